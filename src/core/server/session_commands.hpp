@@ -1,0 +1,20 @@
+// Creating, inspecting and ending the session with one monitoring server.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/command_registry.hpp"
+
+namespace kx::server {
+
+Result<Json> authenticate(CommandContext&, std::string password);
+Result<void> logout(CommandContext&);
+Result<bool> has_connection(CommandContext&);
+Result<bool> has_valid_token(CommandContext&);
+Result<void> save_connection(CommandContext&, std::string server_url, Port server_port,
+                             std::string connection_key);
+Result<Json> get_connection_info(CommandContext&);
+
+}  // namespace kx::server

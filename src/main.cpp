@@ -1,0 +1,35 @@
+// Korvane X Admin: loads what earlier runs persisted, builds the shared state
+// and the command table, and opens the one window on the embedded UI.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/app/command_table.hpp"
+#include "core/settings/settings_store.hpp"
+#include "shell/bridge.hpp"
+#include "shell/gio_default_handler.hpp"
+#include "shell/main_thread.hpp"
+#include "shell/window.hpp"
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "Korvane X Admin: cannot open the display\n");
+        return 1;
+    }
+
+    // Loads never stop the start: anything unreadable stays empty.
+    kx::AppState state({kx::settings::load_config(), kx::settings::load_token(), kx::settings::load_server_pin()});
+
+    kx::shell::GioDefaultHandler opener;
+    kx::shell::MainThreadQueue main_thread;
+    kx::shell::Bridge bridge(kx::build_command_table(), state, opener, main_thread);
+    kx::shell::Window window(bridge, opener);
+    window.run();
+
+    // Task threads may still be blocked in network calls, and nothing is
+    // saved at exit, so the program ends without waiting for them.
+    main_thread.close();
+    std::fflush(nullptr);
+    std::quick_exit(0);
+}

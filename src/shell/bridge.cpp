@@ -1,0 +1,119 @@
+#include "shell/bridge.hpp"
+
+#include <boost/asio/post.hpp>
+
+#include <algorithm>
+#include <thread>
+
+#include "shell/app_origin.hpp"
+#include "shell/glib_ptr.hpp"
+#include "shell/page_script.hpp"
+
+namespace kx::shell {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kHandlerName = "korvane";
+
+std::string to_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string reply_text(const Result<json>& result) {
+    return to_text(result ? json{{"ok", true}, {"value", result.value()}}
+                          : json{{"ok", false}, {"error", result.error_text()}});
+}
+
+// Task commands block on the network, so the pool is sized for waiting, not
+// for the number of cores.
+unsigned task_threads() { return std::max(8u, std::thread::hardware_concurrency() * 4); }
+
+}  // namespace
+
+Bridge::Bridge(CommandRegistry commands, AppState& state, DefaultHandler& opener, MainThreadQueue& main_thread)
+    : commands_(std::move(commands)),
+      context_{state, *this, opener},
+      main_thread_(main_thread),
+      tasks_(task_threads()) {}
+
+Bridge::~Bridge() {
+    tasks_.stop();
+    tasks_.join();
+}
+
+void Bridge::attach(WebKitWebView* view, ShellOps& shell_ops) {
+    view_ = view;
+    shell_ops_ = &shell_ops;
+    auto* manager = webkit_web_view_get_user_content_manager(view);
+    const std::string allowed_pages = std::string(kAppOrigin) + "/*";
+    const char* allow_list[] = {allowed_pages.c_str(), nullptr};
+    auto* script = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(manager, "script-message-with-reply-received::korvane", G_CALLBACK(&Bridge::on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer self_ptr) {
+    auto* self = static_cast<Bridge*>(self_ptr);
+    // Only the program's own pages may reach commands: a page of any other
+    // origin could read the session through the relay or write files.
+    const char* page = webkit_web_view_get_uri(self->view_);
+    if (!page || !is_app_uri(page) || !jsc_value_is_string(value)) return FALSE;
+    GCharPtr text(jsc_value_to_string(value));
+    self->handle_message(text.get(), reply, jsc_value_get_context(value));
+    return TRUE;
+}
+
+void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context) {
+    webkit_script_message_reply_ref(reply);
+    g_object_ref(context);
+    ShellReply respond = [reply, context](Result<json> result) {
+        GObjectPtr<JSCValue> value(jsc_value_new_string(context, reply_text(result).c_str()));
+        webkit_script_message_reply_return_value(reply, value.get());
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
+    };
+
+    auto message = json::parse(text, nullptr, false);
+    if (!message.is_object() || !message.value("name", json()).is_string()) {
+        respond(fail("malformed bridge message"));
+        return;
+    }
+    const auto name = message["name"].get<std::string>();
+    const auto args = message.value("args", json::object());
+    if (message.value("kind", "") == "shell") {
+        shell_ops_->handle(name, args, std::move(respond));
+    } else {
+        run_command(name, args, std::move(respond));
+    }
+}
+
+void Bridge::run_command(const std::string& name, const json& args, ShellReply reply) {
+    const Command* command = commands_.find(name);
+    if (!command) {
+        reply(fail(unknown_command_text(name)));
+        return;
+    }
+    if (command->mode == Mode::Sync) {
+        reply(kx::run_command(*command, context_, args));
+        return;
+    }
+    boost::asio::post(tasks_, [this, command, args, reply = std::move(reply)]() mutable {
+        auto result = kx::run_command(*command, context_, args);
+        main_thread_.post([reply = std::move(reply), result = std::move(result)]() mutable { reply(result); });
+    });
+}
+
+void Bridge::emit(const std::string& event, json payload) {
+    auto script = "window.__korvane&&window.__korvane._emit(" + to_text(event) + "," + to_text(payload) + ")";
+    main_thread_.post([this, script = std::move(script)] {
+        const char* page = webkit_web_view_get_uri(view_);
+        if (!page || !is_app_uri(page)) return;
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+}  // namespace kx::shell

@@ -1,0 +1,55 @@
+#pragma once
+
+namespace kx::shell {
+
+// Injected at document start into the program's own pages only. It defines
+// window.__korvane (invoke, listen, shell) on top of the script message
+// handler, hands "_blank" links to the default handler and starts window
+// drags from regions the UI marks with data-drag-region.
+inline constexpr const char* kPageScript = R"JS(
+(() => {
+  if (window.__korvane) return;
+  const handler = window.webkit.messageHandlers.korvane;
+  const listeners = new Map();
+  const call = (kind, name, args) =>
+    handler.postMessage(JSON.stringify({ kind, name, args: args ?? {} })).then((text) => {
+      const reply = JSON.parse(text);
+      if (!reply.ok) throw reply.error;
+      return reply.value;
+    });
+  const shell = (name, args) => call('shell', name, args);
+  Object.defineProperty(window, '__korvane', {
+    value: Object.freeze({
+      invoke: (name, args) => call('command', name, args),
+      shell,
+      listen(event, callback) {
+        if (!listeners.has(event)) listeners.set(event, new Set());
+        const entry = (payload) => callback(payload);
+        listeners.get(event).add(entry);
+        return () => { listeners.get(event)?.delete(entry); };
+      },
+      _emit(event, payload) {
+        for (const listener of [...(listeners.get(event) ?? [])]) {
+          try { listener(payload); } catch (error) { console.error(error); }
+        }
+      },
+    }),
+  });
+  document.addEventListener('click', (event) => {
+    const link = event.target instanceof Element ? event.target.closest('a[href]') : null;
+    if (!link || link.target !== '_blank') return;
+    if (!/^(https?:\/\/|mailto:|tel:)/i.test(link.href)) return;
+    event.preventDefault();
+    shell('shell.open', { url: link.href }).catch((error) => console.error('open link error:', error));
+  }, true);
+  document.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    if (!event.target.closest('[data-drag-region]')) return;
+    if (event.target.closest('button, a, input, select, textarea, [data-no-drag]')) return;
+    event.preventDefault();
+    shell(event.detail === 2 ? 'window.toggleMaximize' : 'window.startDragging').catch(() => {});
+  });
+})();
+)JS";
+
+}  // namespace kx::shell
