@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "core/app/command_table.hpp"
+#ifdef KORVANE_AUTOMATION
+#include "core/app/automation_commands.hpp"
+#endif
 #include "core/settings/settings_store.hpp"
 #include "shell/bridge.hpp"
 #include "shell/gio_default_handler.hpp"
@@ -23,7 +27,11 @@ int main(int argc, char** argv) {
 
     kx::shell::GioDefaultHandler opener;
     kx::shell::MainThreadQueue main_thread;
-    kx::shell::Bridge bridge(kx::build_command_table(), state, opener, main_thread);
+    auto commands = kx::build_command_table();
+#ifdef KORVANE_AUTOMATION
+    kx::add_automation_commands(commands);
+#endif
+    kx::shell::Bridge bridge(std::move(commands), state, opener, main_thread);
     kx::shell::Window window(bridge, opener);
     window.run();
 

@@ -1,7 +1,17 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { AppRoot } from './frame/AppRoot';
+import '@fontsource/urbanist/300.css';
+import '@fontsource/urbanist/400.css';
+import '@fontsource/urbanist/500.css';
+import '@fontsource/urbanist/600.css';
+import '@fontsource/urbanist/700.css';
+import './styles/themes.css';
 import './styles/base.css';
+import './styles/controls.css';
+import './styles/start.css';
+import './styles/wizard.css';
+import './styles/main-frame.css';
+import { AppRoot } from './frame/AppRoot';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

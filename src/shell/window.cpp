@@ -97,6 +97,9 @@ void Window::serve_embedded(WebKitURISchemeRequest* request, gpointer) {
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), found ? 200 : 404, found ? "OK" : "Not Found");
     webkit_uri_scheme_response_set_content_type(response.get(), content->content_type.c_str());
+    auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Type", content->content_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
@@ -109,10 +112,13 @@ gboolean Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
     const bool own_page = is_app_uri(uri) || uri == "about:blank" || uri == "about:srcdoc";
     if (own_page && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
 
-    // The view never leaves the program's origin; addresses meant for a
-    // browser go to the default one instead.
+    // The view never leaves the program's origin. A link the user followed
+    // opens in the default browser instead; anything a script or a frame
+    // asked for is simply refused.
     webkit_policy_decision_ignore(decision);
-    if (is_external_address(uri)) (void)self->opener_.open_uri(uri);
+    if (webkit_navigation_action_is_user_gesture(action) && is_external_address(uri)) {
+        (void)self->opener_.open_uri(uri);
+    }
     return TRUE;
 }
 

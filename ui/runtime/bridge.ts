@@ -1,5 +1,6 @@
 // The page side of the native bridge. The window host injects
 // window.__korvane before any script of the page runs.
+import type { CommandName, CommandParams, CommandResult, ShellName, ShellOperations, ShellParams } from './commands';
 
 export type Unlisten = () => void;
 
@@ -15,20 +16,38 @@ declare global {
   }
 }
 
+const outsideShell = 'Korvane X Admin must run inside its own window';
+
+let bridge: NativeBridge | undefined;
+
+/** The bridge, looked up once on first use and reused. */
 function nativeBridge(): NativeBridge {
-  const bridge = window.__korvane;
-  if (!bridge) throw 'Korvane X Admin must run inside its own window';
+  bridge ??= window.__korvane;
+  if (!bridge) throw outsideShell;
   return bridge;
 }
 
+/** True when the page runs inside the desktop window host. */
+export function isDesktopShell(): boolean {
+  return typeof window !== 'undefined' && window.__korvane !== undefined;
+}
+
+function call(kind: 'invoke' | 'shell', name: string, args: unknown): Promise<unknown> {
+  try {
+    return nativeBridge()[kind](name, (args ?? {}) as Record<string, unknown>);
+  } catch (error) {
+    return Promise.reject(error);
+  }
+}
+
 /** Calls a native command; rejects with the command's error text. */
-export function invokeCommand<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return nativeBridge().invoke(name, args) as Promise<T>;
+export function invokeCommand<K extends CommandName>(name: K, ...args: CommandParams<K>): Promise<CommandResult<K>> {
+  return call('invoke', name, args[0]) as Promise<CommandResult<K>>;
 }
 
 /** Calls a window-host operation (window buttons, dialogs, process). */
-export function invokeShell<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return nativeBridge().shell(name, args) as Promise<T>;
+export function invokeShell<K extends ShellName>(name: K, ...args: ShellParams<K>): Promise<ShellOperations[K]['result']> {
+  return call('shell', name, args[0]) as Promise<ShellOperations[K]['result']>;
 }
 
 /** Subscribes to a native event; returns the unsubscribe function. */

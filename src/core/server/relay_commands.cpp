@@ -1,18 +1,139 @@
 #include "core/server/relay_commands.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "build_settings.hpp"
+#include "core/server/base64.hpp"
+#include "core/server/http_client.hpp"
+#include "core/server/local_files.hpp"
+#include "core/server/server_access.hpp"
+#include "core/server/status_text.hpp"
+
 namespace kx::server {
 
 namespace {
-Error not_implemented() { return fail("not implemented"); }
+
+constexpr const char* kDefaultFileName = "report.pdf";
+// Characters that may not appear in a file name on any desktop system.
+constexpr std::string_view kForbiddenNameChars = "\"*/:<>?\\|";
+
+// One exchange with the server as the signed-in admin. `failed_prefix` is the
+// caller's text for "no response".
+Result<HttpResponse> call_server(CommandContext& ctx, std::string method, const std::string& endpoint,
+                                 std::optional<Json> body, const std::string& failed_prefix) {
+    auto access = copy_server_access(ctx.state);
+    if (!access) return access.error();
+    auto url = access->url_of(endpoint);
+    if (!url) return fail(failed_prefix + url.error_text());
+    std::optional<std::string> json_body;
+    if (body) json_body = body->dump();
+    auto response = send_request({std::move(method), *url, access->bearer(), std::move(json_body)}, access->pin);
+    if (!response) return fail(failed_prefix + response.error_text());
+    return response;
+}
+
+Error api_error(const HttpResponse& response) {
+    return fail("API error " + std::to_string(response.status) + ": " + response.body);
+}
+
+Result<Json> json_result(Result<HttpResponse> response) {
+    if (!response) return response.error();
+    if (!response->is_success()) return api_error(*response);
+    if (response->body_error) return fail("Parse error: " + *response->body_error);
+    try {
+        return Json::parse(response->body);
+    } catch (const Json::parse_error& e) {
+        return fail(std::string("Parse error: ") + e.what());
+    }
+}
+
+// The body of a GET whose answer is a file rather than JSON.
+Result<std::string> fetch_file(CommandContext& ctx, const std::string& endpoint, const std::string& failed_prefix,
+                               const std::string& status_prefix) {
+    auto response = call_server(ctx, "GET", endpoint, std::nullopt, failed_prefix);
+    if (!response) return response.error();
+    if (!response->is_success()) return fail(status_prefix + status_text(response->status));
+    if (response->body_error) return fail(*response->body_error);
+    return std::move(response->body);
+}
+
+// A path is used as given; a bare name goes into the Downloads folder.
+std::filesystem::path download_target(const std::string& save_path) {
+    if (save_path.find_first_of("/\\") != std::string::npos) return save_path;
+    return downloads_dir() / (save_path.empty() ? kDefaultFileName : save_path);
+}
+
+std::string clean_file_name(std::string name) {
+    std::erase_if(name, [](char c) { return kForbiddenNameChars.find(c) != std::string_view::npos; });
+    bool blank = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); });
+    return blank ? kDefaultFileName : name;
+}
+
+// Shows a saved file in the user's default application; not being able to is
+// no reason to fail a save that worked.
+void open_saved_file(CommandContext& ctx, const std::filesystem::path& path) {
+    static_cast<void>(ctx.opener.open_path(path.string()));
+}
+
 }  // namespace
 
-Result<Json> api_get(CommandContext&, std::string) { return not_implemented(); }
-Result<Json> api_post(CommandContext&, std::string, Json) { return not_implemented(); }
-Result<Json> api_delete(CommandContext&, std::string) { return not_implemented(); }
-Result<std::string> api_get_image(CommandContext&, std::string) { return not_implemented(); }
-Result<std::string> api_download_file(CommandContext&, std::string, std::string) { return not_implemented(); }
-Result<std::string> save_and_open_pdf(CommandContext&, std::string, std::string) { return not_implemented(); }
-Result<void> write_file(CommandContext&, std::string, std::string) { return not_implemented(); }
-Result<void> open_external_url(CommandContext&, std::string) { return not_implemented(); }
+Result<Json> api_get(CommandContext& ctx, std::string endpoint) {
+    return json_result(call_server(ctx, "GET", endpoint, std::nullopt, "Request failed: "));
+}
+
+Result<Json> api_post(CommandContext& ctx, std::string endpoint, Json body) {
+    return json_result(call_server(ctx, "POST", endpoint, std::move(body), "Request failed: "));
+}
+
+Result<Json> api_delete(CommandContext& ctx, std::string endpoint) {
+    auto response = call_server(ctx, "DELETE", endpoint, std::nullopt, "Request failed: ");
+    if (!response) return response.error();
+    if (response->status != 200) return api_error(*response);
+    return Json{{"ok", true}};
+}
+
+Result<std::string> api_get_image(CommandContext& ctx, std::string endpoint) {
+    auto image = fetch_file(ctx, endpoint, "Image fetch failed: ", "Image error: ");
+    if (!image) return image.error();
+    return "data:image/jpeg;base64," + encode_base64(*image);
+}
+
+Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint, std::string save_path) {
+    auto file = fetch_file(ctx, endpoint, "Download failed: ", "Download error: ");
+    if (!file) return file.error();
+    auto path = download_target(save_path);
+    if (auto written = write_file_bytes(path, *file); !written) {
+        return fail("Failed to save file to " + path.string() + ": " + written.error_text());
+    }
+    open_saved_file(ctx, path);
+    return path.string();
+}
+
+Result<std::string> save_and_open_pdf(CommandContext& ctx, std::string filename, std::string data_base64) {
+    auto bytes = decode_base64(data_base64);
+    if (!bytes) return fail("Invalid base64: " + bytes.error_text());
+    auto path = downloads_dir() / clean_file_name(std::move(filename));
+    if (auto written = write_file_bytes(path, *bytes); !written) return fail("Failed to save: " + written.error_text());
+    open_saved_file(ctx, path);
+    return path.string();
+}
+
+Result<void> write_file(CommandContext&, std::string path, std::string content) {
+    if (auto written = write_file_bytes(path, content); !written) {
+        return fail("Failed to write " + path + ": " + written.error_text());
+    }
+    return {};
+}
+
+Result<void> open_external_url(CommandContext& ctx, std::string url) {
+    // Only the vendor's download site; an empty setting allows nothing.
+    std::string_view allowed = build::release_downloads_base;
+    if (allowed.empty() || !url.starts_with(allowed)) return fail("url not allowed");
+    return ctx.opener.open_uri(url);
+}
 
 }  // namespace kx::server

@@ -1,16 +1,155 @@
 #include "core/server/session_commands.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include <sodium.h>
+
+#include "core/app/app_commands.hpp"
+#include "core/server/http_client.hpp"
+#include "core/server/live_channel.hpp"
+#include "core/server/pinned_certificate.hpp"
+#include "core/server/server_access.hpp"
+#include "core/settings/settings_store.hpp"
+
 namespace kx::server {
 
 namespace {
-Error not_implemented() { return fail("not implemented"); }
+
+constexpr std::size_t kMasterKeyBytes = 32;
+
+// The members of a successful sign-in answer, each with its fallback.
+struct SignIn {
+    std::string token;
+    std::string username = "admin";
+    bool must_change_password = false;
+    std::optional<std::string> master_key_hex;
+    std::optional<std::string> server_cert_pem;
+};
+
+template <class T>
+std::optional<T> member(const Json& object, const char* name) {
+    auto found = object.find(name);
+    if (found == object.end()) return std::nullopt;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!found->is_boolean()) return std::nullopt;
+    } else {
+        if (!found->is_string()) return std::nullopt;
+    }
+    return found->get<T>();
+}
+
+Result<HttpResponse> post_login(const ServerAccess& access, const std::string& password) {
+    Json request{{"password", password}, {"os_username", os_user_name()}};
+    auto response = send_request({"POST", access.base_url() + "/api/auth/login", std::nullopt, request.dump()},
+                                 access.pin);
+    if (!response) return fail("Server connection error: " + response.error_text());
+    return response;
+}
+
+// A refused sign-in: the server's "error" text, else "Invalid credentials".
+Error refusal(const HttpResponse& response) {
+    Json body = Json::parse(response.body, nullptr, false);
+    if (body.is_object()) {
+        if (auto text = member<std::string>(body, "error")) return fail(*text);
+    }
+    return fail("Invalid credentials");
+}
+
+Result<SignIn> read_sign_in(const HttpResponse& response) {
+    if (response.body_error) return fail(*response.body_error);
+    Json body;
+    try {
+        body = Json::parse(response.body);
+    } catch (const Json::parse_error& e) {
+        return fail(std::string("error decoding response body: ") + e.what());
+    }
+    if (!body.is_object()) return fail("error decoding response body: expected a JSON object");
+    SignIn answer;
+    answer.token = member<std::string>(body, "token").value_or("");
+    answer.username = member<std::string>(body, "username").value_or(answer.username);
+    answer.must_change_password = member<bool>(body, "must_change_password").value_or(false);
+    answer.master_key_hex = member<std::string>(body, "master_key");
+    answer.server_cert_pem = member<std::string>(body, "server_cert_pem");
+    return answer;
+}
+
+// Stored only when it is exactly 32 bytes in hexadecimal (either case); any
+// other value, and any failure to store it, is skipped.
+void keep_master_key(const std::optional<std::string>& hex) {
+    if (!hex || hex->size() != 2 * kMasterKeyBytes) return;
+    std::vector<std::uint8_t> key(kMasterKeyBytes);
+    std::size_t length = 0;
+    const char* end = nullptr;
+    bool decoded = sodium_hex2bin(key.data(), key.size(), hex->data(), hex->size(), nullptr, &length, &end) == 0 &&
+                   length == kMasterKeyBytes && end == hex->data() + hex->size();
+    if (decoded) static_cast<void>(settings::store_master_key(key));
+    sodium_memzero(key.data(), key.size());
+}
+
+// A certificate to pin: it must look like one and parse as one, since a pin
+// that cannot be used would lock every later connection out. Storing it is
+// best effort.
+std::optional<std::string> keep_server_pin(const std::optional<std::string>& pem) {
+    if (!pem || pem->find("BEGIN CERTIFICATE") == std::string::npos) return std::nullopt;
+    if (!parse_pinned_certificate(*pem)) return std::nullopt;
+    static_cast<void>(settings::store_server_pin(*pem));
+    return pem;
+}
+
 }  // namespace
 
-Result<Json> authenticate(CommandContext&, std::string) { return not_implemented(); }
-Result<void> logout(CommandContext&) { return not_implemented(); }
-Result<bool> has_connection(CommandContext&) { return false; }
-Result<bool> has_valid_token(CommandContext&) { return false; }
-Result<void> save_connection(CommandContext&, std::string, Port, std::string) { return not_implemented(); }
-Result<Json> get_connection_info(CommandContext&) { return not_implemented(); }
+Result<Json> authenticate(CommandContext& ctx, std::string password) {
+    auto access = copy_server_access(ctx.state);
+    if (!access) return access.error();
+    auto response = post_login(*access, password);
+    if (!response) return response.error();
+    if (!response->is_success()) return refusal(*response);
+    auto answer = read_sign_in(*response);
+    if (!answer) return answer.error();
+
+    keep_master_key(answer->master_key_hex);
+    auto pin = keep_server_pin(answer->server_cert_pem);
+    settings::save_token(answer->token);
+    auto updated = ctx.state.with([&](AppStateFields& f) {
+        f.token = answer->token;
+        if (pin) f.server_pin = *pin;
+    });
+    if (!updated) return updated.error();
+    return Json{{"username", answer->username}, {"must_change_password", answer->must_change_password}};
+}
+
+Result<void> logout(CommandContext& ctx) {
+    // The live channel offers the token it was started with; it ends here.
+    stop_live_channel();
+    auto cleared = ctx.state.with([](AppStateFields& f) { f.token.reset(); });
+    if (!cleared) return cleared;
+    settings::delete_token();
+    return {};
+}
+
+Result<bool> has_connection(CommandContext& ctx) {
+    return ctx.state.with([](AppStateFields& f) { return f.config.has_value(); });
+}
+
+Result<bool> has_valid_token(CommandContext& ctx) {
+    return ctx.state.with([](AppStateFields& f) { return f.token.has_value() && !f.token->empty(); });
+}
+
+Result<void> save_connection(CommandContext& ctx, std::string server_url, Port server_port,
+                             std::string connection_key) {
+    settings::ConnectionConfig config{std::move(server_url), server_port, std::move(connection_key), true};
+    if (auto saved = settings::save_config(config); !saved) return saved;
+    return ctx.state.with([&](AppStateFields& f) { f.config = std::move(config); });
+}
+
+Result<Json> get_connection_info(CommandContext& ctx) {
+    auto config = ctx.state.with([](AppStateFields& f) { return f.config; });
+    if (!config) return config.error();
+    if (!*config) return fail("No connection configured");
+    return Json{{"server_url", (*config)->server_url}, {"server_port", (*config)->server_port}};
+}
 
 }  // namespace kx::server

@@ -10,22 +10,24 @@
 
 #include "core/app/result.hpp"
 #include "core/settings/connection_config.hpp"
+#include "core/settings/paths.hpp"
 
 namespace kx::settings {
-
-// Folders: "APPDATA" (else "HOME", else "."), and "LOCALAPPDATA" (else
-// $XDG_DATA_HOME, else ~/.local/share) followed by "KorvaneX".
-std::filesystem::path settings_dir();
-std::filesystem::path secrets_dir();
 
 // Loads run once at start and never fail: anything unreadable is empty.
 std::optional<ConnectionConfig> load_config();
 std::optional<std::string> load_token();
+// The pinned certificate's file, else the registry value (which is then
+// copied, still sealed, to the file).
 std::optional<std::string> load_server_pin();
 
+// Fails with "protect: CryptProtectData: …" or the file system's text.
 Status save_config(const ConnectionConfig& config);
+// Best effort: a token that cannot be stored lives in memory only.
 void save_token(const std::string& token);
 void delete_token();
+// Each writes its file in secrets_dir() and the same sealed bytes as its
+// registry value; only a failure before the file is written is reported.
 Status store_server_pin(const std::string& pem);
 Status store_master_key(const std::vector<std::uint8_t>& key);
 

@@ -1,0 +1,82 @@
+// Command-line options of the server.
+
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { FAULT_NAMES, isFaultName, type FaultName } from "./faults.ts";
+
+export interface Options {
+  port: number;
+  host: string;
+  stateDir: string;
+  controlPort: number;
+  liveIntervalMs: number;
+  adminUser: string;
+  adminPassword: string;
+  limitedUser: string;
+  limitedPassword: string;
+  faults: FaultName[];
+}
+
+export const USAGE = `usage: tsx src/main.ts [--port N] [--host ADDR] [--state-dir DIR] [--control-port N]
+       [--live-interval-ms N] [--admin-user NAME] [--admin-password X] [--limited-user NAME]
+       [--limited-password X] [--fault NAME ...]
+faults: ${FAULT_NAMES.join(", ")}`;
+
+const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
+
+export function defaultOptions(): Options {
+  return {
+    port: 8443, host: "127.0.0.1", stateDir: resolve(PACKAGE_DIR, ".state"), controlPort: 0, liveIntervalMs: 4000,
+    adminUser: "admin", adminPassword: "korvane-admin", limitedUser: "auditor", limitedPassword: "korvane-reports",
+    faults: [],
+  };
+}
+
+function number(flag: string, text: string | undefined, max: number): number {
+  if (text === undefined || !/^\d+$/.test(text) || Number(text) > max) {
+    throw new Error(`${flag} needs a whole number from 0 to ${max}`);
+  }
+  return Number(text);
+}
+
+function text(flag: string, value: string | undefined): string {
+  if (value === undefined || value.startsWith("--") || value === "") throw new Error(`${flag} needs a value`);
+  return value;
+}
+
+/** Parses the arguments; throws an Error with a one-line explanation on bad input. */
+export function parseArgs(argv: string[]): Options {
+  const o = defaultOptions();
+  for (let i = 0; i < argv.length; i++) {
+    const flag = argv[i];
+    const next = () => argv[++i];
+    switch (flag) {
+      case "--port": o.port = number(flag, next(), 65535); break;
+      case "--control-port": o.controlPort = number(flag, next(), 65535); break;
+      case "--live-interval-ms": o.liveIntervalMs = number(flag, next(), 86_400_000); break;
+      case "--host": o.host = text(flag, next()); break;
+      case "--state-dir": o.stateDir = resolve(text(flag, next())); break;
+      case "--admin-user": o.adminUser = text(flag, next()); break;
+      case "--admin-password": o.adminPassword = text(flag, next()); break;
+      case "--limited-user": o.limitedUser = text(flag, next()); break;
+      case "--limited-password": o.limitedPassword = text(flag, next()); break;
+      case "--fault": {
+        let count = 0;
+        while (i + 1 < argv.length && !argv[i + 1].startsWith("--")) {
+          const name = next();
+          if (!isFaultName(name)) throw new Error(`unknown fault "${name}" (known: ${FAULT_NAMES.join(", ")})`);
+          o.faults.push(name);
+          count++;
+        }
+        if (count === 0) throw new Error(`--fault needs at least one name (${FAULT_NAMES.join(", ")})`);
+        break;
+      }
+      default:
+        throw new Error(`unknown argument "${flag}"`);
+    }
+  }
+  if (o.adminPassword === o.limitedPassword) throw new Error("the two accounts need different passwords (sign-in tells accounts apart by password)");
+  if (o.adminUser.toLowerCase() === o.limitedUser.toLowerCase()) throw new Error("the two accounts need different user names");
+  if (o.adminPassword.length < 8 || o.limitedPassword.length < 8) throw new Error("passwords need at least 8 characters");
+  return o;
+}

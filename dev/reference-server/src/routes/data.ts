@@ -1,0 +1,196 @@
+// Recorded data: day timelines, analytics, screenshots, keystrokes, file transfers, the log, alerts, health.
+
+import type { App } from "../app.ts";
+import { analytics, forecast, health, type Period } from "../analytics.ts";
+import { HttpError, pageOf, paging, type BinaryReply, type Ctx, type Router } from "../http.ts";
+import { screenshotJpeg } from "../images.ts";
+import type { MonitoredUser, Screenshot } from "../model.ts";
+import { DAY_MS, hms, parseIsoDay, stampSpace, stampT, stampZ } from "../time.ts";
+
+/** date_from / date_to (both inclusive, YYYY-MM-DD) as a [from, to) range in ms. */
+function dateRange(q: URLSearchParams): { from: number; to: number } {
+  const day = (key: string) => {
+    const v = q.get(key);
+    if (!v) return null;
+    const ms = parseIsoDay(v);
+    if (ms === null) throw new HttpError(400, `"${key}" must be a date YYYY-MM-DD`);
+    return ms;
+  };
+  const from = day("date_from");
+  const to = day("date_to");
+  return { from: from ?? -Infinity, to: to === null ? Infinity : to + DAY_MS };
+}
+
+const nameOf = (u: MonitoredUser | undefined) => (u ? u.display_name || u.system_name : "Unknown");
+const has = (hay: string, needle: string) => hay.toLowerCase().includes(needle);
+
+export function dataRoutes(router: Router, app: App): void {
+  const { store } = app;
+  const visibleIds = (ctx: Ctx) => new Set(app.visibleUsers(ctx.admin).map((u) => u.id));
+
+  router.add("GET", "/api/health", () => health(store, app.now()));
+
+  router.add("GET", "/api/monitoring/:date", (ctx) => {
+    const day = parseIsoDay(ctx.params.date);
+    if (day === null) throw new HttpError(400, "Date must be YYYY-MM-DD");
+    const users = app.visibleUsers(ctx.admin).filter((u) => !u.dismissed);
+    const row = (u: MonitoredUser) => {
+      const d = store.userDay(day, u.id);
+      return {
+        id: u.id, name: nameOf(u), hostname: u.hostname, online: u.online,
+        activities: d?.blocks ?? [],
+        sites: (d?.sites ?? []).slice().sort((a, b) => a.at - b.at).map((s) => ({ host: s.host, url: s.url, timestamp: hms(s.at) })),
+      };
+    };
+    const groups = store.groups.filter((g) => app.seesGroup(ctx.admin, g.id)).map((g) => ({
+      id: g.id, name: g.name, work_start: g.work_start, work_end: g.work_end, work_days: g.work_days,
+      users: users.filter((u) => u.group_id === g.id).map(row),
+    }));
+    const loose = users.filter((u) => !store.group(u.group_id));
+    if (loose.length > 0) {
+      groups.push({ id: "unassigned", name: "Unassigned", work_start: 9 * 3600, work_end: 18 * 3600, work_days: [true, true, true, true, true, false, false], users: loose.map(row) });
+    }
+    return { date: ctx.params.date, groups };
+  });
+
+  router.add("GET", "/api/analytics", (ctx) => {
+    const period = (ctx.query.get("period") ?? "today") as Period;
+    if (!["today", "week", "month"].includes(period)) throw new HttpError(400, `"period" must be today, week or month`);
+    const group = ctx.query.get("group");
+    const users = app.visibleUsers(ctx.admin).filter((u) => {
+      if (!group || group === "all") return true;
+      const g = store.group(u.group_id);
+      return g ? g.name === group || g.id === group : group === "Unassigned";
+    });
+    return analytics(store, users, period, app.now());
+  });
+
+  const screenshotRows = (ctx: Ctx): Screenshot[] => {
+    app.require(ctx.admin, "screenshots.view");
+    const q = ctx.query;
+    const ids = visibleIds(ctx);
+    const { from, to } = dateRange(q);
+    const userId = q.get("user_id");
+    // The console's group filter may send a group's name or its id; both are matched.
+    const group = q.get("group_id");
+    const appName = q.get("app");
+    const title = q.get("title");
+    const search = (q.get("search") ?? "").trim().toLowerCase();
+    return store.screenshots.filter((s) => {
+      if (!ids.has(s.user_id) || s.at < from || s.at >= to) return false;
+      if (userId && s.user_id !== userId) return false;
+      if (appName && s.app_name !== appName) return false;
+      if (title && s.window_title !== title) return false;
+      const u = store.user(s.user_id);
+      if (group) {
+        const g = store.group(u?.group_id ?? null);
+        if (!g || (g.id !== group && g.name !== group)) return false;
+      }
+      if (search && !has(nameOf(u), search) && !has(u?.system_name ?? "", search) && !has(s.app_name, search) && !has(s.window_title, search)) return false;
+      return true;
+    });
+  };
+
+  router.add("GET", "/api/screenshots", (ctx) => {
+    const rows = screenshotRows(ctx);
+    const p = paging(ctx.query, 25, 500);
+    return {
+      screenshots: pageOf(rows, p).map((s) => {
+        const u = store.user(s.user_id);
+        return {
+          id: s.id, user_id: s.user_id, user_name: nameOf(u), hostname: u?.hostname ?? "",
+          timestamp: stampZ(s.at), app_name: s.app_name, window_title: s.window_title,
+          storage_type: s.storage_type, size_bytes: s.size_bytes,
+        };
+      }),
+      total: rows.length, page: p.page, per_page: p.perPage,
+    };
+  });
+
+  router.add("GET", "/api/screenshots/forecast", () => forecast(store, app.now()));
+
+  router.add("GET", "/api/screenshots/:id/image", (ctx): BinaryReply => {
+    app.require(ctx.admin, "screenshots.view");
+    const shot = store.screenshots.find((s) => s.id === ctx.params.id);
+    if (!shot || !visibleIds(ctx).has(shot.user_id)) throw new HttpError(404, "Screenshot not found");
+    return { kind: "binary", contentType: "image/jpeg", body: screenshotJpeg(shot, ctx.query.get("size") === "thumb") };
+  });
+
+  router.add("GET", "/api/keylogs", (ctx) => {
+    app.require(ctx.admin, "keylog.view");
+    const q = ctx.query;
+    const ids = visibleIds(ctx);
+    const { from, to } = dateRange(q);
+    const userId = q.get("user_id");
+    const search = (q.get("search") ?? "").trim().toLowerCase();
+    const rows = store.keylogs.filter((k) => {
+      if (!ids.has(k.user_id) || k.at < from || k.at >= to || (userId && k.user_id !== userId)) return false;
+      const u = store.user(k.user_id);
+      return !search || has(k.text, search) || has(k.app_name, search) || has(k.window_title, search) || has(nameOf(u), search);
+    });
+    const p = paging(q, 25, 500);
+    const items = pageOf(rows, p).map((k) => {
+      const u = store.user(k.user_id);
+      return {
+        id: k.id, user_id: k.user_id, user_name: nameOf(u), hostname: u?.hostname ?? "", app_name: k.app_name,
+        window_title: k.window_title, timestamp: stampT(k.at), text: k.text,
+      };
+    });
+    return app.list("keylogs", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
+  });
+
+  router.add("GET", "/api/filetransfers", (ctx) => {
+    app.require(ctx.admin, "filetransfer.view");
+    const q = ctx.query;
+    const ids = visibleIds(ctx);
+    const { from, to } = dateRange(q);
+    const action = q.get("action");
+    const userId = q.get("user_id");
+    const rows = store.transfers.filter((t) => ids.has(t.user_id) && t.at >= from && t.at < to
+      && (!action || action === "all" || t.action === action) && (!userId || t.user_id === userId));
+    const p = paging(q, 25, 500);
+    const items = pageOf(rows, p).map((t) => ({
+      id: t.id, user_id: t.user_id, user_name: nameOf(store.user(t.user_id)), action: t.action,
+      source_app: t.source_app, dest_app: t.dest_app, file_name: t.file_name, file_size: t.file_size,
+      content_preview: t.content_preview, blocked: t.blocked, timestamp: stampSpace(t.at),
+    }));
+    return app.list("transfers", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
+  });
+
+  router.add("GET", "/api/logs", (ctx) => {
+    const type = ctx.query.get("log_type");
+    const rows = store.logs.filter((l) => !type || l.log_type === type);
+    const p = paging(ctx.query, 100, 1000);
+    const items = pageOf(rows, p).map((l) => ({
+      id: l.id, timestamp: stampZ(l.at), log_type: l.log_type, user_name: l.user_name, message: l.message,
+    }));
+    return app.list("logs", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
+  });
+
+  router.add("GET", "/api/alerts", (ctx) => {
+    const severity = ctx.query.get("severity");
+    const rows = store.alerts.filter((a) => !severity || severity === "all" || a.severity === severity);
+    const p = paging(ctx.query, 50, 500);
+    const items = pageOf(rows, p).map((a) => ({
+      id: a.id, severity: a.severity, alert_type: a.alert_type, message: a.message,
+      timestamp: stampSpace(a.at), read: a.read, user_id: a.user_id,
+    }));
+    return app.list("alerts", items, { total: rows.length, unread: rows.filter((a) => !a.read).length }, "bare");
+  });
+
+  router.add("POST", "/api/alerts/read", () => {
+    let updated = 0;
+    for (const a of store.alerts) {
+      if (!a.read) updated++;
+      a.read = true;
+    }
+    return { ok: true, updated };
+  });
+
+  router.add("DELETE", "/api/alerts", (ctx) => {
+    app.require(ctx.admin, "alerts.clear");
+    const deleted = store.alerts.length;
+    store.alerts = [];
+    return { ok: true, deleted };
+  });
+}

@@ -1,0 +1,162 @@
+// The HTTPS API server: authentication, routing, JSON replies and the fault switches.
+
+import { createServer, type Server } from "node:https";
+import type { IncomingMessage, ServerResponse } from "node:http";
+import type { Socket } from "node:net";
+import type { App } from "./app.ts";
+import { HttpError, Router, type BinaryReply, type Ctx } from "./http.ts";
+import type { LiveHub } from "./live.ts";
+import { authRoutes } from "./routes/auth.ts";
+import { adminRoutes } from "./routes/admins.ts";
+import { peopleRoutes } from "./routes/people.ts";
+import { dataRoutes } from "./routes/data.ts";
+import { systemRoutes } from "./routes/system.ts";
+
+const MAX_BODY = 1024 * 1024;
+
+function buildRouter(app: App): Router {
+  const router = new Router();
+  authRoutes(router, app);
+  adminRoutes(router, app);
+  peopleRoutes(router, app);
+  dataRoutes(router, app);
+  systemRoutes(router, app);
+  return router;
+}
+
+function readBody(req: IncomingMessage): Promise<Buffer> {
+  return new Promise((resolve, reject) => {
+    const chunks: Buffer[] = [];
+    let size = 0;
+    req.on("data", (c: Buffer) => {
+      size += c.length;
+      if (size > MAX_BODY) {
+        reject(new HttpError(413, "Request body too large"));
+        req.destroy();
+      } else chunks.push(c);
+    });
+    req.on("end", () => resolve(Buffer.concat(chunks)));
+    req.on("error", reject);
+  });
+}
+
+function parseBody(raw: Buffer): Record<string, unknown> {
+  if (raw.length === 0) return {};
+  let v: unknown;
+  try {
+    v = JSON.parse(raw.toString("utf8"));
+  } catch {
+    throw new HttpError(400, "Request body is not valid JSON");
+  }
+  if (typeof v !== "object" || v === null || Array.isArray(v)) throw new HttpError(400, "Request body must be a JSON object");
+  return v as Record<string, unknown>;
+}
+
+function hostOf(req: IncomingMessage): string {
+  const host = req.headers.host ?? "localhost";
+  const m = /^\[([^\]]+)\]/.exec(host);
+  return m ? m[1] : host.replace(/:\d+$/, "");
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+export class ApiServer {
+  readonly server: Server;
+  private router: Router;
+  private sockets = new Set<Socket>();
+
+  constructor(private readonly app: App, identity: { certPem: string; keyPem: string }, live: LiveHub) {
+    this.router = buildRouter(app);
+    this.server = createServer({ cert: identity.certPem, key: identity.keyPem }, (req, res) => {
+      this.handle(req, res).catch(() => res.destroy());
+    });
+    this.server.on("connection", (socket: Socket) => {
+      if (app.faults.has("down")) return socket.destroy();
+      this.sockets.add(socket);
+      socket.on("close", () => this.sockets.delete(socket));
+    });
+    this.server.on("tlsClientError", () => {});
+    this.server.on("upgrade", (req: IncomingMessage, socket: Socket, head: Buffer) => {
+      if (app.faults.has("down")) return socket.destroy();
+      live.upgrade(req, socket, head);
+    });
+    app.faults.onChange((name, on) => {
+      if (name === "down" && on) {
+        live.terminateAll();
+        this.dropConnections();
+      }
+      if (name === "expire-tokens" && on) app.sessions.expireAll();
+      if (name === "drop-live" && on) live.dropAll();
+    });
+  }
+
+  dropConnections(): void {
+    for (const s of this.sockets) s.destroy();
+    this.sockets.clear();
+  }
+
+  listen(port: number, host: string): Promise<number> {
+    return new Promise((resolve, reject) => {
+      this.server.once("error", reject);
+      this.server.listen(port, host, () => {
+        this.server.off("error", reject);
+        const addr = this.server.address();
+        resolve(typeof addr === "object" && addr ? addr.port : port);
+      });
+    });
+  }
+
+  close(): Promise<void> {
+    this.dropConnections();
+    return new Promise((resolve) => this.server.close(() => resolve()));
+  }
+
+  private async handle(req: IncomingMessage, res: ServerResponse): Promise<void> {
+    const { app } = this;
+    if (app.faults.has("down")) return void res.destroy();
+    if (app.faults.has("slow")) await sleep(app.faults.slowMs);
+    let status = 200;
+    let reply: unknown;
+    try {
+      const raw = await readBody(req);
+      if (app.faults.has("error500")) throw new HttpError(500, "Internal server error");
+      const url = new URL(req.url ?? "/", "https://localhost");
+      const { route, params } = this.router.match(req.method ?? "GET", url.pathname);
+      const ctx: Ctx = {
+        method: req.method ?? "GET", path: url.pathname, query: url.searchParams, params,
+        body: parseBody(raw), admin: undefined as never, host: hostOf(req), remote: req.socket.remoteAddress ?? "",
+      };
+      if (!route.public) ctx.admin = this.authenticate(req);
+      reply = route.handler(ctx);
+    } catch (e) {
+      if (e instanceof HttpError) {
+        status = e.status;
+        reply = { error: e.message };
+      } else {
+        status = 500;
+        reply = { error: `Internal server error: ${(e as Error).message}` };
+      }
+    }
+    if (res.destroyed) return;
+    if (typeof reply === "object" && reply !== null && (reply as BinaryReply).kind === "binary") {
+      const b = reply as BinaryReply;
+      res.writeHead(200, { "Content-Type": b.contentType, "Content-Length": b.body.length, "Cache-Control": "no-store", ...b.headers });
+      return void res.end(b.body);
+    }
+    let text = JSON.stringify(reply ?? { ok: true });
+    if (app.faults.has("malformed")) text = text.slice(0, Math.max(1, Math.floor(text.length / 2))) + "<!-- truncated";
+    res.writeHead(status, { "Content-Type": "application/json; charset=utf-8", "Content-Length": Buffer.byteLength(text), "Cache-Control": "no-store" });
+    res.end(text);
+  }
+
+  private authenticate(req: IncomingMessage) {
+    const header = req.headers.authorization ?? "";
+    const m = /^Bearer (.*)$/.exec(header);
+    if (!m || m[1] === "") throw new HttpError(401, "Missing bearer token");
+    if (this.app.faults.has("expire-tokens")) throw new HttpError(401, "Session expired");
+    const adminId = this.app.sessions.lookup(m[1], this.app.now());
+    const admin = adminId ? this.app.store.admins.find((a) => a.id === adminId) : undefined;
+    if (!admin) throw new HttpError(401, "Invalid or expired token");
+    return admin;
+  }
+}

@@ -1,0 +1,19 @@
+// Saving files on the administrator's machine.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/app/result.hpp"
+
+namespace kx::server {
+
+// "USERPROFILE"/Downloads, else settings_dir()/Downloads. Created with any
+// missing parents; a failure is left for the write that follows to report.
+std::filesystem::path downloads_dir();
+
+// Creates or replaces `path` with `data`; parent folders are not created.
+// Fails with the file system's error text alone.
+Status write_file_bytes(const std::filesystem::path& path, std::string_view data);
+
+}  // namespace kx::server

@@ -1,0 +1,122 @@
+#include "core/settings/private_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace kx::settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Settings files are a few kilobytes; anything far larger is not ours.
+constexpr off_t kMaxFileBytes = 4 * 1024 * 1024;
+
+Status write_all(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(system_error_text(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// Makes a completed rename durable; a failure here leaves a good file either
+// way, so it is not reported.
+void sync_dir(const fs::path& dir) {
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) ::fsync(fd.get());
+}
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        reset();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int UniqueFd::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void UniqueFd::reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+std::string system_error_text(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+Result<Bytes> read_all(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(system_error_text(errno));
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    if (info.st_size > kMaxFileBytes) return fail("file too large");
+    Bytes bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(system_error_text(errno));
+        if (n == 0) break;  // the file shrank while being read
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+Result<Bytes> read_file(const fs::path& path) {
+    // Non-blocking, so a FIFO in the file's place cannot stall the caller.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return fail(system_error_text(errno));
+    return read_all(fd.get());
+}
+
+Status make_private_dir(const fs::path& dir) {
+    std::error_code ec;
+    if (dir.has_parent_path()) {
+        fs::create_directories(dir.parent_path(), ec);
+        if (ec) return fail(ec.message());
+    }
+    if (::mkdir(dir.c_str(), 0700) == 0) return {};
+    const int code = errno;
+    if (code == EEXIST && fs::is_directory(dir, ec)) return {};
+    return fail(system_error_text(code));
+}
+
+Status write_private_file(const fs::path& path, std::span<const std::uint8_t> bytes, Existing existing) {
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));  // created 0600, never through a link
+    if (!fd) return fail(system_error_text(errno));
+
+    Status written = write_all(fd.get(), bytes);
+    if (written && ::fsync(fd.get()) != 0) written = fail(system_error_text(errno));
+    if (written && ::close(fd.release()) != 0) written = fail(system_error_text(errno));
+    if (written) {
+        const int placed = existing == Existing::replace ? ::rename(temp.c_str(), path.c_str())
+                                                         : ::link(temp.c_str(), path.c_str());
+        if (placed != 0) written = fail(system_error_text(errno));
+    }
+    if (!written || existing == Existing::keep) {
+        fd.reset();
+        ::unlink(temp.c_str());
+    }
+    if (!written) return written;
+    sync_dir(dir);
+    return {};
+}
+
+}  // namespace kx::settings

@@ -1,0 +1,55 @@
+// File primitives for secrets: private folders, bounded reads and atomic
+// owner-only writes. Error texts are the system's own ("Permission denied").
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "core/app/result.hpp"
+#include "core/settings/bytes.hpp"
+
+namespace kx::settings {
+
+// Owns one file descriptor.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release();
+    void reset();
+
+private:
+    int fd_;
+};
+
+// The text of errno (or of the given code).
+std::string system_error_text(int code);
+
+// Reads all of an open file (refusing anything but a regular file and
+// anything larger than a settings file can sensibly be).
+Result<Bytes> read_all(int fd);
+Result<Bytes> read_file(const std::filesystem::path& path);
+
+// Creates the folder's missing parents and the folder itself, the folder
+// readable by its owner only when it is created here.
+Status make_private_dir(const std::filesystem::path& dir);
+
+enum class Existing { replace, keep };
+
+// Writes `bytes` as a file of mode 0600: a temporary file in the same folder
+// is written and synced, then renamed over the old one (or, with
+// Existing::keep, linked into place only if no file is there yet), so a crash
+// leaves either the old file or the new one, never a part of either.
+Status write_private_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                          Existing existing = Existing::replace);
+
+}  // namespace kx::settings

@@ -1,0 +1,162 @@
+// Signature check and reading of the release manifest.
+#include "installer/manifest/manifest.hpp"
+
+#include <sodium.h>
+
+#include <string_view>
+#include <vector>
+
+namespace kx::installer {
+namespace {
+
+// Deeper nesting than this is no manifest, and would only load the
+// recursive writer.
+constexpr int kMaxNesting = 64;
+
+bool nesting_within_limit(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxNesting) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// `prefix` + the parser's message ("manifest parse: …" or "parse manifest: …").
+Result<Json> parse_json(const std::string& text, const std::string& prefix) {
+    if (!nesting_within_limit(text)) {
+        return fail(prefix + "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        return fail(prefix + e.what());
+    }
+}
+
+// Standard Base64 with canonical padding; `what` names the value in errors
+// ("signature", "pubkey").
+Result<std::vector<unsigned char>> decode_base64(const std::string& text, std::string_view what,
+                                                 std::size_t expected_length) {
+    std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size()) {
+        return fail("bad " + std::string(what) + " b64: invalid standard Base64 text");
+    }
+    if (length != expected_length) {
+        return fail(std::string(what) + " not " + std::to_string(expected_length) + " bytes (got " +
+                    std::to_string(length) + ")");
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+}  // namespace
+
+std::string canonical_json(const Json& value) {
+    // nlohmann's objects keep their members sorted by name (std::string
+    // ordering compares bytes as unsigned), and its compact writer escapes
+    // exactly \" \\ \b \f \n \r \t and \u00xx (lower case) for the other
+    // control characters, leaving "/" and non-ASCII text as they are.
+    return value.dump(-1, ' ', false, Json::error_handler_t::strict);
+}
+
+Status verify_manifest(const std::string& text, const std::string& signing_key) {
+    auto parsed = parse_json(text, "manifest parse: ");
+    if (!parsed) return parsed.error();
+    Json& manifest = *parsed;
+    if (!manifest.is_object() || !manifest.contains("signature") || !manifest["signature"].is_string()) {
+        return fail("manifest has no signature");
+    }
+    auto signature = decode_base64(manifest["signature"].get<std::string>(), "signature", crypto_sign_BYTES);
+    if (!signature) return signature.error();
+    auto key = decode_base64(signing_key, "pubkey", crypto_sign_PUBLICKEYBYTES);
+    if (!key) return key.error();
+    if (sodium_init() < 0) return fail("bad pubkey: the cryptography library cannot start");
+    if (crypto_core_ed25519_is_valid_point(key->data()) != 1) {
+        return fail("bad pubkey: not a valid Ed25519 point");
+    }
+    manifest.erase("signature");
+    manifest.erase("signature_alg");
+    std::string signed_bytes;
+    try {
+        signed_bytes = canonical_json(manifest);
+    } catch (const Json::exception&) {
+        return fail("manifest signature mismatch");
+    }
+    if (crypto_sign_verify_detached(signature->data(), reinterpret_cast<const unsigned char*>(signed_bytes.data()),
+                                    signed_bytes.size(), key->data()) != 0) {
+        return fail("manifest signature mismatch");
+    }
+    return {};
+}
+
+Result<ServerRelease> pick_server_release(const std::string& text) {
+    auto parsed = parse_json(text, "manifest parse: ");
+    if (!parsed) return parsed.error();
+    const Json& manifest = *parsed;
+    const Json* entry = nullptr;
+    if (manifest.is_object() && manifest.contains("server") && manifest["server"].is_object() &&
+        manifest["server"].contains("linux-x64")) {
+        entry = &manifest["server"]["linux-x64"];
+    }
+    if (entry == nullptr) return fail("manifest missing server.linux-x64 entry — run product-release.bat first?");
+    auto member = [entry](const char* name) -> Result<std::string> {
+        if (!entry->is_object() || !entry->contains(name) || !(*entry)[name].is_string()) {
+            return fail(std::string("server.linux-x64.") + name + " missing");
+        }
+        return (*entry)[name].get<std::string>();
+    };
+    auto version = member("version");
+    if (!version) return version.error();
+    auto sha256 = member("sha256");
+    if (!sha256) return sha256.error();
+    auto url = member("url");
+    if (!url) return url.error();
+    if (sha256->size() != 64) {
+        return fail("server.linux-x64.sha256 invalid length " + std::to_string(sha256->size()));
+    }
+    return ServerRelease{std::move(*version), std::move(*sha256), std::move(*url)};
+}
+
+Result<ServerRelease> load_server_release(const ReleaseSite& site) {
+    constexpr long kInstallTimeoutSeconds = 15;
+    static const std::string kPrefix = "manifest verification failed: ";
+    auto text = fetch_manifest(site, kInstallTimeoutSeconds);
+    if (!text) return fail(kPrefix + text.error_text());
+    if (auto verified = verify_manifest(*text, site.signing_key); !verified) {
+        return fail(kPrefix + "manifest signature invalid: " + verified.error_text());
+    }
+    auto release = pick_server_release(*text);
+    if (!release) return fail(kPrefix + release.error_text());
+    return release;
+}
+
+Result<Json> load_downloads_manifest(const ReleaseSite& site) {
+    constexpr long kDownloadsTimeoutSeconds = 10;
+    auto text = fetch_manifest(site, kDownloadsTimeoutSeconds);
+    if (!text) return text.error();
+    if (auto verified = verify_manifest(*text, site.signing_key); !verified) {
+        return fail("manifest signature invalid: " + verified.error_text());
+    }
+    return parse_json(*text, "parse manifest: ");
+}
+
+}  // namespace kx::installer

@@ -1,0 +1,11 @@
+#include "installer/manifest/release_site.hpp"
+
+#include "build_settings.hpp"
+
+namespace kx::installer {
+
+ReleaseSite vendor_release_site() {
+    return ReleaseSite{kx::build::release_downloads_base, kx::build::release_signing_key, {}};
+}
+
+}  // namespace kx::installer

@@ -1,0 +1,251 @@
+#include "installer/ssh/ssh_session.hpp"
+
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "installer/ssh/known_hosts.hpp"
+#include "installer/ssh/libssh2_handles.hpp"
+#include "installer/ssh/remote_command.hpp"
+#include "installer/ssh/tcp_connect.hpp"
+#include "installer/ssh/temp_key_file.hpp"
+
+namespace kx::installer {
+
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr milliseconds kConnectTimeout{30'000};
+// Long enough for a package upgrade of several minutes on the target.
+constexpr milliseconds kIoTimeout{1'800'000};
+
+}  // namespace
+
+// The socket and the libssh2 session on it. Every libssh2 call on the session
+// is made through `locked`, so calls never overlap.
+class SshSession {
+public:
+    SshSession(UniqueFd socket, SessionPtr session) : socket_(std::move(socket)), session_(std::move(session)) {}
+    SshSession(const SshSession&) = delete;
+    SshSession& operator=(const SshSession&) = delete;
+    ~SshSession() {
+        std::lock_guard lock(mutex_);
+        if (handshaken_) libssh2_session_disconnect(session_.get(), "closing");
+    }
+
+    template <class Fn>
+    auto locked(Fn&& fn) {
+        std::lock_guard lock(mutex_);
+        return fn(session_.get());
+    }
+
+    void mark_handshaken() { handshaken_ = true; }
+    int socket() const { return socket_.get(); }
+
+private:
+    std::mutex mutex_;
+    UniqueFd socket_;  // declared before the session so it is closed after it
+    SessionPtr session_;
+    bool handshaken_ = false;
+};
+
+namespace {
+
+Result<std::shared_ptr<SshSession>> start_session(UniqueFd socket) {
+    ensure_libssh2_initialised();
+    SessionPtr raw(libssh2_session_init());
+    if (!raw) return fail("[Session(" + std::to_string(LIBSSH2_ERROR_ALLOC) + ")] Unable to create an SSH session");
+    auto session = std::make_shared<SshSession>(std::move(socket), std::move(raw));
+    return session;
+}
+
+Status handshake(SshSession& session) {
+    return session.locked([&](LIBSSH2_SESSION* s) -> Status {
+        libssh2_session_set_blocking(s, 1);
+        libssh2_session_set_timeout(s, static_cast<long>(kIoTimeout.count()));
+        if (int rc = libssh2_session_handshake(s, session.socket()); rc != 0)
+            return fail("SSH handshake failed: " + session_error(s, rc));
+        session.mark_handshaken();
+        return {};
+    });
+}
+
+// A value that libssh2 takes as a C string; NUL bytes cannot be passed.
+Status check_c_string(const std::string& value, const char* prefix) {
+    if (value.find('\0') != std::string::npos)
+        return fail(std::string(prefix) + "[Session(" + std::to_string(kNulByteCode) + ")] " + kNulByteMessage);
+    return {};
+}
+
+bool is_existing_path(const std::string& text) {
+    struct stat info {};
+    return text.find('\0') == std::string::npos && ::stat(text.c_str(), &info) == 0;
+}
+
+Status authenticate_with_key(LIBSSH2_SESSION* s, const SshTarget& target) {
+    constexpr const char* prefix = "Key auth failed: ";
+    std::optional<TempKeyFile> temp_key;  // removed when this function returns
+    std::string key_path = target.private_key;
+    if (!is_existing_path(target.private_key)) {
+        auto written = TempKeyFile::write(target.private_key);
+        if (!written) return written.error();
+        temp_key.emplace(std::move(written).value());
+        key_path = temp_key->path().string();
+    }
+    if (auto ok = check_c_string(target.username, prefix); !ok) return ok;
+    if (auto ok = check_c_string(target.password, prefix); !ok) return ok;
+    int rc = libssh2_userauth_publickey_fromfile_ex(
+        s, target.username.c_str(), static_cast<unsigned>(target.username.size()), nullptr, key_path.c_str(),
+        target.password.empty() ? nullptr : target.password.c_str());
+    if (rc != 0) return fail(prefix + session_error(s, rc));
+    return {};
+}
+
+Status authenticate_with_password(LIBSSH2_SESSION* s, const SshTarget& target) {
+    constexpr const char* prefix = "Password auth failed: ";
+    if (auto ok = check_c_string(target.username, prefix); !ok) return ok;
+    if (auto ok = check_c_string(target.password, prefix); !ok) return ok;
+    int rc =
+        libssh2_userauth_password_ex(s, target.username.c_str(), static_cast<unsigned>(target.username.size()),
+                                     target.password.c_str(), static_cast<unsigned>(target.password.size()), nullptr);
+    if (rc != 0) return fail(prefix + session_error(s, rc));
+    return {};
+}
+
+Status authenticate(SshSession& session, const SshTarget& target) {
+    return session.locked([&](LIBSSH2_SESSION* s) -> Status {
+        auto done =
+            target.private_key.empty() ? authenticate_with_password(s, target) : authenticate_with_key(s, target);
+        if (!done) return done;
+        if (!libssh2_userauth_authenticated(s)) return fail("Authentication failed. Check credentials.");
+        return {};
+    });
+}
+
+// Waits until the socket is ready in the direction libssh2 is blocked on.
+Status wait_socket(LIBSSH2_SESSION* s, int socket) {
+    int directions = libssh2_session_block_directions(s);
+    pollfd pfd{socket, 0, 0};
+    if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) pfd.events |= POLLIN;
+    if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) pfd.events |= POLLOUT;
+    if (pfd.events == 0) pfd.events = POLLIN;
+    int ready;
+    do {
+        ready = ::poll(&pfd, 1, static_cast<int>(kIoTimeout.count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0) return {};
+    libssh2_session_set_last_error(s, LIBSSH2_ERROR_TIMEOUT, "Timed out waiting on socket");
+    return fail(session_error(s));
+}
+
+struct CommandStreams {
+    std::string out;
+    std::string err;
+};
+
+// Reads standard output and standard error to their ends. Both are drained
+// as data arrives, so a command that writes much to one stream cannot stall
+// on a full channel window while the other is being read.
+Result<CommandStreams> read_streams(LIBSSH2_SESSION* s, LIBSSH2_CHANNEL* channel, int socket) {
+    libssh2_session_set_blocking(s, 0);
+    struct RestoreBlocking {
+        LIBSSH2_SESSION* s;
+        ~RestoreBlocking() { libssh2_session_set_blocking(s, 1); }
+    } restore{s};
+
+    CommandStreams streams;
+    std::string* texts[2] = {&streams.out, &streams.err};
+    bool ended[2] = {false, false};
+    char buffer[16384];
+    while (!ended[0] || !ended[1]) {
+        bool idle = true;
+        for (int stream : {0, SSH_EXTENDED_DATA_STDERR}) {
+            if (ended[stream]) continue;
+            ssize_t n = libssh2_channel_read_ex(channel, stream, buffer, sizeof buffer);
+            if (n == LIBSSH2_ERROR_EAGAIN) continue;
+            if (n < 0) return fail(session_error(s, static_cast<int>(n)));
+            idle = false;
+            // 0 without EOF only means that libssh2 handled other traffic.
+            if (n > 0)
+                texts[stream]->append(buffer, static_cast<std::size_t>(n));
+            else if (libssh2_channel_eof(channel))
+                ended[stream] = true;
+        }
+        if (idle)
+            if (auto ready = wait_socket(s, socket); !ready) return ready.error();
+    }
+    if (!is_valid_utf8(streams.out) || !is_valid_utf8(streams.err)) return fail(kInvalidUtf8);
+    return streams;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target) {
+    auto address = parse_socket_address(target.host + ":" + std::to_string(target.port));
+    if (!address) return address.error();
+    auto socket = connect_tcp(*address, kConnectTimeout, kIoTimeout);
+    if (!socket) return socket.error();
+    auto session = start_session(std::move(socket).value());
+    if (!session) return session;
+    if (auto ok = handshake(**session); !ok) return ok.error();
+    auto host_key =
+        (*session)->locked([&](LIBSSH2_SESSION* s) { return verify_host_key(s, address->ip, address->port); });
+    if (!host_key) return host_key.error();
+    if (auto ok = authenticate(**session, target); !ok) return ok.error();
+    return session;
+}
+
+Result<std::string> run_remote(SshSession& session, const std::string& command) {
+    return session.locked([&](LIBSSH2_SESSION* s) -> Result<std::string> {
+        ChannelPtr channel(libssh2_channel_open_session(s));
+        if (!channel) return fail(session_error(s));
+        std::string line = login_shell_command(command);
+        if (int rc = libssh2_channel_process_startup(channel.get(), "exec", 4, line.data(),
+                                                     static_cast<unsigned>(line.size()));
+            rc != 0)
+            return fail(session_error(s, rc));
+        // The command gets an empty standard input rather than one that never ends.
+        if (int rc = libssh2_channel_send_eof(channel.get()); rc != 0) return fail(session_error(s, rc));
+        auto streams = read_streams(s, channel.get(), session.socket());
+        if (!streams) return streams.error();
+        if (int rc = libssh2_channel_wait_closed(channel.get()); rc != 0) return fail(session_error(s, rc));
+        return command_output(libssh2_channel_get_exit_status(channel.get()), std::move(streams->out), streams->err);
+    });
+}
+
+Status write_remote_file(SshSession& session, const std::string& path, const std::string& content, int mode) {
+    return session.locked([&](LIBSSH2_SESSION* s) -> Status {
+        auto failed = [&](const std::string& cause) { return fail("SFTP write of " + path + " failed: " + cause); };
+        SftpPtr sftp(libssh2_sftp_init(s));
+        if (!sftp) return failed(session_error(s));
+        auto sftp_error = [&] {
+            return session_error(s) + " (SFTP status " + std::to_string(libssh2_sftp_last_error(sftp.get())) + ")";
+        };
+        SftpHandlePtr file(libssh2_sftp_open_ex(sftp.get(), path.data(), static_cast<unsigned>(path.size()),
+                                                LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, mode,
+                                                LIBSSH2_SFTP_OPENFILE));
+        if (!file) return failed(sftp_error());
+        // A file that already existed keeps its old mode on open: set it
+        // before the first byte is written.
+        LIBSSH2_SFTP_ATTRIBUTES attributes{};
+        attributes.flags = LIBSSH2_SFTP_ATTR_PERMISSIONS;
+        attributes.permissions = static_cast<unsigned long>(mode);
+        if (libssh2_sftp_fsetstat(file.get(), &attributes) != 0) return failed(sftp_error());
+        std::size_t done = 0;
+        while (done < content.size()) {
+            ssize_t n = libssh2_sftp_write(file.get(), content.data() + done, content.size() - done);
+            if (n < 0) return failed(sftp_error());
+            done += static_cast<std::size_t>(n);
+        }
+        if (libssh2_sftp_close_handle(file.release()) != 0) return failed(sftp_error());
+        return {};
+    });
+}
+
+}  // namespace kx::installer

@@ -1,0 +1,159 @@
+// Starts the real program under WebKitWebDriver with a fresh home of its own,
+// and offers the page's bridge to tests.
+import { spawn } from 'node:child_process';
+import { mkdtemp, mkdir, rm, writeFile, chmod, readFile } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { WebDriverSession } from './webdriver.mjs';
+
+export const programPath =
+  process.env.KORVANE_BIN ?? path.resolve(import.meta.dirname, '../../../build/src/korvane-admin');
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// A fresh home with XDG folders, and a default handler for web addresses that
+// records what it was asked to open instead of starting a browser.
+async function makeHome() {
+  const home = await mkdtemp(path.join(tmpdir(), 'korvane-e2e-'));
+  const dirs = {
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local/share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_RUNTIME_DIR: path.join(home, 'run'),
+  };
+  for (const dir of Object.values(dirs)) await mkdir(dir, { recursive: true, mode: 0o700 });
+  const opened = path.join(home, 'opened.txt');
+  const recorder = path.join(home, 'record-open');
+  await writeFile(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  await chmod(recorder, 0o755);
+  const apps = path.join(dirs.XDG_DATA_HOME, 'applications');
+  await mkdir(apps, { recursive: true });
+  await writeFile(
+    path.join(apps, 'korvane-test-opener.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test opener\nExec=${recorder} %u\n` +
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;application/pdf;\n',
+  );
+  const types = ['x-scheme-handler/http', 'x-scheme-handler/https', 'x-scheme-handler/mailto', 'x-scheme-handler/tel', 'application/pdf'];
+  await writeFile(
+    path.join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'),
+    `[Default Applications]\n${types.map((t) => `${t}=korvane-test-opener.desktop`).join('\n')}\n`,
+  );
+  return { home, dirs, opened };
+}
+
+export class Program {
+  static async start({ env = {} } = {}) {
+    const { home, dirs, opened } = await makeHome();
+    const port = await freePort();
+    const driverEnv = { ...process.env, ...dirs, KORVANE_AUTOMATION: '1', ...env };
+    for (const key of ['APPDATA', 'LOCALAPPDATA', 'USERPROFILE', 'DBUS_SESSION_BUS_ADDRESS']) {
+      if (!(key in env)) delete driverEnv[key];
+    }
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: driverEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+    const log = [];
+    driver.stdout.on('data', (chunk) => log.push(chunk.toString()));
+    driver.stderr.on('data', (chunk) => log.push(chunk.toString()));
+    const base = `http://127.0.0.1:${port}`;
+    let session;
+    for (let attempt = 0; attempt < 100 && !session; attempt++) {
+      try {
+        session = await WebDriverSession.create(base, {
+          'webkitgtk:browserOptions': { binary: programPath, args: [] },
+        });
+      } catch (error) {
+        if (!String(error).includes('fetch failed') && !String(error).includes('ECONNREFUSED')) {
+          driver.kill();
+          throw new Error(`${error}\n${log.join('')}`);
+        }
+        await delay(100);
+      }
+    }
+    if (!session) throw new Error(`WebKitWebDriver did not start\n${log.join('')}`);
+    const program = new Program(session, driver, home, opened, log);
+    await session.setTimeouts({ script: 60000 });
+    await program.waitFor(() => typeof window.__korvane === 'object');
+    return program;
+  }
+
+  constructor(session, driver, home, openedFile, log) {
+    Object.assign(this, { session, driver, home, openedFile, log });
+  }
+
+  /** Calls a command through the page's bridge: {ok, value} or {ok: false, error}. */
+  invoke(name, args) {
+    return this.session.executeAsync(
+      `const [name, args, done] = arguments;
+       window.__korvane.invoke(name, args).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error: String(error) }));`,
+      [name, args],
+    );
+  }
+
+  execute(fn, ...args) {
+    return this.session.execute(`return (${fn}).apply(null, arguments)`, args);
+  }
+
+  /** Runs an async function in the page and returns what it resolves to. */
+  run(fn, ...args) {
+    return this.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       Promise.resolve((${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+         .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+      args,
+    ).then((result) => {
+      if ('error' in result) throw new Error(result.error);
+      return result.value;
+    });
+  }
+
+  async waitFor(predicate, { timeout = 20000, args = [] } = {}) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      let value;
+      try {
+        value = await this.execute(predicate, ...args);
+      } catch {
+        value = undefined;
+      }
+      if (value) return value;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${predicate}`);
+      await delay(100);
+    }
+  }
+
+  /** Addresses that the program handed to the default handler. */
+  async openedAddresses() {
+    try {
+      return (await readFile(this.openedFile, 'utf8')).split('\n').filter(Boolean);
+    } catch {
+      return [];
+    }
+  }
+
+  async screenshot(file) {
+    await writeFile(file, await this.session.screenshot());
+  }
+
+  async stop() {
+    await this.session.close().catch(() => {});
+    if (this.driver.exitCode === null) {
+      const exited = new Promise((resolve) => this.driver.once('exit', resolve));
+      this.driver.kill();
+      await exited;
+    }
+    await rm(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}

@@ -1,0 +1,106 @@
+// The file commands: saving a PDF built by the UI, writing a text file and
+// opening the vendor's download pages.
+#include <fstream>
+#include <iterator>
+
+#include "build_settings.hpp"
+#include "core/server/base64.hpp"
+#include "core/server/relay_commands.hpp"
+#include "core/settings/settings_store.hpp"
+#include "support/fixture.hpp"
+
+namespace kx::test {
+namespace {
+
+using server::open_external_url;
+using server::save_and_open_pdf;
+using server::write_file;
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FilesTest : public ServerModuleTest {
+protected:
+    std::filesystem::path downloads() const { return home.root() / "USERPROFILE" / "Downloads"; }
+};
+
+TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
+    struct Case {
+        std::string filename;
+        std::string saved_as;
+    };
+    for (const Case& c : {Case{"Q1/2024: sales?.pdf", "Q12024 sales.pdf"},
+                          Case{"a\"b*c<d>e\\f|g", "abcdefg"},
+                          Case{"???", "report.pdf"},
+                          Case{"  \t", "report.pdf"},
+                          Case{" kept spaces ", " kept spaces "},
+                          Case{"", "report.pdf"}}) {
+        auto result = save_and_open_pdf(ctx, c.filename, server::encode_base64("%PDF-1.7 " + c.filename));
+        ASSERT_TRUE(result.ok()) << result.error_text();
+        EXPECT_EQ(*result, (downloads() / c.saved_as).string());
+        EXPECT_EQ(read_file(*result), "%PDF-1.7 " + c.filename);
+        EXPECT_EQ(opener.paths().back(), *result);
+    }
+}
+
+TEST_F(FilesTest, AnExistingPdfIsReplaced) {
+    ASSERT_TRUE(save_and_open_pdf(ctx, "r.pdf", server::encode_base64("first version")).ok());
+    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("second"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(read_file(*result), "second");
+}
+
+TEST_F(FilesTest, PdfDataMustBeCanonicalBase64) {
+    for (const char* bad : {"abc", "ab$=", "QQ=", "QR==", "QQ==QQ=="}) {
+        auto result = save_and_open_pdf(ctx, "r.pdf", bad);
+        ASSERT_FALSE(result.ok()) << bad;
+        EXPECT_TRUE(result.error_text().starts_with("Invalid base64: ")) << result.error_text();
+    }
+    EXPECT_FALSE(std::filesystem::exists(downloads() / "r.pdf"));
+}
+
+TEST_F(FilesTest, WithoutUserProfileTheDownloadsFolderIsInTheSettingsFolder) {
+    ::unsetenv("USERPROFILE");
+    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("x"));
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(*result, (settings::settings_dir() / "Downloads" / "r.pdf").string());
+}
+
+TEST_F(FilesTest, WriteFileCreatesOrReplacesTheFile) {
+    const auto path = home.root() / "client.conf";
+    ASSERT_TRUE(write_file(ctx, path.string(), "old").ok());
+    ASSERT_TRUE(write_file(ctx, path.string(), "server=1.2.3.4\nkey=é\n").ok());
+    EXPECT_EQ(read_file(path), "server=1.2.3.4\nkey=é\n");
+}
+
+TEST_F(FilesTest, WriteFileDoesNotCreateFolders) {
+    const auto path = (home.root() / "no-such-folder" / "client.conf").string();
+    auto result = write_file(ctx, path, "x");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_text(), "Failed to write " + path + ": No such file or directory");
+}
+
+TEST_F(FilesTest, OnlyTheDownloadSiteCanBeOpened) {
+    const std::string allowed = std::string(build::release_downloads_base) + "agent/KorvaneAgent.msi";
+    ASSERT_TRUE(open_external_url(ctx, allowed).ok());
+    EXPECT_EQ(opener.uris(), std::vector<std::string>{allowed});
+
+    for (const char* other : {"https://example.com/", "file:///etc/passwd", ""}) {
+        auto result = open_external_url(ctx, other);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error_text(), "url not allowed");
+    }
+    EXPECT_EQ(opener.uris().size(), 1u);
+}
+
+TEST_F(FilesTest, AFailureToStartTheBrowserIsReported) {
+    opener.fail_with("no browser");
+    auto result = open_external_url(ctx, std::string(build::release_downloads_base) + "x");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_text(), "no browser");
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,158 @@
+// Sign-in and session commands against a real HTTPS server on loopback.
+#include "core/server/session_commands.hpp"
+#include "core/settings/settings_store.hpp"
+#include "support/fixture.hpp"
+#include "support/tls_servers.hpp"
+
+namespace kx::test {
+namespace {
+
+using server::authenticate;
+using server::get_connection_info;
+using server::has_connection;
+using server::has_valid_token;
+using server::logout;
+using server::save_connection;
+
+const std::string kKey64 = "00112233445566778899aabbccddeeffFFEEDDCCBBAA99887766554433221100";
+
+class SessionTest : public ServerModuleTest {
+protected:
+    // A login server that answers with `reply`; the state holds its address
+    // and `pin`, and the previous session's token.
+    HttpsServer& login_server(HttpReply reply, std::optional<std::string> pin = std::nullopt,
+                              const TestIdentity& identity = test_certificates().pinned_server) {
+        server_ = std::make_unique<HttpsServer>(identity, [reply](const HttpExchange&) { return reply; });
+        use_server(server_->port(), "old-token", std::move(pin));
+        return *server_;
+    }
+
+    std::filesystem::path master_key_file() const { return settings::secrets_dir() / "mk.bin"; }
+
+    std::unique_ptr<HttpsServer> server_;
+};
+
+TEST_F(SessionTest, SignInPostsThePasswordAndTheOsUserName) {
+    ::setenv("USERNAME", "alice", 1);
+    auto& server = login_server({200, R"({"token":"t1","username":"boss","must_change_password":true})"});
+    auto result = authenticate(ctx, "s3cret \"quoted\"");
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(*result, (Json{{"username", "boss"}, {"must_change_password", true}}));
+
+    auto sent = server.exchanges();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].target, "/api/auth/login");
+    EXPECT_EQ(sent[0].content_type, "application/json");
+    EXPECT_FALSE(sent[0].has_authorization);
+    EXPECT_EQ(Json::parse(sent[0].body), (Json{{"password", "s3cret \"quoted\""}, {"os_username", "alice"}}));
+
+    EXPECT_EQ(fields().token, "t1");
+    EXPECT_EQ(settings::load_token(), "t1");
+    EXPECT_TRUE(has_valid_token(ctx).value());
+}
+
+TEST_F(SessionTest, MissingMembersTakeTheirFallbacks) {
+    login_server({200, R"({"username":42,"must_change_password":"yes"})"});
+    auto result = authenticate(ctx, "pw");
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(*result, (Json{{"username", "admin"}, {"must_change_password", false}}));
+    EXPECT_EQ(fields().token, "");
+    EXPECT_FALSE(has_valid_token(ctx).value());
+}
+
+TEST_F(SessionTest, RefusedSignInsShowTheServersTextOrInvalidCredentials) {
+    struct Case {
+        HttpReply reply;
+        std::string expected;
+    };
+    for (const Case& c : {Case{{401, R"({"error":"Invalid password"})"}, "Invalid password"},
+                          Case{{500, "<html>boom</html>", "text/html"}, "Invalid credentials"},
+                          Case{{403, R"({"error":5})"}, "Invalid credentials"}}) {
+        login_server(c.reply);
+        auto result = authenticate(ctx, "pw");
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error_text(), c.expected);
+        EXPECT_EQ(fields().token, "old-token");
+    }
+}
+
+TEST_F(SessionTest, ASuccessBodyThatIsNotJsonFailsWithTheDecodingError) {
+    login_server({200, "not json", "text/plain"});
+    auto result = authenticate(ctx, "pw");
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error_text().starts_with("error decoding response body: ")) << result.error_text();
+    EXPECT_EQ(fields().token, "old-token");
+}
+
+TEST_F(SessionTest, OnlyA32ByteHexMasterKeyIsStored) {
+    struct Case {
+        std::string key;
+        bool stored;
+    };
+    for (const Case& c : {Case{kKey64, true}, Case{kKey64.substr(0, 63), false}, Case{kKey64.substr(0, 62), false},
+                          Case{kKey64.substr(0, 63) + "g", false}, Case{kKey64 + "00", false}}) {
+        std::filesystem::remove(master_key_file());
+        login_server({200, Json{{"token", "t"}, {"master_key", c.key}}.dump()});
+        ASSERT_TRUE(authenticate(ctx, "pw").ok());
+        EXPECT_EQ(std::filesystem::exists(master_key_file()), c.stored) << c.key.size() << " digits: " << c.key;
+    }
+}
+
+TEST_F(SessionTest, TheServerCertificateIsPinned) {
+    const std::string pem = test_certificates().pinned_server.cert_pem;
+    login_server({200, Json{{"token", "t"}, {"server_cert_pem", pem}}.dump()});
+    ASSERT_TRUE(authenticate(ctx, "pw").ok());
+    EXPECT_EQ(fields().server_pin, pem);
+    EXPECT_EQ(settings::load_server_pin(), pem);
+}
+
+TEST_F(SessionTest, APemWithoutACertificateLeavesThePreviousPin) {
+    const std::string previous = test_certificates().pinned_server.cert_pem;
+    for (const char* pem : {"-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "",
+                            "-----BEGIN CERTIFICATE-----\ngarbage\n-----END CERTIFICATE-----\n"}) {
+        login_server({200, Json{{"token", "t"}, {"server_cert_pem", pem}}.dump()}, previous);
+        ASSERT_TRUE(authenticate(ctx, "pw").ok());
+        EXPECT_EQ(fields().server_pin, previous) << pem;
+    }
+}
+
+TEST_F(SessionTest, ThePreviousServersPinStillAppliesToANewServer) {
+    login_server({200, R"({"token":"t"})"}, test_certificates().pinned_server.cert_pem,
+                 test_certificates().other_server);
+    auto result = authenticate(ctx, "pw");
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error_text().starts_with("Server connection error: ")) << result.error_text();
+    EXPECT_EQ(fields().token, "old-token");
+}
+
+TEST_F(SessionTest, WithoutASavedConnection) {
+    EXPECT_EQ(authenticate(ctx, "pw").error_text(), "No server connection configured");
+    EXPECT_EQ(get_connection_info(ctx).error_text(), "No connection configured");
+    EXPECT_FALSE(has_connection(ctx).value());
+    EXPECT_FALSE(has_valid_token(ctx).value());
+}
+
+TEST_F(SessionTest, SaveConnectionKeepsTokenAndPin) {
+    use_server(1, "kept-token", "kept-pin");
+    ASSERT_TRUE(save_connection(ctx, "10.0.0.5", 9443, "KVX-abc").ok());
+    EXPECT_EQ(*get_connection_info(ctx), (Json{{"server_url", "10.0.0.5"}, {"server_port", 9443}}));
+    EXPECT_TRUE(has_connection(ctx).value());
+    auto saved = fields();
+    EXPECT_EQ(saved.config, (settings::ConnectionConfig{"10.0.0.5", 9443, "KVX-abc", true}));
+    EXPECT_EQ(saved.token, "kept-token");
+    EXPECT_EQ(saved.server_pin, "kept-pin");
+    EXPECT_EQ(settings::load_config(), saved.config);
+}
+
+TEST_F(SessionTest, LogoutEndsTheSessionButKeepsTheConnection) {
+    login_server({200, R"({"token":"t1"})"});
+    ASSERT_TRUE(authenticate(ctx, "pw").ok());
+    ASSERT_TRUE(logout(ctx).ok());
+    EXPECT_FALSE(has_valid_token(ctx).value());
+    EXPECT_TRUE(has_connection(ctx).value());
+    EXPECT_EQ(settings::load_token(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kx::test

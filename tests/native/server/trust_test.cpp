@@ -1,0 +1,57 @@
+// Which server certificates an HTTPS call accepts, with and without a pin.
+#include "core/server/relay_commands.hpp"
+#include "support/fixture.hpp"
+#include "support/tls_servers.hpp"
+
+namespace kx::test {
+namespace {
+
+struct TrustCase {
+    const char* name;
+    const TestIdentity& server;
+    std::optional<std::string> pin;
+    bool accepted;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* out) { *out << c.name; }
+
+class TrustTest : public ServerModuleTest, public ::testing::WithParamInterface<TrustCase> {};
+
+TEST_P(TrustTest, HttpsCallsTrustOnlyThePin) {
+    const TrustCase& c = GetParam();
+    HttpsServer server(c.server, [](const HttpExchange&) { return HttpReply{200, R"({"ok":true})"}; });
+    use_server(server.port(), "test-token", c.pin);
+    auto result = server::api_get(ctx, "/api/health");
+    if (c.accepted) {
+        ASSERT_TRUE(result.ok()) << result.error_text();
+        EXPECT_EQ(server.exchanges().size(), 1u);
+    } else {
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error_text().starts_with("Request failed: ")) << result.error_text();
+        EXPECT_TRUE(server.exchanges().empty());
+    }
+}
+
+const TestCertificates& certs = test_certificates();
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, TrustTest,
+    ::testing::Values(TrustCase{"PinnedServer", certs.pinned_server, certs.pinned_server.cert_pem, true},
+                      TrustCase{"OtherServerWithPin", certs.other_server, certs.pinned_server.cert_pem, false},
+                      TrustCase{"ChainToThePin", certs.other_server, certs.other_ca.cert_pem, true},
+                      TrustCase{"NoPinAcceptsAnyServer", certs.other_server, std::nullopt, true},
+                      TrustCase{"NoPinAcceptsSelfSigned", certs.pinned_server, std::nullopt, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerModuleTest, AStoredPinThatCannotBeParsedFailsTheCallCleanly) {
+    HttpsServer server(test_certificates().pinned_server, [](const HttpExchange&) { return HttpReply{200, "{}"}; });
+    use_server(server.port(), "test-token",
+               "-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n");
+    auto result = server::api_get(ctx, "/api/health");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_text(), "Request failed: the pinned server certificate cannot be parsed");
+    EXPECT_TRUE(server.exchanges().empty());
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,256 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "core/settings/sealed_blob.hpp"
+#include "core/settings/settings_store.hpp"
+#include "temp_user.hpp"
+
+namespace kx::settings::test {
+namespace {
+
+namespace fs = std::filesystem;
+using SettingsStore = TempUser;
+
+const char* const kPem = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUTESTPIN\n-----END CERTIFICATE-----\n";
+
+fs::path config_file() { return settings_dir() / ".korvane-admin.json"; }
+fs::path token_file() { return settings_dir() / ".korvane-admin-token"; }
+fs::path pin_file() { return secrets_dir() / "server_pin.bin"; }
+
+std::string unsealed_text(const fs::path& path) {
+    Result<Bytes> plain = unprotect_secret(read_bytes(path));
+    return plain ? to_text(*plain) : "<" + plain.error_text() + ">";
+}
+
+void write_sealed(const fs::path& path, const std::string& text) {
+    write_bytes(path, protect_secret(to_bytes(text)).value());
+}
+
+bool contains(const Bytes& haystack, const std::string& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+TEST_F(SettingsStore, FoldersFollowTheEnvironment) {
+    EXPECT_EQ(settings_dir(), root_ / "appdata");
+    EXPECT_EQ(secrets_dir(), root_ / "localappdata" / "KorvaneX");
+    EXPECT_EQ(registry_dir(), root_ / "config" / "KorvaneX" / "registry");
+
+    set_env("APPDATA", std::nullopt);
+    set_env("LOCALAPPDATA", std::nullopt);
+    EXPECT_EQ(settings_dir(), root_ / "home");
+    EXPECT_EQ(secrets_dir(), root_ / "data" / "KorvaneX");
+
+    set_env("HOME", std::nullopt);
+    EXPECT_EQ(settings_dir(), fs::path("."));
+    set_env("HOME", (root_ / "home").string());
+    set_env("XDG_DATA_HOME", std::nullopt);
+    set_env("XDG_CONFIG_HOME", "relative/ignored");
+    EXPECT_EQ(secrets_dir(), root_ / "home" / ".local/share" / "KorvaneX");
+    EXPECT_EQ(registry_dir(), root_ / "home" / ".config" / "KorvaneX" / "registry");
+}
+
+TEST_F(SettingsStore, SavedConnectionIsSealedPrettyJsonInOrder) {
+    ASSERT_TRUE(save_config({"10.0.0.5", 9443, "KVX-abc", false}));
+    EXPECT_EQ(read_bytes(config_file()).front(), 0x01);
+    EXPECT_EQ(unsealed_text(config_file()),
+              "{\n"
+              "  \"server_url\": \"10.0.0.5\",\n"
+              "  \"server_port\": 9443,\n"
+              "  \"connection_key\": \"KVX-abc\",\n"
+              "  \"admin_password_set\": true\n"
+              "}");
+    EXPECT_EQ(load_config(), (ConnectionConfig{"10.0.0.5", 9443, "KVX-abc", true}));
+}
+
+TEST_F(SettingsStore, SavingTwiceKeepsTheSecondPort) {
+    ASSERT_TRUE(save_config({"srv.example", 8443, "KVX-1", true}));
+    ASSERT_TRUE(save_config({"srv.example", 9000, "KVX-1", true}));
+    EXPECT_EQ(load_config(), (ConnectionConfig{"srv.example", 9000, "KVX-1", true}));
+    EXPECT_EQ(files_below(settings_dir()).size(), 1u) << "one file, no temporary left behind";
+}
+
+TEST_F(SettingsStore, PlainJsonLoadsAndTheNextSaveSealsIt) {
+    const std::string plain =
+        "{\n  \"server_url\": \"192.168.1.20\",\n  \"server_port\": 8443,\n"
+        "  \"connection_key\": \"KVX-e30=\",\n  \"admin_password_set\": true,\n  \"extra\": [1]\n}";
+    write_bytes(config_file(), to_bytes(plain));
+    const auto loaded = load_config();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, (ConnectionConfig{"192.168.1.20", 8443, "KVX-e30=", true}));
+
+    ASSERT_TRUE(save_config(*loaded));
+    const Bytes stored = read_bytes(config_file());
+    EXPECT_EQ(stored.front(), 0x01);
+    EXPECT_FALSE(contains(stored, "192.168.1.20"));
+    EXPECT_EQ(load_config(), loaded);
+}
+
+TEST_F(SettingsStore, LegacyConnectionFileLoads) {
+    write_bytes(config_file(), to_bytes(legacy_encode(R"({"server_url":"legacy.host","server_port":8443,)"
+                                                      R"("connection_key":"KVX-old","admin_password_set":true})")));
+    EXPECT_EQ(load_config(), (ConnectionConfig{"legacy.host", 8443, "KVX-old", true}));
+}
+
+TEST_F(SettingsStore, ConnectionWithAMissingOrMistypedMemberLoadsAsNothing) {
+    const std::string cases[] = {
+        R"({"server_port": 8443, "connection_key": "k", "admin_password_set": true})",
+        R"({"server_url": "h", "connection_key": "k", "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": 8443, "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": 8443, "connection_key": "k"})",
+        R"({"server_url": 5, "server_port": 8443, "connection_key": "k", "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": "8443", "connection_key": "k", "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": 8443.5, "connection_key": "k", "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": 65536, "connection_key": "k", "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": -1, "connection_key": "k", "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": 8443, "connection_key": null, "admin_password_set": true})",
+        R"({"server_url": "h", "server_port": 8443, "connection_key": "k", "admin_password_set": "true"})",
+        R"(["h", 8443, "k", true])",
+        R"({"server_url": "h", "server_port": 8443,)",
+        "",
+    };
+    for (const std::string& text : cases) {
+        write_bytes(config_file(), to_bytes(text));
+        EXPECT_FALSE(load_config()) << "plain: " << text;
+        write_sealed(config_file(), text);
+        EXPECT_FALSE(load_config()) << "sealed: " << text;
+    }
+    write_bytes(config_file(), to_bytes(R"({"server_url": "h", "server_port": 65535, "connection_key": "",
+                                           "admin_password_set": false})"));
+    EXPECT_EQ(load_config(), (ConnectionConfig{"h", 65535, "", false}));
+}
+
+TEST_F(SettingsStore, DamagedOrMissingFilesLoadAsNothing) {
+    EXPECT_FALSE(load_config());
+    EXPECT_FALSE(load_token());
+    EXPECT_FALSE(load_server_pin());
+
+    write_bytes(config_file(), to_bytes("KVX_ENC:%%%"));
+    write_bytes(token_file(), Bytes{0x02, 0x41});
+    write_bytes(pin_file(), Bytes{0x01, 0x02, 0x03});
+    EXPECT_FALSE(load_config());
+    EXPECT_FALSE(load_token());
+    EXPECT_FALSE(load_server_pin());
+
+    write_sealed(token_file(), "\xff\xfe not UTF-8");
+    EXPECT_FALSE(load_token());
+}
+
+TEST_F(SettingsStore, TokenRoundTripsAndIsDeleted) {
+    save_token("tok-123");
+    EXPECT_EQ(load_token(), "tok-123");
+    delete_token();
+    EXPECT_FALSE(fs::exists(token_file()));
+    EXPECT_FALSE(load_token());
+    delete_token();  // nothing to remove: still fine
+}
+
+TEST_F(SettingsStore, TokenSealedFromAnEmptyTextLoadsAsEmpty) {
+    save_token("");
+    EXPECT_EQ(read_bytes(token_file()).front(), 0x01);
+    EXPECT_EQ(load_token(), std::optional<std::string>(""));
+}
+
+TEST_F(SettingsStore, ServerPinGoesToTheFileAndTheRegistryValue) {
+    ASSERT_TRUE(store_server_pin(kPem));
+    const Bytes file = read_bytes(pin_file());
+    EXPECT_EQ(file.front(), 0x01);
+    EXPECT_EQ(read_bytes(registry_dir() / "ServerPin"), file);
+    EXPECT_EQ(load_server_pin(), kPem);
+}
+
+TEST_F(SettingsStore, ServerPinMigratesFromTheRegistryValue) {
+    ASSERT_TRUE(store_server_pin(kPem));
+    const Bytes registry = read_bytes(registry_dir() / "ServerPin");
+
+    for (bool damaged_file : {false, true}) {
+        if (damaged_file) write_bytes(pin_file(), Bytes{0x07});
+        else fs::remove_all(secrets_dir());
+        EXPECT_EQ(load_server_pin(), kPem);
+        EXPECT_EQ(read_bytes(pin_file()), registry) << "the file holds exactly the registry bytes";
+    }
+}
+
+TEST_F(SettingsStore, ServerPinRegistryValueThatDoesNotOpenIsIgnored) {
+    write_bytes(registry_dir() / "ServerPin", Bytes{});
+    EXPECT_FALSE(load_server_pin());
+    write_bytes(registry_dir() / "ServerPin", Bytes{0x03, 0x01});
+    EXPECT_FALSE(load_server_pin());
+    EXPECT_FALSE(fs::exists(pin_file()));
+}
+
+TEST_F(SettingsStore, MasterKeyGoesToTheFileAndTheRegistryValue) {
+    const std::vector<std::uint8_t> key(32, 0xab);
+    ASSERT_TRUE(store_master_key(key));
+    const Bytes file = read_bytes(secrets_dir() / "mk.bin");
+    EXPECT_EQ(read_bytes(registry_dir() / "MasterKey"), file);
+    EXPECT_EQ(unprotect_secret(file).value(), key);
+}
+
+TEST_F(SettingsStore, StoreFailureTexts) {
+    // The secrets folder cannot be made under a regular file.
+    write_bytes(root_ / "plainfile", to_bytes("x"));
+    set_env("LOCALAPPDATA", (root_ / "plainfile").string());
+    Status pin = store_server_pin(kPem);
+    ASSERT_FALSE(pin);
+    EXPECT_EQ(pin.error_text(), "mkdir " + secrets_dir().string() + ": Not a directory");
+
+    // A folder where the file should be: the write fails and the registry is left alone.
+    set_env("LOCALAPPDATA", (root_ / "localappdata").string());
+    fs::create_directories(secrets_dir() / "mk.bin");
+    Status key = store_master_key(std::vector<std::uint8_t>(32, 1));
+    ASSERT_FALSE(key);
+    EXPECT_EQ(key.error_text(), "write mk file: Is a directory");
+    EXPECT_FALSE(fs::exists(registry_dir() / "MasterKey"));
+}
+
+TEST_F(SettingsStore, SaveConnectionFailureTexts) {
+    set_env("APPDATA", (root_ / "missing").string());
+    Status missing = save_config({"h", 1, "k", true});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error_text(), "No such file or directory");
+
+    set_env("APPDATA", (root_ / "appdata").string());
+    ASSERT_TRUE(save_config({"h", 1, "k", true}));
+    const auto key_file = fs::path(root_ / "state" / "KorvaneX" / "seal.key");
+    fs::permissions(key_file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    Status refused = save_config({"h", 2, "k", true});
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error_text().starts_with("protect: CryptProtectData: key file ")) << refused.error_text();
+}
+
+TEST_F(SettingsStore, SecretFilesAreOwnerOnly) {
+    ASSERT_TRUE(save_config({"h", 1, "k", true}));
+    save_token("t");
+    ASSERT_TRUE(store_server_pin(kPem));
+    ASSERT_TRUE(store_master_key(std::vector<std::uint8_t>(32, 2)));
+    for (const fs::path& file : files_below(root_)) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << file;
+    }
+}
+
+TEST_F(SettingsStore, NothingSecretIsWrittenInClear) {
+    const std::string token = "session-token-7f3a9c";
+    const std::string connection_key = "KVX-connection-key-secret";
+    const std::string master_key(32, 'M');
+    ASSERT_TRUE(save_config({"h", 1, connection_key, true}));
+    save_token(token);
+    ASSERT_TRUE(store_server_pin(kPem));
+    ASSERT_TRUE(store_master_key(to_bytes(master_key)));
+    ASSERT_TRUE(load_server_pin());
+
+    const auto files = files_below(root_);
+    EXPECT_GE(files.size(), 7u);  // config, token, pin, mk, two registry values, key file
+    for (const fs::path& file : files) {
+        const Bytes content = read_bytes(file);
+        for (const std::string& secret : {token, connection_key, master_key, std::string("MIIBszCCAVmgAwIBAgIUTESTPIN")})
+            EXPECT_FALSE(contains(content, secret)) << file << " holds a secret in clear";
+    }
+}
+
+}  // namespace
+}  // namespace kx::settings::test

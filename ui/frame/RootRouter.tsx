@@ -1,0 +1,105 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { apiGet, setSessionExpiredHandler } from '../runtime/api';
+import { invokeCommand } from '../runtime/bridge';
+import { startLiveEvents } from '../runtime/live';
+import { canSeePage, defaultPermissions, defaultStatuses, startPageFor, type InactivityStatus } from '../runtime/permissions';
+import { SessionProvider } from '../runtime/session';
+import { MainFrame } from './main/MainFrame';
+import { readMe, startupCheck } from './startup';
+import { SetupWizard } from './setup/SetupWizard';
+import { ConnectWithKeyScreen } from './start/ConnectWithKeyScreen';
+import { FirstLaunchScreen } from './start/FirstLaunchScreen';
+import { LoginScreen } from './start/LoginScreen';
+
+type Screen = 'loading' | 'firstlaunch' | 'install' | 'connect' | 'login' | 'dashboard';
+
+/** Decides which screen fills the window and owns the sign-in state. */
+export function RootRouter() {
+  const [screen, setScreen] = useState<Screen>('loading');
+  const [signedIn, setSignedIn] = useState(false);
+  const [username, setUsername] = useState('');
+  const [page, setPage] = useState<string>('dashboard');
+  const [permissions, setPermissions] = useState(defaultPermissions);
+  const [statuses, setStatuses] = useState<readonly InactivityStatus[]>(defaultStatuses);
+  const started = useRef(false);
+
+  const signOut = useCallback(() => {
+    setSignedIn(false);
+    setUsername('');
+    setPermissions(defaultPermissions);
+    setPage('dashboard');
+    setScreen('login');
+    invokeCommand('logout').catch(() => undefined);
+  }, []);
+
+  useEffect(() => {
+    setSessionExpiredHandler(signOut);
+    return () => setSessionExpiredHandler(null);
+  }, [signOut]);
+
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    startupCheck({
+      hasConnection: () => invokeCommand('has_connection'),
+      hasValidToken: () => invokeCommand('has_valid_token'),
+      me: () => apiGet('/api/auth/me'),
+      logout: () => invokeCommand('logout'),
+    }).then((outcome) => {
+      if (outcome.screen !== 'dashboard') {
+        setScreen(outcome.screen);
+        return;
+      }
+      setUsername(outcome.username);
+      setPermissions(outcome.permissions);
+      if (outcome.statuses) setStatuses(outcome.statuses);
+      setSignedIn(true);
+      setPage(startPageFor(outcome.permissions));
+      setScreen('dashboard');
+      startLiveEvents();
+    });
+  }, []);
+
+  const completeSignIn = async (name: string) => {
+    setUsername(name);
+    try {
+      const me = readMe(await apiGet('/api/auth/me'));
+      if (me.permissions) {
+        setPermissions(me.permissions);
+        setPage(startPageFor(me.permissions));
+      }
+      if (me.statuses) setStatuses(me.statuses);
+    } catch {
+      // Default permissions stay in force.
+    }
+    setSignedIn(true);
+    setScreen('dashboard');
+    startLiveEvents();
+  };
+
+  switch (screen) {
+    case 'loading':
+      return (
+        <div className="loading-screen" data-drag-region data-testid="screen-loading">
+          Loading...
+        </div>
+      );
+    case 'firstlaunch':
+      return <FirstLaunchScreen onInstall={() => setScreen('install')} onConnect={() => setScreen('connect')} />;
+    case 'install':
+      return <SetupWizard onBack={() => setScreen('firstlaunch')} onCompleted={() => setScreen('login')} />;
+    case 'connect':
+      return <ConnectWithKeyScreen onBack={() => setScreen('firstlaunch')} onConnected={() => setScreen('login')} />;
+  }
+  if (!signedIn) return <LoginScreen onSignedIn={completeSignIn} />;
+  return (
+    <SessionProvider permissions={permissions} statuses={statuses}>
+      <MainFrame
+        username={username}
+        page={canSeePage(permissions, page) ? page : startPageFor(permissions)}
+        onNavigate={setPage}
+        onSignOut={signOut}
+      />
+    </SessionProvider>
+  );
+}

@@ -1,0 +1,101 @@
+import { useState, type FormEvent } from 'react';
+import { failureText } from '../../runtime/api';
+import { AppLogo } from '../../runtime/AppLogo';
+import { invokeCommand } from '../../runtime/bridge';
+import { decodeConnectionKey } from './connectionKey';
+import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
+import { ArrowLeftIcon } from './icons';
+
+interface ConnectWithKeyScreenProps {
+  onBack: () => void;
+  onConnected: () => void;
+}
+
+/** Stores a server connection from a connection key and checks the admin password against it. */
+export function ConnectWithKeyScreen({ onBack, onConnected }: ConnectWithKeyScreenProps) {
+  const [key, setKey] = useState('');
+  const [password, setPassword] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState<Message | null>(null);
+
+  const ready = key.trim() !== '' && password.trim() !== '';
+
+  const connect = async (event: FormEvent) => {
+    event.preventDefault();
+    if (busy || !ready) return;
+    setBusy(true);
+    setMessage(null);
+    const target = decodeConnectionKey(key);
+    try {
+      if (!target) throw new Error('not a connection key');
+      await invokeCommand('save_connection', { ...target, connectionKey: key });
+    } catch {
+      setMessage(failure('Invalid connection key format'));
+      setBusy(false);
+      return;
+    }
+    try {
+      await invokeCommand('authenticate', { password });
+    } catch (error) {
+      setMessage(failure(failureText(error, 'Invalid password')));
+      setBusy(false);
+      return;
+    }
+    onConnected();
+  };
+
+  return (
+    <StartFrame testId="screen-connect">
+      <header className="start-header">
+        <AppLogo size={32} />
+        <h1 className="start-heading">Connect with Key</h1>
+      </header>
+      <p className="start-lead">Enter the connection key and password provided by your administrator.</p>
+      <form className="start-card form-stack" onSubmit={connect}>
+        <label className="field">
+          <span className="field__label">Connection Key</span>
+          <textarea
+            className="input input--mono"
+            rows={3}
+            placeholder="KVX-..."
+            value={key}
+            disabled={busy}
+            spellCheck={false}
+            autoFocus
+            onChange={(event) => {
+              setKey(event.target.value);
+              setMessage(null);
+            }}
+            data-testid="connect-key"
+          />
+        </label>
+        <label className="field">
+          <span className="field__label">Password</span>
+          <input
+            className="input"
+            type="password"
+            placeholder="Admin password"
+            value={password}
+            disabled={busy}
+            onChange={(event) => {
+              setPassword(event.target.value);
+              setMessage(null);
+            }}
+            data-testid="connect-password"
+          />
+        </label>
+        <MessageLine message={message} testId="connect-message" />
+        <div className="button-row">
+          <button type="button" className="button button--ghost" onClick={onBack} disabled={busy} data-testid="connect-back">
+            <ArrowLeftIcon size={16} />
+            Back
+          </button>
+          <button type="submit" className="button button--primary button--grow" disabled={busy || !ready} data-testid="connect-submit">
+            {busy && <span className="spinner" aria-hidden />}
+            {busy ? 'Connecting...' : 'Connect'}
+          </button>
+        </div>
+      </form>
+    </StartFrame>
+  );
+}

@@ -1,0 +1,196 @@
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { apiPost, failureText } from '../../runtime/api';
+import { AppLogo } from '../../runtime/AppLogo';
+import { invokeCommand } from '../../runtime/bridge';
+import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
+
+type Mode = 'password' | 'recovery' | 'reset';
+
+const subtitles: Record<Mode, string> = {
+  password: 'Admin Panel',
+  recovery: 'Account Recovery',
+  reset: 'Set New Password',
+};
+
+export const minPasswordLength = 6;
+
+/** The local checks of a new password; null when it may be sent. */
+export function newPasswordProblem(password: string, confirmation: string): string | null {
+  if (password.length < minPasswordLength) return 'Password must be at least 6 characters';
+  if (password !== confirmation) return 'Passwords do not match';
+  return null;
+}
+
+/** Sign-in with the admin password, and the recovery-key path to a new password. */
+export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => void }) {
+  const [mode, setMode] = useState<Mode>('password');
+  const [password, setPassword] = useState('');
+  const [recoveryKey, setRecoveryKey] = useState('');
+  const [newPassword, setNewPassword] = useState('');
+  const [confirmation, setConfirmation] = useState('');
+  const [resetToken, setResetToken] = useState('');
+  const [message, setMessage] = useState<Message | null>(null);
+  const [busy, setBusy] = useState(false);
+  const focused = useRef<HTMLInputElement>(null);
+
+  useEffect(() => focused.current?.focus(), [mode]);
+
+  const edit = (set: (value: string) => void) => (value: string) => {
+    set(value);
+    setMessage(null);
+  };
+
+  const switchTo = (next: Mode) => {
+    if (next === 'recovery') setRecoveryKey('');
+    setMessage(null);
+    setMode(next);
+  };
+
+  const signIn = async (event: FormEvent) => {
+    event.preventDefault();
+    if (busy || password.trim() === '') return;
+    setBusy(true);
+    setMessage(null);
+    try {
+      const result = await invokeCommand('authenticate', { password });
+      onSignedIn(result.username);
+    } catch (error) {
+      setMessage(failure(failureText(error, 'Invalid password')));
+      setBusy(false);
+    }
+  };
+
+  const verifyRecoveryKey = async (event: FormEvent) => {
+    event.preventDefault();
+    const key = recoveryKey.trim();
+    if (busy || key === '') return;
+    setBusy(true);
+    setMessage(null);
+    try {
+      const answer = await apiPost<{ reset_token?: unknown }>('/api/auth/recovery', { recovery_key: key });
+      setResetToken(typeof answer?.reset_token === 'string' ? answer.reset_token : '');
+      setNewPassword('');
+      setConfirmation('');
+      setMode('reset');
+    } catch (error) {
+      setMessage(failure(failureText(error, 'Invalid recovery key')));
+    }
+    setBusy(false);
+  };
+
+  const resetPassword = async (event: FormEvent) => {
+    event.preventDefault();
+    if (busy || newPassword === '' || confirmation === '') return;
+    const problem = newPasswordProblem(newPassword, confirmation);
+    if (problem) {
+      setMessage(failure(problem));
+      return;
+    }
+    setBusy(true);
+    setMessage(null);
+    try {
+      await apiPost('/api/auth/reset-password', { reset_token: resetToken, new_password: newPassword });
+      setMode('password');
+      setPassword(newPassword);
+      setMessage({ kind: 'success', text: 'Password reset. Sign in with the new password.' });
+    } catch (error) {
+      setMessage(failure(failureText(error, 'Reset failed')));
+    }
+    setBusy(false);
+  };
+
+  return (
+    <StartFrame testId="screen-login">
+      <header className="start-hero start-hero--compact">
+        <AppLogo size={56} className="start-logo" />
+        <h1 className="start-title">Korvane X</h1>
+        <p className="start-subtitle" data-testid="login-subtitle">
+          {subtitles[mode]}
+        </p>
+      </header>
+
+      {mode === 'password' && (
+        <form className="start-card form-stack" onSubmit={signIn} key="password">
+          <input
+            ref={focused}
+            className="input input--large"
+            type="password"
+            placeholder="Password"
+            value={password}
+            disabled={busy}
+            onChange={(event) => edit(setPassword)(event.target.value)}
+            data-testid="login-password"
+          />
+          <MessageLine message={message} testId="login-message" />
+          <button type="submit" className="button button--primary button--block" disabled={busy || password.trim() === ''} data-testid="login-submit">
+            {busy && <span className="spinner" aria-hidden />}
+            {busy ? 'Signing in...' : 'Sign In'}
+          </button>
+          <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('recovery')} data-testid="login-forgot">
+            Forgot password? Use recovery key
+          </button>
+        </form>
+      )}
+
+      {mode === 'recovery' && (
+        <form className="start-card form-stack" onSubmit={verifyRecoveryKey} key="recovery">
+          <p className="form-hint">
+            Enter your recovery key (format: KVXR-XXXX-XXXX-XXXX-XXXX). This was shown to you once during initial setup.
+          </p>
+          <input
+            ref={focused}
+            className="input input--large input--mono"
+            type="text"
+            placeholder="KVXR-XXXX-XXXX-XXXX-XXXX"
+            value={recoveryKey}
+            disabled={busy}
+            spellCheck={false}
+            autoComplete="off"
+            onChange={(event) => edit(setRecoveryKey)(event.target.value)}
+            data-testid="login-recovery-key"
+          />
+          <MessageLine message={message} testId="login-message" />
+          <button type="submit" className="button button--primary button--block" disabled={busy || recoveryKey.trim() === ''} data-testid="login-recovery-submit">
+            {busy && <span className="spinner" aria-hidden />}
+            {busy ? 'Verifying...' : 'Verify Recovery Key'}
+          </button>
+          <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('password')} data-testid="login-recovery-back">
+            Back to sign in
+          </button>
+        </form>
+      )}
+
+      {mode === 'reset' && (
+        <form className="start-card form-stack" onSubmit={resetPassword} key="reset">
+          <p className="form-hint">Set a new password for your super-admin account.</p>
+          <input
+            ref={focused}
+            className="input input--large"
+            type="password"
+            placeholder="New password"
+            value={newPassword}
+            disabled={busy}
+            autoComplete="new-password"
+            onChange={(event) => edit(setNewPassword)(event.target.value)}
+            data-testid="login-new-password"
+          />
+          <input
+            className="input input--large"
+            type="password"
+            placeholder="Confirm password"
+            value={confirmation}
+            disabled={busy}
+            autoComplete="new-password"
+            onChange={(event) => edit(setConfirmation)(event.target.value)}
+            data-testid="login-confirm-password"
+          />
+          <MessageLine message={message} testId="login-message" />
+          <button type="submit" className="button button--primary button--block" disabled={busy || newPassword === '' || confirmation === ''} data-testid="login-reset-submit">
+            {busy && <span className="spinner" aria-hidden />}
+            {busy ? 'Saving...' : 'Set New Password'}
+          </button>
+        </form>
+      )}
+    </StartFrame>
+  );
+}

@@ -1,0 +1,47 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { errorText, failureText, rethrowApiError, setSessionExpiredHandler } from './api';
+
+afterEach(() => setSessionExpiredHandler(null));
+
+describe('rethrowApiError', () => {
+  it.each([
+    ['API error 401: token expired', true],
+    ['Request failed: UNAUTHORIZED', true],
+    ['API error 403: forbidden', false],
+    ['API error 4010', true],
+  ])('%j signs out: %s', (error, signsOut) => {
+    const handler = vi.fn();
+    setSessionExpiredHandler(handler);
+    expect(() => rethrowApiError(error)).toThrow();
+    expect(handler).toHaveBeenCalledTimes(signsOut ? 1 : 0);
+  });
+
+  it('rethrows the same error value', () => {
+    const error = { code: 'API error 401' };
+    try {
+      rethrowApiError(error);
+    } catch (thrown) {
+      expect(thrown).toBe(error);
+    }
+  });
+
+  it('only the latest handler runs', () => {
+    const first = vi.fn();
+    const second = vi.fn();
+    setSessionExpiredHandler(first);
+    setSessionExpiredHandler(second);
+    expect(() => rethrowApiError(new Error('API error 401'))).toThrow();
+    expect([first.mock.calls.length, second.mock.calls.length]).toEqual([0, 1]);
+  });
+});
+
+describe('failure texts', () => {
+  it.each([
+    ['Request failed: timeout', 'Request failed: timeout'],
+    ['', 'Invalid password'],
+    [undefined, 'Invalid password'],
+    [new Error('boom'), 'boom'],
+  ])('%j → %j', (error, expected) => expect(failureText(error, 'Invalid password')).toBe(expected));
+
+  it('converts non-texts', () => expect(errorText(42)).toBe('42'));
+});

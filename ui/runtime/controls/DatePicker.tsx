@@ -1,0 +1,125 @@
+import { useCallback, useRef, useState, type CSSProperties } from 'react';
+import { createPortal } from 'react-dom';
+import { useI18n } from '../../i18n';
+import { formatDisplayDate, todayIso } from '../dates';
+import { isDayAllowed, monthGrid, monthShown, shiftMonth } from './calendar';
+import { useAnchoredPlacement, useDismiss } from './floating';
+import { placeCalendar } from './placement';
+import { CalendarIcon, ChevronIcon } from './icons';
+
+export interface DatePickerProps {
+  /** YYYY-MM-DD, or empty for none. */
+  value: string;
+  onChange: (value: string) => void;
+  minDate?: string;
+  maxDate?: string;
+  placeholder?: string;
+  className?: string;
+  style?: CSSProperties;
+  testId?: string;
+}
+
+const twelve = Array.from({ length: 12 }, (_, index) => index);
+const seven = Array.from({ length: 7 }, (_, index) => index);
+
+/** A single-date picker over YYYY-MM-DD texts with a floating month calendar. */
+export function DatePicker({ value, onChange, minDate, maxDate, placeholder, className = '', style, testId }: DatePickerProps) {
+  const { t } = useI18n();
+  const [open, setOpen] = useState(false);
+  const [shown, setShown] = useState(() => monthShown(value, new Date()));
+  const control = useRef<HTMLButtonElement>(null);
+  const popup = useRef<HTMLDivElement>(null);
+  const placement = useAnchoredPlacement(open, control, placeCalendar);
+  const close = useCallback(() => setOpen(false), []);
+  useDismiss(open, [control, popup], close);
+
+  const monthShort = twelve.map((month) => t(`datepicker.monthShort.${month}`));
+  const today = todayIso();
+
+  const toggle = () => {
+    if (!open) setShown(monthShown(value, new Date()));
+    setOpen(!open);
+  };
+
+  const choose = (iso: string) => {
+    onChange(iso);
+    setOpen(false);
+  };
+
+  const step = (delta: number) => setShown(shiftMonth(shown.year, shown.month, delta));
+
+  return (
+    <>
+      <button
+        ref={control}
+        type="button"
+        className={`kx-date ${open ? 'is-open' : ''} ${className}`}
+        style={style}
+        onClick={toggle}
+        data-testid={testId}
+      >
+        <CalendarIcon />
+        <span className={value ? 'kx-date__value' : 'kx-date__placeholder'}>
+          {value ? formatDisplayDate(value, monthShort) : (placeholder ?? t('datepicker.placeholder'))}
+        </span>
+      </button>
+      {open &&
+        placement &&
+        createPortal(
+          <div
+            ref={popup}
+            className="kx-calendar kx-floating"
+            style={{ position: 'fixed', ...placement }}
+            data-testid={testId && `${testId}-calendar`}
+          >
+            <div className="kx-calendar__head">
+              <button type="button" className="kx-icon-button" onClick={() => step(-1)} aria-label={t('datepicker.prevMonth')} title={t('datepicker.prevMonth')}>
+                <ChevronIcon direction="left" />
+              </button>
+              <span className="kx-calendar__title">
+                {t(`datepicker.month.${shown.month}`)} {shown.year}
+              </span>
+              <button type="button" className="kx-icon-button" onClick={() => step(1)} aria-label={t('datepicker.nextMonth')} title={t('datepicker.nextMonth')}>
+                <ChevronIcon direction="right" />
+              </button>
+            </div>
+            <div className="kx-calendar__grid">
+              {seven.map((day) => (
+                <span key={day} className="kx-calendar__dow">
+                  {t(`datepicker.dow.${day}`)}
+                </span>
+              ))}
+              {monthGrid(shown.year, shown.month).map((day) => (
+                <button
+                  key={day.iso}
+                  type="button"
+                  className={[
+                    'kx-calendar__day',
+                    day.inMonth ? '' : 'is-outside',
+                    day.iso === today ? 'is-today' : '',
+                    day.iso === value ? 'is-selected' : '',
+                  ].join(' ')}
+                  disabled={!isDayAllowed(day.iso, minDate, maxDate)}
+                  onClick={() => choose(day.iso)}
+                  data-date={day.iso}
+                >
+                  {day.day}
+                </button>
+              ))}
+            </div>
+            <div className="kx-calendar__foot">
+              <button type="button" className="kx-link-button" disabled={!isDayAllowed(today, minDate, maxDate)} onClick={() => choose(today)}>
+                {t('datepicker.today')}
+              </button>
+              {value && (
+                <button type="button" className="kx-link-button kx-link-button--muted" onClick={() => choose('')}>
+                  {t('datepicker.clear')}
+                </button>
+              )}
+            </div>
+          </div>,
+          document.body,
+        )}
+    </>
+  );
+}
