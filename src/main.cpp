@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     kx::add_automation_commands(commands);
 #endif
     kx::shell::Bridge bridge(std::move(commands), state, opener, main_thread);
-    kx::shell::Window window(bridge, opener);
+    kx::shell::Window window(bridge, opener, main_thread);
     window.run();
 
     // Task threads may still be blocked in network calls, and nothing is

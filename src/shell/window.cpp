@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "shell/app_origin.hpp"
 #include "shell/embedded_files.hpp"
+#include "shell/updater/updater.hpp"
 
 namespace kx::shell {
 
@@ -41,7 +43,9 @@ bool is_external_address(const std::string& uri) {
 
 }  // namespace
 
-Window::Window(Bridge& bridge, DefaultHandler& opener) : bridge_(bridge), opener_(opener) {
+Window::Window(Bridge& bridge, DefaultHandler& opener, MainThreadQueue& main_thread)
+    : bridge_(bridge), opener_(opener), main_thread_(main_thread) {
+    if (GCharPtr self(g_file_read_link("/proc/self/exe", nullptr)); self) program_path_ = self.get();
     context_.reset(webkit_web_context_new());
     webkit_web_context_register_uri_scheme(context_.get(), std::string(kAppScheme).c_str(), &Window::serve_embedded,
                                            this, nullptr);
@@ -222,12 +226,59 @@ Result<json> Window::choose_file(const json& args, GtkFileChooserAction action) 
 }
 
 void Window::restart() {
-    GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
-    if (program) {
-        char* argv[] = {program.get(), nullptr};
+    if (!program_path_.empty()) {
+        char* argv[] = {program_path_.data(), nullptr};
         g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
     }
     gtk_widget_destroy(window_);
+}
+
+void Window::run_in_background(std::function<Result<json>()> job, ShellReply reply) {
+    std::thread([this, job = std::move(job), reply = std::move(reply)]() mutable {
+        auto result = job();
+        main_thread_.post([reply = std::move(reply), result = std::move(result)]() mutable { reply(result); });
+    }).detach();
+}
+
+void Window::check_for_update(ShellReply reply) {
+    run_in_background([]() -> Result<json> {
+        auto update = updater::check_for_update(updater::program_updater_config());
+        if (!update) return update.error();
+        return *update ? updater::update_json(**update) : json(nullptr);
+    }, std::move(reply));
+}
+
+// Progress reaches the page as "updater-progress" events. Chunks are summed
+// into reports of at least 256 KiB so a large package does not flood the
+// page; the lengths still add up to the package size.
+void Window::install_update(ShellReply reply) {
+    run_in_background([this]() -> Result<json> {
+        const auto config = updater::program_updater_config();
+        auto update = updater::check_for_update(config);
+        if (!update) return update.error();
+        if (!*update) return fail("No update is available");
+        constexpr std::uint64_t kReportEvery = 256 * 1024;
+        std::uint64_t pending = 0;
+        auto report = [&](const updater::UpdateProgress& progress) {
+            using Event = updater::UpdateProgress::Event;
+            if (progress.event == Event::Progress) {
+                pending += progress.chunk_length;
+                if (pending < kReportEvery) return;
+                updater::UpdateProgress summed = progress;
+                summed.chunk_length = std::exchange(pending, 0);
+                return bridge_.emit("updater-progress", updater::progress_json(summed));
+            }
+            if (progress.event == Event::Finished && pending > 0) {
+                updater::UpdateProgress rest{Event::Progress, std::nullopt, std::exchange(pending, 0)};
+                bridge_.emit("updater-progress", updater::progress_json(rest));
+            }
+            bridge_.emit("updater-progress", updater::progress_json(progress));
+        };
+        auto installed = updater::download_and_install(config, **update, report);
+        if (!installed) return installed.error();
+        main_thread_.post([this, path = installed->string()] { program_path_ = path; });
+        return json(nullptr);
+    }, std::move(reply));
 }
 
 void Window::handle(const std::string& name, const json& args, ShellReply reply) {
@@ -260,6 +311,10 @@ void Window::handle(const std::string& name, const json& args, ShellReply reply)
         if (!is_external_address(url)) return reply(fail("address not allowed: " + url));
         auto opened = opener_.open_uri(url);
         return reply(opened ? Result<json>(json(nullptr)) : Result<json>(opened.error()));
+    } else if (name == "updater.check") {
+        return check_for_update(std::move(reply));
+    } else if (name == "updater.downloadAndInstall") {
+        return install_update(std::move(reply));
     } else if (name == "process.exit") {
         reply(json(nullptr));
         gtk_widget_destroy(window_);

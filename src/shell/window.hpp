@@ -10,13 +10,14 @@
 #include "core/app/default_handler.hpp"
 #include "shell/bridge.hpp"
 #include "shell/glib_ptr.hpp"
+#include "shell/main_thread.hpp"
 #include "shell/shell_ops.hpp"
 
 namespace kx::shell {
 
 class Window final : public ShellOps {
 public:
-    Window(Bridge& bridge, DefaultHandler& opener);
+    Window(Bridge& bridge, DefaultHandler& opener, MainThreadQueue& main_thread);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -38,9 +39,15 @@ private:
     void message(const std::string& title, const std::string& message, GtkMessageType type);
     Result<nlohmann::json> choose_file(const nlohmann::json& args, GtkFileChooserAction action);
     void restart();
+    // Runs blocking work on a thread of its own and replies on the UI thread.
+    void run_in_background(std::function<Result<nlohmann::json>()> job, ShellReply reply);
+    void check_for_update(ShellReply reply);
+    void install_update(ShellReply reply);
 
     Bridge& bridge_;
     DefaultHandler& opener_;
+    MainThreadQueue& main_thread_;
+    std::string program_path_;  // what a restart starts; an update replaces it
     GObjectPtr<WebKitWebContext> context_;
     GtkWidget* window_ = nullptr;  // owned by GTK once shown
     WebKitWebView* view_ = nullptr;  // owned by the window

@@ -102,6 +102,8 @@ export interface ShellOperations {
   'dialog.save': Command<{ title: string; defaultPath?: string; filters?: FileFilter[] }, string | null>;
   'dialog.open': Command<{ title: string; directory?: boolean }, string | null>;
   'shell.open': Command<{ url: string }, null>;
+  'updater.check': Command<void, { version: string; notes?: string; date?: string } | null>;
+  'updater.downloadAndInstall': Command<void, null>;
   'process.exit': Command<void, null>;
   'process.restart': Command<void, null>;
 }

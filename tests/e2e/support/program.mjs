@@ -56,15 +56,32 @@ async function makeHome() {
 export class Program {
   static async start({ env = {} } = {}) {
     const { home, dirs, opened } = await makeHome();
+    const program = new Program(home, dirs, opened, env);
+    try {
+      await program.launch();
+    } catch (error) {
+      await rm(home, { recursive: true, force: true });
+      throw error;
+    }
+    return program;
+  }
+
+  constructor(home, dirs, openedFile, env) {
+    Object.assign(this, { home, dirs, openedFile, env, log: [] });
+  }
+
+  // Starts WebKitWebDriver and, through it, the program in this home.
+  async launch() {
     const port = await freePort();
-    const driverEnv = { ...process.env, ...dirs, KORVANE_AUTOMATION: '1', ...env };
+    const driverEnv = { ...process.env, ...this.dirs, KORVANE_AUTOMATION: '1', ...this.env };
     for (const key of ['APPDATA', 'LOCALAPPDATA', 'USERPROFILE', 'DBUS_SESSION_BUS_ADDRESS']) {
-      if (!(key in env)) delete driverEnv[key];
+      if (!(key in this.env)) delete driverEnv[key];
     }
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: driverEnv, stdio: ['ignore', 'pipe', 'pipe'] });
-    const log = [];
+    const log = (this.log = []);
     driver.stdout.on('data', (chunk) => log.push(chunk.toString()));
     driver.stderr.on('data', (chunk) => log.push(chunk.toString()));
+    this.driver = driver;
     const base = `http://127.0.0.1:${port}`;
     let session;
     for (let attempt = 0; attempt < 100 && !session; attempt++) {
@@ -74,21 +91,34 @@ export class Program {
         });
       } catch (error) {
         if (!String(error).includes('fetch failed') && !String(error).includes('ECONNREFUSED')) {
-          driver.kill();
+          await this.endDriver();
           throw new Error(`${error}\n${log.join('')}`);
         }
         await delay(100);
       }
     }
-    if (!session) throw new Error(`WebKitWebDriver did not start\n${log.join('')}`);
-    const program = new Program(session, driver, home, opened, log);
+    if (!session) {
+      await this.endDriver();
+      throw new Error(`WebKitWebDriver did not start\n${log.join('')}`);
+    }
+    this.session = session;
     await session.setTimeouts({ script: 60000 });
-    await program.waitFor(() => typeof window.__korvane === 'object');
-    return program;
+    await this.waitFor(() => typeof window.__korvane === 'object');
   }
 
-  constructor(session, driver, home, openedFile, log) {
-    Object.assign(this, { session, driver, home, openedFile, log });
+  /** Ends the program and starts it again with the same home. */
+  async restart() {
+    await this.session.close().catch(() => {});
+    await this.endDriver();
+    await this.launch();
+  }
+
+  async endDriver() {
+    if (this.driver.exitCode === null && this.driver.signalCode === null) {
+      const exited = new Promise((resolve) => this.driver.once('exit', resolve));
+      this.driver.kill();
+      await exited;
+    }
   }
 
   /** Calls a command through the page's bridge: {ok, value} or {ok: false, error}. */
@@ -148,12 +178,8 @@ export class Program {
   }
 
   async stop() {
-    await this.session.close().catch(() => {});
-    if (this.driver.exitCode === null) {
-      const exited = new Promise((resolve) => this.driver.once('exit', resolve));
-      this.driver.kill();
-      await exited;
-    }
+    await this.session?.close().catch(() => {});
+    if (this.driver) await this.endDriver();
     await rm(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }

@@ -51,6 +51,10 @@ export class WebDriverSession {
     return this.command('POST', `/element/${elementId}/value`, { text });
   }
 
+  clear(elementId) {
+    return this.command('POST', `/element/${elementId}/clear`, {});
+  }
+
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }

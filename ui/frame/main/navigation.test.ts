@@ -1,0 +1,33 @@
+import { describe, expect, test } from 'vitest';
+import { defaultPermissions, type Permissions } from '../../runtime/permissions';
+import { avatarLetter, navigationGroups, visibleGroups } from './navigation';
+
+const limited = (pages: Record<string, boolean>): Permissions => ({ ...defaultPermissions, pages });
+const shape = (permissions: Permissions) => visibleGroups(permissions).map((group) => [group.id, group.pages]);
+
+describe('visibleGroups', () => {
+  test('a super admin sees every group and page in table order', () => {
+    expect(visibleGroups({ ...defaultPermissions, role: 'super' })).toEqual(navigationGroups);
+  });
+
+  test.each([
+    ['only users', { users: true }, [['people', ['users']], ['assistant', ['ai']]]],
+    ['only reports, ai refused', { reports: true, ai: false }, [['system', ['reports']], ['assistant', ['ai']]]],
+    ['nothing', {}, [['assistant', ['ai']]]],
+    ['two groups', { dashboard: true, monitoring: true, settings: true, keylogger: false }, [
+      ['main', ['dashboard', 'monitoring']],
+      ['system', ['settings']],
+      ['assistant', ['ai']],
+    ]],
+  ])('a limited admin allowed %s', (_, pages, expected) => {
+    expect(shape(limited(pages))).toEqual(expected);
+  });
+});
+
+test.each([
+  ['admin', 'A'],
+  ['émile', 'É'],
+  ['', '?'],
+])('avatar letter of %j is %j', (name, letter) => {
+  expect(avatarLetter(name)).toBe(letter);
+});
