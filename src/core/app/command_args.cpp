@@ -30,15 +30,11 @@ Result<std::string> decode_arg<std::string>(const Json& value) {
 
 template <>
 Result<Port> decode_arg<Port>(const Json& value) {
-    if (value.is_number_unsigned()) {
-        auto n = value.get<std::uint64_t>();
-        if (n > 65535) return fail("invalid value: integer `" + value.dump() + "`, expected u16");
-        return static_cast<Port>(n);
-    }
-    if (value.is_number_integer()) {  // only negative integers land here
-        return fail("invalid value: integer `" + value.dump() + "`, expected u16");
-    }
-    return invalid_type(value, "u16");
+    if (!value.is_number_integer()) return invalid_type(value, "u16");  // also true for unsigned numbers
+    const bool in_range = value.is_number_unsigned() ? value.get<std::uint64_t>() <= 65535
+                                                     : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 65535;
+    if (!in_range) return fail("invalid value: integer `" + value.dump() + "`, expected u16");
+    return static_cast<Port>(value.get<std::uint64_t>());
 }
 
 template <>

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app/utf8.hpp"
+
 namespace kx::settings {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -12,7 +14,6 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 inline std::string to_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::string_view text);
+using kx::is_valid_utf8;
 
 }  // namespace kx::settings

@@ -13,17 +13,6 @@ std::string to_lower(std::string_view text) {
     return lower;
 }
 
-std::string shell_quote(std::string_view text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\"'\"'";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 std::string checked_command(std::string_view command) {
     return "e=$( { " + std::string(command) +
            "\n} 2>&1 >/dev/null ); s=$?; [ $s -eq 0 ] && exit 0; "

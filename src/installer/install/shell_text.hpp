@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "installer/ssh/remote_command.hpp"  // shell_quote
+
 namespace kx::installer {
 
 std::string to_lower(std::string_view text);
-
-// One shell word: inside single quotes, each ' written as '"'"'.
-std::string shell_quote(std::string_view text);
 
 // Wraps `command` so that its standard output is discarded and, when it exits
 // non-zero, its error output (or a note that there was none) reaches the

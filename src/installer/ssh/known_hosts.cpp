@@ -1,9 +1,9 @@
 #include "installer/ssh/known_hosts.hpp"
 
-#include <cstdlib>
 #include <mutex>
 #include <system_error>
 
+#include "core/settings/paths.hpp"
 #include "installer/ssh/libssh2_handles.hpp"
 
 namespace kx::installer {
@@ -69,14 +69,7 @@ bool is_recorded(LIBSSH2_KNOWNHOSTS* hosts, const std::string& entry) {
 
 }  // namespace
 
-std::filesystem::path known_hosts_file() {
-    std::filesystem::path folder = ".";
-    if (const char* appdata = std::getenv("APPDATA"); appdata && *appdata)
-        folder = appdata;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = home;
-    return folder / ".korvane-admin-known-hosts";
-}
+std::filesystem::path known_hosts_file() { return settings::settings_dir() / ".korvane-admin-known-hosts"; }
 
 Status verify_host_key(LIBSSH2_SESSION* session, const std::string& ip, Port port) {
     std::size_t key_length = 0;

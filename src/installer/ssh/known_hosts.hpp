@@ -13,8 +13,7 @@
 
 namespace kx::installer {
 
-// ".korvane-admin-known-hosts" in the settings folder ("APPDATA", else
-// "HOME", else the working directory).
+// ".korvane-admin-known-hosts" in the console's settings folder.
 std::filesystem::path known_hosts_file();
 
 // Compares the session's host key (after the handshake) with the recorded

@@ -2,50 +2,18 @@
 
 namespace kx::installer {
 
-std::string login_shell_command(std::string_view command) {
-    std::string line = "bash -lc '";
-    for (char c : command) {
+std::string shell_quote(std::string_view text) {
+    std::string quoted = "'";
+    for (char c : text) {
         if (c == '\'')
-            line += "'\"'\"'";
+            quoted += "'\"'\"'";
         else
-            line += c;
+            quoted += c;
     }
-    line += '\'';
-    return line;
+    return quoted + "'";
 }
 
-bool is_valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            length = 2;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            length = 3;
-            if (byte == 0xE0) low = 0xA0;   // overlong
-            if (byte == 0xED) high = 0x9F;  // surrogates
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4;
-            if (byte == 0xF0) low = 0x90;   // overlong
-            if (byte == 0xF4) high = 0x8F;  // past U+10FFFF
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
-}
+std::string login_shell_command(std::string_view command) { return "bash -lc " + shell_quote(command); }
 
 std::string command_output(int exit_status, std::string stdout_text, const std::string& stderr_text) {
     if (exit_status != 0 && stdout_text.empty() && !stderr_text.empty())

@@ -5,16 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "core/app/utf8.hpp"
+
 namespace kx::installer {
 
 inline constexpr const char* kInvalidUtf8 = "stream did not contain valid UTF-8";
 
-// "bash -lc '<command>'" with each single quote of the command written as
-// '"'"' so that it reaches the remote shell unchanged.
+// The text in single quotes for a POSIX shell, each single quote inside
+// written as '"'"' so that it arrives unchanged.
+std::string shell_quote(std::string_view text);
+
+// "bash -lc '<command>'", the command quoted as above.
 std::string login_shell_command(std::string_view command);
 
-// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool is_valid_utf8(std::string_view text);
+using kx::is_valid_utf8;
 
 // The standard error as "[exit N] <stderr>" when the command failed and
 // printed only there; the standard output (untrimmed) in every other case.

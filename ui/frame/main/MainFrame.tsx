@@ -1,6 +1,7 @@
-import { AppLogo } from '../../runtime/AppLogo';
-import { WindowButtons } from '../../runtime/WindowButtons';
-import { usePermissions } from '../../runtime/session';
+import { pageViews } from '../../views/pageViews';
+import type { PageId } from '../../runtime/permissions';
+import { Header } from './Header';
+import { Sidebar } from './Sidebar';
 
 export interface MainFrameProps {
   username: string;
@@ -10,29 +11,21 @@ export interface MainFrameProps {
   onSignOut: () => void;
 }
 
-/** The signed-in console: header with window buttons, the admin and sign-out. */
-export function MainFrame({ username, page, onSignOut }: MainFrameProps) {
-  const permissions = usePermissions();
+/**
+ * The signed-in console: header on top, sidebar and the page's view below. The view
+ * is keyed by its page, so each visit creates it afresh and it loads its data again.
+ */
+export function MainFrame({ username, page, onNavigate, onSignOut }: MainFrameProps) {
+  const View = pageViews[page as PageId] ?? pageViews.dashboard;
   return (
     <div className="main-frame" data-testid="screen-main" data-page={page}>
-      <header className="main-header" data-drag-region>
-        <div className="main-header__brand">
-          <AppLogo size={22} />
-          <span className="main-header__name">Korvane X</span>
-          <span className="main-header__badge">ADMIN</span>
-        </div>
-        <div className="main-header__side">
-          <span className="main-header__user" data-testid="main-username">
-            {username}
-            <span className="main-header__role">{permissions.role === 'super' ? 'Super Admin' : 'Administrator'}</span>
-          </span>
-          <button type="button" className="button button--ghost button--small" onClick={onSignOut} data-testid="main-signout">
-            Sign out
-          </button>
-          <WindowButtons />
-        </div>
-      </header>
-      <main className="main-content" />
+      <Header />
+      <div className="main-frame__body">
+        <Sidebar username={username} page={page} onNavigate={onNavigate} onSignOut={onSignOut} />
+        <main className="main-content">
+          <View key={page} />
+        </main>
+      </div>
     </div>
   );
 }

@@ -1,6 +1,6 @@
-#include "core/settings/bytes.hpp"
+#include "core/app/utf8.hpp"
 
-namespace kx::settings {
+namespace kx {
 
 bool is_valid_utf8(std::string_view text) {
     std::size_t i = 0;
@@ -36,4 +36,4 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-}  // namespace kx::settings
+}  // namespace kx

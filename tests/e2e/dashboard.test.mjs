@@ -1,0 +1,127 @@
+// The dashboard against the reference server: its figures, the debounced reload
+// on live messages and a server that stops answering mid-session.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { setTimeout as delay } from 'node:timers/promises';
+import { Program } from './support/program.mjs';
+import { ReferenceServer, demoAccounts, signInByCommands } from './support/reference_server.mjs';
+import { click, listOf, openConsole, screenshot, serverGet, text, waitForLiveClient } from './support/console.mjs';
+
+const dashboard = '[data-testid="view-dashboard"]';
+const loadsStarted = (program) => program.execute((css) => Number(document.querySelector(css)?.dataset.loads), dashboard);
+const rowCount = (program, panel) =>
+  program.execute((css) => document.querySelectorAll(`[data-testid="${css}"] .panel-row`).length, panel);
+
+describe('dashboard', () => {
+  let program, server;
+  before(async () => {
+    server = await ReferenceServer.start();
+    program = await Program.start();
+    await openConsole(program, server, demoAccounts.admin);
+    await program.waitFor((css) => document.querySelector(css)?.dataset.state === 'loaded', { args: [dashboard] });
+    await waitForLiveClient(server);
+  });
+  after(async () => {
+    await program?.stop();
+    await server?.stop();
+  });
+
+  test('shows the figures of the server\'s data', async () => {
+    const users = listOf(await serverGet(program, '/api/users?per_page=500'), 'users');
+    const alerts = listOf(await serverGet(program, '/api/alerts'), 'alerts');
+    const logs = listOf(await serverGet(program, '/api/logs'), 'logs');
+    const health = await serverGet(program, '/api/health');
+    const online = users.filter((user) => user.online === true).length;
+    const active = users.filter((user) => user.dismissed !== true).length;
+
+    assert.equal(await text(program, '[data-testid="tile-online"] .stat-tile__value'), `${online} / ${active || users.length}`);
+    assert.equal(await text(program, '[data-testid="tile-total"] .stat-tile__value'), String(users.length));
+    assert.equal(await text(program, '[data-testid="tile-unread"] .stat-tile__value'), String(alerts.filter((a) => a.read !== true).length));
+    assert.equal(await text(program, '[data-testid="tile-uptime"] .stat-tile__value'), `${Math.floor(health.uptime_seconds / 3600)}h`);
+    assert.equal(await text(program, '[data-testid="live-users-badge"]'), `${online} online`);
+    assert.equal(await rowCount(program, 'panel-live-users'), online);
+    assert.equal(await rowCount(program, 'panel-alerts'), Math.min(5, alerts.length));
+    assert.equal(await rowCount(program, 'panel-activity'), Math.min(8, logs.length));
+    assert.equal(
+      await text(program, '[data-testid="server-line"]'),
+      `v${health.version} · ${health.status} · DB: ${health.db_connected ? 'OK' : 'Error'}`,
+    );
+    assert.match(await text(program, '[data-testid="dashboard-clock"]'), /^\d{2}:\d{2}:\d{2}$/);
+    await screenshot(program, 'dashboard-dark');
+  });
+
+  test('writes the date in the display locale', async () => {
+    const expected = await program.execute(() =>
+      new Date().toLocaleDateString('uk-UA', { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric' }));
+    await click(program, '[data-testid="header-language"]');
+    await click(program, '[data-testid="language-uk"]');
+    await program.waitFor((date) => document.querySelector('[data-testid="dashboard-date"]')?.textContent === date, { args: [expected] });
+    assert.match(await text(program, '[data-testid="dashboard-clock"]'), /^\d{2}:\d{2}:\d{2}$/);
+    await screenshot(program, 'dashboard-uk-dark');
+    await click(program, '[data-testid="header-language"]');
+    await click(program, '[data-testid="language-en"]');
+    await program.waitFor(() => document.documentElement.lang === 'en');
+  });
+
+  test('ten "new_activity" messages within half a second cause one reload', async () => {
+    const before = await loadsStarted(program);
+    for (let i = 0; i < 10; i++) await server.control('POST', '/live/push', { type: 'new_activity' });
+    await program.waitFor((count) => Number(document.querySelector('[data-testid="view-dashboard"]').dataset.loads) > count, { args: [before] });
+    // Past the wait of a second reload that must not come.
+    await delay(2000);
+    assert.equal(await loadsStarted(program), before + 1);
+  });
+
+  test('messages of other types cause no reload', async () => {
+    const before = await loadsStarted(program);
+    await program.execute(() => window.__korvane._emit('ws-message', JSON.stringify({ type: 'user_renamed' })));
+    await program.execute(() => window.__korvane._emit('ws-message', 'not json'));
+    await delay(1500);
+    assert.equal(await loadsStarted(program), before);
+  });
+
+  test('a light theme screenshot of the loaded dashboard', async () => {
+    await click(program, '[data-testid="header-theme"]');
+    await screenshot(program, 'dashboard-light');
+    await click(program, '[data-testid="header-theme"]');
+  });
+});
+
+describe('a server that stops answering mid-session', () => {
+  let program, server;
+  before(async () => {
+    server = await ReferenceServer.start();
+    program = await Program.start();
+  });
+  after(async () => {
+    await program?.stop();
+    await server?.stop();
+  });
+
+  test('shows "Not connected" and "Disconnected" and the console keeps working', async () => {
+    await signInByCommands(program, server);
+    // Slow answers hold the console's first calls open, so the server can go down under them.
+    await server.control('POST', '/faults/slow', { delay_ms: 2500 });
+    await program.execute(() => location.reload());
+    await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+    await server.control('POST', '/faults/down');
+
+    await program.waitFor((css) => document.querySelector(css)?.dataset.state === 'failed', { args: [dashboard] });
+    assert.equal(await text(program, '[data-testid="server-line"]'), 'Not connected');
+    assert.equal(await text(program, '[data-testid="tile-total"] .stat-tile__value'), '—');
+    assert.equal(await text(program, '[data-testid="tile-uptime"] .stat-tile__value'), '—');
+    assert.equal(await text(program, '[data-testid="panel-live-users"] .panel-empty'), 'No users online');
+
+    await click(program, '[data-testid="header-product"]');
+    await program.waitFor(() => document.querySelector('[data-testid="system-status"]')?.textContent === 'Disconnected');
+    await screenshot(program, 'dashboard-down-dark');
+    await click(program, '[data-testid="header-product"]');
+
+    await click(program, '.sidebar__item[data-page="users"]');
+    await program.waitFor(() => document.querySelector('[data-testid="view-users"]') !== null);
+    await click(program, '.sidebar__item[data-page="dashboard"]');
+    await program.waitFor((css) => document.querySelector(css)?.dataset.state === 'failed', { args: [dashboard] });
+    assert.equal(await text(program, '[data-testid="server-line"]'), 'Not connected');
+    await server.control('POST', '/faults/reset');
+  });
+});

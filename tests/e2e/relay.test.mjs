@@ -1,0 +1,88 @@
+// The relay commands and the live channel through the real program, against
+// the reference server.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Program } from './support/program.mjs';
+import { ReferenceServer, signInByCommands } from './support/reference_server.mjs';
+
+// The build's release download folder (tests/e2e/test-build.cmake).
+const downloadsBase = 'https://127.0.0.1:47443/downloads/';
+
+describe('server relay', () => {
+  let program, server;
+  before(async () => {
+    [program, server] = await Promise.all([Program.start(), ReferenceServer.start({ liveIntervalMs: 0 })]);
+    await signInByCommands(program, server);
+  });
+  after(async () => {
+    await program?.stop();
+    await server?.stop();
+  });
+
+  test('"api_get" answers the endpoint\'s JSON', async () => {
+    const answer = await program.invoke('api_get', { endpoint: '/api/users' });
+    assert.equal(answer.ok, true, answer.error);
+    assert.ok(answer.value.users.length > 0);
+    assert.equal(answer.value.total, answer.value.users.length);
+  });
+
+  test('"api_get" of a missing endpoint fails with the status and the body', async () => {
+    const answer = await program.invoke('api_get', { endpoint: '/api/no-such-endpoint' });
+    assert.equal(answer.ok, false);
+    assert.match(answer.error, /^API error 404: .+/);
+  });
+
+  test('"api_get_image" answers a JPEG data address', async () => {
+    const list = await program.invoke('api_get', { endpoint: '/api/screenshots?per_page=1' });
+    assert.equal(list.ok, true, list.error);
+    const [shot] = list.value.screenshots;
+    const image = await program.invoke('api_get_image', { endpoint: `/api/screenshots/${shot.id}/image?size=thumb` });
+    assert.equal(image.ok, true, image.error);
+    const prefix = 'data:image/jpeg;base64,';
+    assert.ok(image.value.startsWith(prefix));
+    const bytes = Buffer.from(image.value.slice(prefix.length), 'base64');
+    assert.deepEqual([...bytes.subarray(0, 3)], [0xff, 0xd8, 0xff]);
+  });
+
+  test('"api_delete" answered with 200 is {"ok": true}', async () => {
+    assert.deepEqual(await program.invoke('api_delete', { endpoint: '/api/alerts' }), { ok: true, value: { ok: true } });
+  });
+
+  // The reference server answers every change with 200 and has no endpoint
+  // that answers a DELETE with 204.
+  test.skip('"api_delete" answered with 204 is an error (no such endpoint on the reference server)');
+
+  test('"open_external_url" opens only addresses of the release download folder', async () => {
+    const cases = [
+      ['https://example.com/downloads/agent.exe', false],
+      ['https://127.0.0.1:47443/downloadsX/agent.exe', false],
+      ['http://127.0.0.1:47443/downloads/agent.exe', false],
+      [`${downloadsBase}korvane-agent-setup.exe`, true],
+    ];
+    for (const [url, allowed] of cases) {
+      const answer = await program.invoke('open_external_url', { url });
+      assert.deepEqual(answer, allowed ? { ok: true, value: null } : { ok: false, error: 'url not allowed' }, url);
+    }
+    await program.waitFor(() => true);
+    for (let i = 0; i < 100 && (await program.openedAddresses()).length === 0; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.deepEqual(await program.openedAddresses(), [`${downloadsBase}korvane-agent-setup.exe`]);
+  });
+
+  test('"connect_websocket" relays a pushed live message as a "ws-message" event', async () => {
+    await program.execute(() => {
+      window.__liveMessages = [];
+      window.__korvane.listen('ws-message', (payload) => window.__liveMessages.push(payload));
+    });
+    assert.deepEqual(await program.invoke('connect_websocket', {}), { ok: true, value: null });
+    for (let i = 0; i < 200 && (await server.control('GET', '/status')).live_clients < 1; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    const { sent } = await server.control('POST', '/live/push', { type: 'new_alert' });
+    assert.ok(sent.length >= 1);
+    const received = await program.waitFor(() => window.__liveMessages.length > 0 && window.__liveMessages);
+    assert.equal(typeof received[0], 'string');
+    assert.deepEqual(JSON.parse(received[0]), sent[0]);
+  });
+});

@@ -1,0 +1,123 @@
+// The setup wizard through the real program: a connection test with the
+// requirements panel, a failed installation, and a full installation onto a
+// sandboxed machine over real SSH from the local release site.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Program } from './support/program.mjs';
+import { InstallSandbox, ReleaseSite } from './support/install_target.mjs';
+import {
+  click, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, waitForScreen, waitForTestId, waitForText,
+} from './support/screens.mjs';
+
+const installTimeout = { timeout: 180000 };
+
+function validationPassed(program) {
+  return program.waitFor(() => document.querySelector('[data-testid="wizard-validation"]')?.dataset.passed ?? null);
+}
+
+// Records every progress step that the progress view shows during a run.
+function recordProgress(program) {
+  return program.execute(() => {
+    window.__progressSeen = [];
+    new MutationObserver(() => {
+      const step = document.querySelector('[data-testid="wizard-progress-step"]')?.textContent;
+      if (step && window.__progressSeen.at(-1) !== step) window.__progressSeen.push(step);
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+describe('setup wizard', () => {
+  let program, site, sandbox, shots;
+  before(async () => {
+    site = await ReleaseSite.start();
+    await site.publish("#!/bin/sh\necho 'korvane-server 1.4.2 (sandbox)'\n");
+    sandbox = await InstallSandbox.start(site.certificateFile);
+    program = await Program.start({ env: { KORVANE_TEST_RELEASE_CA: site.certificateFile } });
+    shots = process.env.KORVANE_E2E_SHOTS ?? (await screenshotFolder());
+  });
+  after(async () => {
+    await program?.stop();
+    await sandbox?.stop();
+    await site?.stop();
+  });
+
+  test('a connection test shows its result and the requirements panel, which can block the installation', async () => {
+    await waitForScreen(program, 'firstlaunch');
+    await click(program, 'firstlaunch-install');
+    await waitForScreen(program, 'install');
+    assert.equal(await isEnabled(program, 'wizard-test'), false, 'nothing to test with yet');
+
+    await type(program, 'wizard-host', '127.0.0.1');
+    await type(program, 'wizard-port', String(sandbox.port));
+    await click(program, 'wizard-auth-password');
+    await type(program, 'wizard-password', 'not-the-root-password');
+    await screenshotBothThemes(program, shots, 'wizard-form');
+    await click(program, 'wizard-test');
+    assert.match(await waitForText(program, 'wizard-test-error'), /auth/i);
+
+    // Too little disk: the panel fails and the installation is blocked.
+    await sandbox.configure('disk_gb', 5);
+    await type(program, 'wizard-password', InstallSandbox.rootPassword);
+    await click(program, 'wizard-test');
+    assert.ok(await waitForText(program, 'wizard-test-result'));
+    assert.equal(await validationPassed(program), 'false');
+    assert.match(await textOf(program, 'wizard-validation'), /Server does not meet requirements/);
+    assert.match(await textOf(program, 'wizard-validation'), /Min: 20 GB/);
+    assert.equal(await isEnabled(program, 'wizard-install'), false);
+    await screenshotBothThemes(program, shots, 'wizard-validation-failed');
+
+    await sandbox.configure('disk_gb', null);
+    await click(program, 'wizard-test');
+    await program.waitFor(() => document.querySelector('[data-testid="wizard-validation"]')?.dataset.passed === 'true');
+    assert.match(await textOf(program, 'wizard-validation'), /Server meets requirements/);
+    assert.equal(await isEnabled(program, 'wizard-install'), true);
+    await screenshotBothThemes(program, shots, 'wizard-validation-passed');
+  });
+
+  test('a failing step brings the form back with the failure and its log', async () => {
+    await sandbox.failWhen('apt-get', 'upgrade');
+    try {
+      await click(program, 'wizard-install');
+      await waitForTestId(program, 'wizard-failure', installTimeout);
+    } finally {
+      await sandbox.failWhen('apt-get', null);
+    }
+    assert.equal(await textOf(program, 'wizard-failure-label'), 'Updating system packages...');
+    // The form is back with what was typed.
+    assert.equal(await program.execute(() => document.querySelector('[data-testid="wizard-host"]').value), '127.0.0.1');
+    assert.equal(await isEnabled(program, 'wizard-install'), true);
+    await click(program, 'wizard-failure-log-toggle');
+    const log = await waitForText(program, 'wizard-failure-log');
+    assert.match(log, /\[1\/12\] Connecting to server\.\.\./);
+    assert.match(log, /\[3\/12\] Updating system packages\.\.\./);
+    await screenshotBothThemes(program, shots, 'wizard-failed');
+  });
+
+  test('an installation shows its progress, ends on the completion view, and hands over to sign-in', async () => {
+    await recordProgress(program);
+    await click(program, 'wizard-install');
+    await waitForTestId(program, 'wizard-progress');
+    await waitForTestId(program, 'wizard-complete', installTimeout);
+    await screenshotBothThemes(program, shots, 'wizard-complete');
+
+    const seen = await program.execute(() => window.__progressSeen);
+    assert.equal(seen.at(-1), 'Step 12 of 12');
+    assert.ok(seen.length > 3, `several steps were shown: ${seen}`);
+    const steps = seen.map((text) => Number(/Step (\d+) of 12/.exec(text)[1]));
+    assert.deepEqual(steps, [...steps].sort((a, b) => a - b), 'steps never go back');
+
+    const key = await textOf(program, 'wizard-connection-key');
+    assert.match(key, /^KVX-[A-Za-z0-9+/]+=*$/);
+    const payload = JSON.parse(Buffer.from(key.slice(4), 'base64').toString('utf8'));
+    assert.equal(payload.server_url, '127.0.0.1');
+    assert.equal(payload.port, 8443);
+    assert.ok((await textOf(program, 'wizard-admin-password')).length >= 12);
+    assert.ok((await sandbox.calls()).some((line) => line.startsWith('systemctl ')));
+
+    await click(program, 'wizard-continue');
+    await waitForScreen(program, 'login');
+    assert.deepEqual(await program.invoke('get_connection_info', {}), {
+      ok: true, value: { server_url: '127.0.0.1', server_port: 8443 },
+    });
+  });
+});

@@ -1,0 +1,61 @@
+import { useCallback, useState } from 'react';
+import { useI18n } from '../../i18n';
+import { useTheme } from '../../runtime/theme';
+import { windowAction } from '../../runtime/windowControls';
+import { AlertsBell } from './AlertsBell';
+import { CloseGlyph, MaximizeGlyph, MinimizeGlyph, MoonIcon, SunIcon } from './icons';
+import { LanguageSwitch } from './LanguageSwitch';
+import { ProductTab } from './ProductTab';
+import { UpdateBanner } from './UpdateBanner';
+import { useHeaderStatus } from './useHeaderStatus';
+
+type Popup = 'system' | 'alerts' | null;
+
+/** The console's title bar: product tab, update notice, switches, alerts and window buttons. */
+export function Header() {
+  const { t } = useI18n();
+  const { theme, toggle } = useTheme();
+  const header = useHeaderStatus();
+  const [popup, setPopup] = useState<Popup>(null);
+  const close = useCallback(() => setPopup(null), []);
+  const toggleOf = (which: Exclude<Popup, null>) => () => setPopup((current) => (current === which ? null : which));
+  const themeTip = t(theme === 'dark' ? 'header.switchToLight' : 'header.switchToDark');
+
+  return (
+    <header className="main-header" data-drag-region>
+      <ProductTab
+        status={header.status}
+        onlineAgents={header.onlineAgents}
+        open={popup === 'system'}
+        onToggle={toggleOf('system')}
+        onClose={close}
+      />
+      <div className="main-header__side">
+        <UpdateBanner />
+        <LanguageSwitch />
+        <button type="button" className="header-icon-button" title={themeTip} aria-label={themeTip} onClick={toggle} data-testid="header-theme">
+          {theme === 'dark' ? <SunIcon /> : <MoonIcon />}
+        </button>
+        <AlertsBell header={header} open={popup === 'alerts'} onToggle={toggleOf('alerts')} onClose={close} />
+        <span className="main-header__separator" />
+        <div className="kx-window-buttons">
+          <button type="button" className="kx-window-button" title="Minimize" aria-label="Minimize" onClick={() => windowAction('window.minimize')}>
+            <MinimizeGlyph />
+          </button>
+          <button type="button" className="kx-window-button" title="Maximize" aria-label="Maximize" onClick={() => windowAction('window.toggleMaximize')}>
+            <MaximizeGlyph />
+          </button>
+          <button
+            type="button"
+            className="kx-window-button kx-window-button--close"
+            title="Close"
+            aria-label="Close"
+            onClick={() => windowAction('window.close')}
+          >
+            <CloseGlyph />
+          </button>
+        </div>
+      </div>
+    </header>
+  );
+}

@@ -1,0 +1,89 @@
+// The console's own update notice: checks the window host's updater at start and
+// every 30 minutes, installs with progress and relaunches the program.
+import { useCallback, useEffect, useState } from 'react';
+import { errorText } from '../../runtime/api';
+import { invokeShell, isDesktopShell, listen } from '../../runtime/bridge';
+import { UploadIcon, WarningIcon } from './icons';
+import { applyProgress, installingLabel, offeredVersion, type UpdateState } from './updateModel';
+
+export const updateCheckIntervalMs = 30 * 60 * 1000;
+
+async function checkForUpdate(): Promise<string | null> {
+  return offeredVersion(await invokeShell('updater.check'));
+}
+
+export function UpdateBanner() {
+  const [state, setState] = useState<UpdateState>({ phase: 'idle' });
+
+  // A check only offers an update while nothing else is on show; failures are silent.
+  const check = useCallback(() => {
+    checkForUpdate()
+      .then((version) => {
+        if (version) setState((current) => (current.phase === 'idle' || current.phase === 'available' ? { phase: 'available', version } : current));
+      })
+      .catch(() => undefined);
+  }, []);
+
+  useEffect(() => {
+    if (!isDesktopShell()) return;
+    check();
+    const timer = setInterval(check, updateCheckIntervalMs);
+    return () => clearInterval(timer);
+  }, [check]);
+
+  const install = async () => {
+    setState({ phase: 'installing', downloaded: 0, total: null });
+    let unlisten: (() => void) | undefined;
+    try {
+      if (!(await checkForUpdate())) {
+        setState({ phase: 'idle' });
+        return;
+      }
+      unlisten = listen('updater-progress', (payload) => setState((current) => applyProgress(current, payload)));
+      await invokeShell('updater.downloadAndInstall');
+      await invokeShell('process.restart');
+    } catch (error) {
+      setState({ phase: 'error', message: errorText(error) });
+    } finally {
+      unlisten?.();
+    }
+  };
+
+  switch (state.phase) {
+    case 'idle':
+      return null;
+    case 'available':
+      return (
+        <div className="update-notice" data-testid="update-notice" data-phase="available">
+          <span className="update-notice__icon">
+            <UploadIcon />
+          </span>
+          <span className="update-notice__text">v{state.version} available</span>
+          <button type="button" className="update-notice__button" onClick={install} data-testid="update-install">
+            Install &amp; restart
+          </button>
+        </div>
+      );
+    case 'installing':
+      return (
+        <div className="update-notice" data-testid="update-notice" data-phase="installing">
+          <span className="spinner spinner--small" />
+          <span className="update-notice__text">{installingLabel(state)}</span>
+        </div>
+      );
+    case 'error':
+      return (
+        <div className="update-notice update-notice--error" data-testid="update-notice" data-phase="error">
+          <span className="update-notice__icon" title={state.message}>
+            <WarningIcon />
+          </span>
+          <span className="update-notice__text" title={state.message}>
+            Update failed
+          </span>
+          <button type="button" className="update-notice__button" onClick={() => setState({ phase: 'idle' })}>
+            Dismiss
+          </button>
+        </div>
+      );
+  }
+}
