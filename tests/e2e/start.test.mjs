@@ -32,6 +32,12 @@ describe('start screens and sign-in', () => {
     await screenshotBothThemes(program, shots, 'connect');
     assert.equal(await isEnabled(program, 'connect-submit'), false);
 
+    await type(program, 'connect-key', 'KVX-bm90IGpzb24=');
+    await type(program, 'connect-password', demoAccounts.admin.password);
+    await click(program, 'connect-submit');
+    assert.equal(await waitForText(program, 'connect-message'), 'Invalid connection key format');
+    assert.deepEqual(await program.invoke('has_connection', {}), { ok: true, value: false });
+
     await type(program, 'connect-key', server.connectionKey());
     await type(program, 'connect-password', '   ');
     assert.equal(await isEnabled(program, 'connect-submit'), false, 'a blank password keeps Connect disabled');

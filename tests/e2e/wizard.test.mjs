@@ -75,14 +75,16 @@ describe('setup wizard', () => {
   });
 
   test('a failing step brings the form back with the failure and its log', async () => {
-    await sandbox.failWhen('apt-get', 'upgrade');
+    // The package upgrade breaks the SSH session, as a lost network would.
+    await sandbox.tell('drop', 'apt-get', 'upgrade');
     try {
       await click(program, 'wizard-install');
       await waitForTestId(program, 'wizard-failure', installTimeout);
     } finally {
-      await sandbox.failWhen('apt-get', null);
+      await sandbox.tell('drop', 'apt-get', null);
     }
-    assert.equal(await textOf(program, 'wizard-failure-label'), 'Updating system packages...');
+    assert.equal(await textOf(program, 'wizard-failure-label'), 'Command failed');
+    assert.match(await textOf(program, 'wizard-failure-detail'), /^CMD: .*apt-get upgrade/);
     // The form is back with what was typed.
     assert.equal(await program.execute(() => document.querySelector('[data-testid="wizard-host"]').value), '127.0.0.1');
     assert.equal(await isEnabled(program, 'wizard-install'), true);
@@ -100,8 +102,9 @@ describe('setup wizard', () => {
     await waitForTestId(program, 'wizard-complete', installTimeout);
     await screenshotBothThemes(program, shots, 'wizard-complete');
 
+    // The last event replaces the progress view with the completion view.
     const seen = await program.execute(() => window.__progressSeen);
-    assert.equal(seen.at(-1), 'Step 12 of 12');
+    assert.equal(seen[0], 'Step 1 of 12');
     assert.ok(seen.length > 3, `several steps were shown: ${seen}`);
     const steps = seen.map((text) => Number(/Step (\d+) of 12/.exec(text)[1]));
     assert.deepEqual(steps, [...steps].sort((a, b) => a - b), 'steps never go back');

@@ -1,5 +1,7 @@
 #include "shell/updater/updater.hpp"
 
+#include <cstdlib>
+
 #include "build_settings.hpp"
 #include "core/app/app_commands.hpp"
 #include "shell/updater/https_get.hpp"
@@ -74,11 +76,17 @@ const char* current_platform() {
 }
 
 UpdaterConfig program_updater_config() {
+    std::filesystem::path extra_ca_file;
+#ifdef KORVANE_AUTOMATION
+    // Test builds only: the end-to-end tests serve the release site with a
+    // self-signed certificate and name its PEM file here.
+    if (const char* file = std::getenv("KORVANE_TEST_RELEASE_CA"); file && *file) extra_ca_file = file;
+#endif
     return {.feed_base = build::release_downloads_base,
             .public_key = build::update_public_key,
             .current_version = kProgramVersion,
             .install_path = {},
-            .extra_ca_file = {},
+            .extra_ca_file = extra_ca_file,
             .platform = current_platform()};
 }
 

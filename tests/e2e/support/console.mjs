@@ -38,6 +38,7 @@ export async function screenshot(program, name) {
   const dir = process.env.KORVANE_SCREENSHOT_DIR;
   if (!dir) return;
   await mkdir(dir, { recursive: true });
+  await delay(400); // let colour transitions of a theme switch finish
   await program.screenshot(path.join(dir, `${name}.png`));
 }
 

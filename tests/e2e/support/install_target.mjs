@@ -145,9 +145,13 @@ export class InstallSandbox {
     else await writeFile(file, String(value));
   }
 
-  /** Makes the stand-in `command` fail when its call line contains `text`; null undoes it. */
-  async failWhen(command, text) {
-    const file = path.join(this.dir, 'state/fail', command);
+  /**
+   * Tells the stand-in `command`, when its call line contains `text`, to fail
+   * ("fail": exit status 100) or to drop the SSH connection ("drop"); a null
+   * text takes the order back.
+   */
+  async tell(order, command, text) {
+    const file = path.join(this.dir, 'state', order, command);
     if (text === null) await unlink(file).catch(() => {});
     else await writeFile(file, text);
   }

@@ -4,20 +4,25 @@ import { useCallback, useEffect, useState } from 'react';
 import { errorText } from '../../runtime/api';
 import { invokeShell, isDesktopShell, listen } from '../../runtime/bridge';
 import { UploadIcon, WarningIcon } from './icons';
-import { applyProgress, installingLabel, offeredVersion, type UpdateState } from './updateModel';
+import { applyProgress, installUpdate, installingLabel, offeredVersion, type UpdaterShell, type UpdateState } from './updateModel';
 
 export const updateCheckIntervalMs = 30 * 60 * 1000;
 
-async function checkForUpdate(): Promise<string | null> {
-  return offeredVersion(await invokeShell('updater.check'));
-}
+const desktopUpdater: UpdaterShell = {
+  check: () => invokeShell('updater.check'),
+  downloadAndInstall: () => invokeShell('updater.downloadAndInstall'),
+  restart: () => invokeShell('process.restart'),
+  onProgress: (listener) => listen('updater-progress', listener),
+};
 
 export function UpdateBanner() {
   const [state, setState] = useState<UpdateState>({ phase: 'idle' });
 
   // A check only offers an update while nothing else is on show; failures are silent.
   const check = useCallback(() => {
-    checkForUpdate()
+    desktopUpdater
+      .check()
+      .then(offeredVersion)
       .then((version) => {
         if (version) setState((current) => (current.phase === 'idle' || current.phase === 'available' ? { phase: 'available', version } : current));
       })
@@ -31,22 +36,14 @@ export function UpdateBanner() {
     return () => clearInterval(timer);
   }, [check]);
 
-  const install = async () => {
+  const install = () => {
     setState({ phase: 'installing', downloaded: 0, total: null });
-    let unlisten: (() => void) | undefined;
-    try {
-      if (!(await checkForUpdate())) {
-        setState({ phase: 'idle' });
-        return;
-      }
-      unlisten = listen('updater-progress', (payload) => setState((current) => applyProgress(current, payload)));
-      await invokeShell('updater.downloadAndInstall');
-      await invokeShell('process.restart');
-    } catch (error) {
-      setState({ phase: 'error', message: errorText(error) });
-    } finally {
-      unlisten?.();
-    }
+    installUpdate(desktopUpdater, (payload) => setState((current) => applyProgress(current, payload))).then(
+      (installed) => {
+        if (!installed) setState({ phase: 'idle' });
+      },
+      (error) => setState({ phase: 'error', message: errorText(error) }),
+    );
   };
 
   switch (state.phase) {

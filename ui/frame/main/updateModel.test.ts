@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { applyProgress, installingLabel, offeredVersion, type UpdateState } from './updateModel';
+import { applyProgress, installUpdate, installingLabel, offeredVersion, type UpdateState } from './updateModel';
 
 const installing: UpdateState = { phase: 'installing', downloaded: 0, total: null };
 
@@ -42,5 +42,51 @@ describe('progress', () => {
   test('events outside an installation change nothing', () => {
     const idle: UpdateState = { phase: 'idle' };
     expect(applyProgress(idle, { event: 'Progress', data: { chunkLength: 5 } })).toBe(idle);
+  });
+});
+
+describe('installUpdate', () => {
+  const shell = (offer: unknown, installError?: string) => {
+    const calls: string[] = [];
+    let listener: ((payload: unknown) => void) | null = null;
+    return {
+      calls,
+      shell: {
+        check: async () => (calls.push('check'), offer),
+        downloadAndInstall: async () => {
+          calls.push('install');
+          listener?.({ event: 'Progress', data: { chunkLength: 1 } });
+          if (installError) throw installError;
+        },
+        restart: async () => calls.push('restart'),
+        onProgress: (next: (payload: unknown) => void) => {
+          listener = next;
+          return () => {
+            calls.push('unlisten');
+            listener = null;
+          };
+        },
+      },
+    };
+  };
+
+  test('installs with progress, stops listening and relaunches', async () => {
+    const { calls, shell: updater } = shell({ version: '0.3.0' });
+    const progress: unknown[] = [];
+    expect(await installUpdate(updater, (payload) => progress.push(payload))).toBe(true);
+    expect(calls).toEqual(['check', 'install', 'unlisten', 'restart']);
+    expect(progress).toHaveLength(1);
+  });
+
+  test('goes back to idle when the update is no longer offered', async () => {
+    const { calls, shell: updater } = shell(null);
+    expect(await installUpdate(updater, () => undefined)).toBe(false);
+    expect(calls).toEqual(['check']);
+  });
+
+  test('a failed installation rejects with its text and never relaunches', async () => {
+    const { calls, shell: updater } = shell({ version: '0.3.0' }, 'update signature verification failed');
+    await expect(installUpdate(updater, () => undefined)).rejects.toBe('update signature verification failed');
+    expect(calls).toEqual(['check', 'install', 'unlisten']);
   });
 });

@@ -37,3 +37,28 @@ export function installingLabel(state: Extract<UpdateState, { phase: 'installing
   const percent = Math.min(100, Math.round((state.downloaded / state.total) * 100));
   return `Installing — ${percent}%`;
 }
+
+/** The window host's updater and process services, as the install sequence uses them. */
+export interface UpdaterShell {
+  check(): Promise<unknown>;
+  downloadAndInstall(): Promise<unknown>;
+  restart(): Promise<unknown>;
+  onProgress(listener: (payload: unknown) => void): () => void;
+}
+
+/**
+ * "Install & restart": asks for the update again, installs it while passing on
+ * progress, then relaunches. Resolves false when no update is offered any more;
+ * a failure of any stage rejects with that stage's error.
+ */
+export async function installUpdate(shell: UpdaterShell, progress: (payload: unknown) => void): Promise<boolean> {
+  if (!offeredVersion(await shell.check())) return false;
+  const stop = shell.onProgress(progress);
+  try {
+    await shell.downloadAndInstall();
+  } finally {
+    stop();
+  }
+  await shell.restart();
+  return true;
+}
