@@ -54,9 +54,10 @@ async function makeHome() {
 }
 
 export class Program {
-  static async start({ env = {} } = {}) {
+  /** `binary`: the program file to run (the build's by default). */
+  static async start({ env = {}, binary = programPath } = {}) {
     const { home, dirs, opened } = await makeHome();
-    const program = new Program(home, dirs, opened, env);
+    const program = new Program(home, dirs, opened, env, binary);
     try {
       await program.launch();
     } catch (error) {
@@ -66,8 +67,8 @@ export class Program {
     return program;
   }
 
-  constructor(home, dirs, openedFile, env) {
-    Object.assign(this, { home, dirs, openedFile, env, log: [] });
+  constructor(home, dirs, openedFile, env, binary) {
+    Object.assign(this, { home, dirs, openedFile, env, binary, log: [] });
   }
 
   // Starts WebKitWebDriver and, through it, the program in this home.
@@ -87,7 +88,7 @@ export class Program {
     for (let attempt = 0; attempt < 100 && !session; attempt++) {
       try {
         session = await WebDriverSession.create(base, {
-          'webkitgtk:browserOptions': { binary: programPath, args: [] },
+          'webkitgtk:browserOptions': { binary: this.binary, args: [] },
         });
       } catch (error) {
         if (!String(error).includes('fetch failed') && !String(error).includes('ECONNREFUSED')) {
