@@ -10,7 +10,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as delay } from 'node:timers/promises';
+import { click, openConsole } from './support/console.mjs';
 import { Program, programPath } from './support/program.mjs';
+import { ReferenceServer } from './support/reference_server.mjs';
 
 const repo = path.resolve(import.meta.dirname, '../..');
 const base = 'https://127.0.0.1:47443/downloads/';
@@ -46,30 +48,52 @@ function processesRunning(file) {
   });
 }
 
+async function waitForRelaunch(installed, running) {
+  for (let i = 0; i < 100; i++) {
+    const relaunched = processesRunning(installed).filter((pid) => !running.includes(pid));
+    if (relaunched.length > 0) return relaunched;
+    await delay(100);
+  }
+  return [];
+}
+
+// A local release site with its own certificate, and a copy of the program
+// to update (the program replaces its own file).
+async function makeUpdateWorld() {
+  const folder = mkdtempSync(path.join(tmpdir(), 'korvane-update-'));
+  const world = { folder, site: path.join(folder, 'site'), cert: path.join(folder, 'cert.pem') };
+  const key = path.join(folder, 'key.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+    '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
+    '-keyout', key, '-out', world.cert], { stdio: 'ignore' });
+  world.installed = path.join(folder, 'korvane-admin');
+  copyFileSync(programPath, world.installed);
+  world.releaseSite = await startReleaseSite(world.site, world.cert, key);
+  world.program = await Program.start({ binary: world.installed, env: { KORVANE_TEST_RELEASE_CA: world.cert } });
+  world.stop = async () => {
+    await world.program?.stop();
+    for (const pid of processesRunning(world.installed)) process.kill(Number(pid));
+    world.releaseSite.kill();
+    rmSync(folder, { recursive: true, force: true });
+  };
+  // The next version: the same program with a marker appended, so its file differs.
+  world.nextVersion = () => {
+    const next = path.join(folder, 'next-program');
+    copyFileSync(world.installed, next);
+    appendFileSync(next, '\nkorvane-test-update-0.3.0\n');
+    return next;
+  };
+  return world;
+}
+
 describe('console self-update', () => {
-  let folder, site, program, releaseSite, installed, cert;
+  let world, program, site, installed;
 
   before(async () => {
-    folder = mkdtempSync(path.join(tmpdir(), 'korvane-update-'));
-    site = path.join(folder, 'site');
-    cert = path.join(folder, 'cert.pem');
-    const key = path.join(folder, 'key.pem');
-    execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
-      '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
-      '-keyout', key, '-out', cert], { stdio: 'ignore' });
-    // The program updates its own file, so it runs from a copy.
-    installed = path.join(folder, 'korvane-admin');
-    copyFileSync(programPath, installed);
-    releaseSite = await startReleaseSite(path.join(site), cert, key);
-    program = await Program.start({ binary: installed, env: { KORVANE_TEST_RELEASE_CA: cert } });
+    world = await makeUpdateWorld();
+    ({ program, site, installed } = world);
   });
-
-  after(async () => {
-    await program?.stop();
-    for (const pid of processesRunning(installed)) process.kill(Number(pid));
-    releaseSite?.kill();
-    rmSync(folder, { recursive: true, force: true });
-  });
+  after(() => world?.stop());
 
   const shell = (name) => program.run((op) => window.__korvane.shell(op), name);
 
@@ -87,11 +111,7 @@ describe('console self-update', () => {
   });
 
   test('a newer signed version is offered, installed with progress and relaunched', async () => {
-    // The new version: the same program with a marker appended, so its file differs.
-    const next = path.join(folder, 'next-program');
-    copyFileSync(installed, next);
-    appendFileSync(next, '\nkorvane-test-update-0.3.0\n');
-    const pkg = publish('0.3.0', next, site);
+    const pkg = publish('0.3.0', world.nextVersion(), site);
 
     const offer = await shell('updater.check');
     assert.equal(offer.version, '0.3.0');
@@ -114,11 +134,32 @@ describe('console self-update', () => {
 
     const running = processesRunning(installed);
     program.run((op) => window.__korvane.shell(op), 'process.restart').catch(() => {});
-    let relaunched = [];
-    for (let i = 0; i < 100 && relaunched.length === 0; i++) {
-      await delay(100);
-      relaunched = processesRunning(installed).filter((pid) => !running.includes(pid));
-    }
-    assert.ok(relaunched.length > 0, 'the program started again from the updated file');
+    assert.ok((await waitForRelaunch(installed, running)).length > 0, 'the program started again from the updated file');
+  });
+});
+
+describe('update notice of the signed-in console', () => {
+  let world, server;
+
+  before(async () => {
+    server = await ReferenceServer.start();
+    world = await makeUpdateWorld();
+  });
+  after(async () => {
+    await world?.stop();
+    await server?.stop();
+  });
+
+  test('offers the published version and "Install & restart" relaunches into it', async () => {
+    const pkg = publish('0.3.0', world.nextVersion(), world.site);
+    const { program, installed } = world;
+    await openConsole(program, server);
+    await program.waitFor(() => document.querySelector('[data-testid="update-notice"][data-phase="available"]') !== null);
+    assert.match(await program.execute(() => document.querySelector('[data-testid="update-notice"]').textContent), /0\.3\.0/);
+
+    const running = processesRunning(installed);
+    await click(program, '[data-testid="update-install"]').catch(() => {});
+    assert.ok((await waitForRelaunch(installed, running)).length > 0, 'the program started again from the updated file');
+    assert.equal(sha256(installed), sha256(pkg));
   });
 });
