@@ -80,6 +80,8 @@ Window::Window(Bridge& bridge, DefaultHandler& opener, MainThreadQueue& main_thr
     gtk_window_set_icon_name(GTK_WINDOW(window_), "com.korvane.admin");
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    // window.close() in the page (or an automation session ending) closes the program.
+    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
 }
 
 void Window::run() {

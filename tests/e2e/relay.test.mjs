@@ -63,7 +63,6 @@ describe('server relay', () => {
       const answer = await program.invoke('open_external_url', { url });
       assert.deepEqual(answer, allowed ? { ok: true, value: null } : { ok: false, error: 'url not allowed' }, url);
     }
-    await program.waitFor(() => true);
     for (let i = 0; i < 100 && (await program.openedAddresses()).length === 0; i++) {
       await new Promise((resolve) => setTimeout(resolve, 100));
     }

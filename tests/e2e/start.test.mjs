@@ -13,10 +13,11 @@ describe('start screens and sign-in', () => {
   let program, server, shots;
   before(async () => {
     [program, server] = await Promise.all([Program.start(), ReferenceServer.start()]);
-    shots = process.env.KORVANE_E2E_SHOTS ?? (await screenshotFolder());
+    shots = await screenshotFolder();
   });
   after(async () => {
     await program?.stop();
+    await shots?.remove();
     await server?.stop();
   });
 
@@ -105,9 +106,13 @@ describe('start screens and sign-in', () => {
     assert.deepEqual(await program.invoke('has_valid_token', {}), { ok: true, value: true });
     const { expired } = await server.control('POST', '/tokens/expire');
     assert.ok(expired >= 1);
-    // Loading the page again confirms the session with the server first.
-    await program.execute(() => window.location.reload());
-    await waitForScreen(program, 'login');
+    // Loading the page again confirms the session with the server first. The
+    // page being left is marked, so that only the new page's screen counts.
+    await program.execute(() => {
+      window.__leftPage = true;
+      window.location.reload();
+    });
+    await program.waitFor(() => !window.__leftPage && document.querySelector('[data-testid="screen-login"]') !== null);
     assert.equal(await textOf(program, 'login-subtitle'), 'Admin Panel');
     assert.deepEqual(await program.invoke('has_valid_token', {}), { ok: true, value: false });
     assert.deepEqual(await program.invoke('has_connection', {}), { ok: true, value: true });

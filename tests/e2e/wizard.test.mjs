@@ -26,17 +26,19 @@ function recordProgress(program) {
   });
 }
 
-describe('setup wizard', () => {
+// The sandboxed machine runs sshd in a mount namespace of its own, which needs root.
+describe('setup wizard', { skip: process.getuid() !== 0 && 'the install sandbox needs root' }, () => {
   let program, site, sandbox, shots;
   before(async () => {
     site = await ReleaseSite.start();
     await site.publish("#!/bin/sh\necho 'korvane-server 1.4.2 (sandbox)'\n");
     sandbox = await InstallSandbox.start(site.certificateFile);
     program = await Program.start({ env: { KORVANE_TEST_RELEASE_CA: site.certificateFile } });
-    shots = process.env.KORVANE_E2E_SHOTS ?? (await screenshotFolder());
+    shots = await screenshotFolder();
   });
   after(async () => {
     await program?.stop();
+    await shots?.remove();
     await sandbox?.stop();
     await site?.stop();
   });

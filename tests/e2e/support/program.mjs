@@ -1,7 +1,7 @@
 // Starts the real program under WebKitWebDriver with a fresh home of its own,
 // and offers the page's bridge to tests.
 import { spawn } from 'node:child_process';
-import { mkdtemp, mkdir, rm, writeFile, chmod, readFile } from 'node:fs/promises';
+import { mkdtemp, mkdir, rm, writeFile, chmod, readFile, readdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -51,6 +51,21 @@ async function makeHome() {
     `[Default Applications]\n${types.map((t) => `${t}=korvane-test-opener.desktop`).join('\n')}\n`,
   );
   return { home, dirs, opened };
+}
+
+// Processes started with this home (the program and its web processes).
+async function processesWithHome(home) {
+  const marker = `\0HOME=${home}\0`;
+  const pids = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (`\0${await readFile(`/proc/${entry}/environ`, 'latin1')}`.includes(marker)) pids.push(Number(entry));
+    } catch {
+      // Ended meanwhile, or not ours to read.
+    }
+  }
+  return pids;
 }
 
 export class Program {
@@ -114,11 +129,30 @@ export class Program {
     await this.launch();
   }
 
+  // Ends WebKitWebDriver, then makes sure that the program it started (and
+  // the program's web processes) ended too: the driver ends the program only
+  // some time after a session is closed, and a driver killed before that
+  // leaves it running, still holding the driver's output pipes and this home.
   async endDriver() {
     if (this.driver.exitCode === null && this.driver.signalCode === null) {
       const exited = new Promise((resolve) => this.driver.once('exit', resolve));
       this.driver.kill();
       await exited;
+    }
+    for (let attempt = 0; ; attempt++) {
+      const pids = await processesWithHome(this.home);
+      if (pids.length === 0) return;
+      if (attempt === 20 || attempt === 40) {
+        for (const pid of pids) {
+          try {
+            process.kill(pid, attempt === 20 ? 'SIGTERM' : 'SIGKILL');
+          } catch {
+            // Already gone.
+          }
+        }
+      }
+      if (attempt > 100) throw new Error(`processes of ${this.home} do not end: ${pids}`);
+      await delay(100);
     }
   }
 

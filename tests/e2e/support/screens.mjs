@@ -1,5 +1,5 @@
 // Reading and driving the program's screens by their data-testid values.
-import { mkdtemp } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -53,9 +53,14 @@ export async function type(program, testId, text) {
   await program.session.sendKeys(element, text);
 }
 
-/** A temporary folder for screenshots that a person can look at; never committed. */
-export function screenshotFolder() {
-  return mkdtemp(path.join(tmpdir(), 'korvane-e2e-shots-'));
+/**
+ * The folder for screenshots: KORVANE_E2E_SHOTS when set (kept for a person to
+ * look at, never committed), else a temporary one that `remove` deletes.
+ */
+export async function screenshotFolder() {
+  if (process.env.KORVANE_E2E_SHOTS) return { path: process.env.KORVANE_E2E_SHOTS, remove: async () => {} };
+  const folder = await mkdtemp(path.join(tmpdir(), 'korvane-e2e-shots-'));
+  return { path: folder, remove: () => rm(folder, { recursive: true, force: true }) };
 }
 
 /** Takes a screenshot of the current screen in both colour themes. */
@@ -64,7 +69,7 @@ export async function screenshotBothThemes(program, folder, name) {
   for (const theme of ['dark', 'light']) {
     await program.execute((value) => document.documentElement.setAttribute('data-theme', value), theme);
     await program.run(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    const file = path.join(folder, `${name}-${theme}.png`);
+    const file = path.join(folder.path, `${name}-${theme}.png`);
     await program.screenshot(file);
     files.push(file);
   }
