@@ -4,7 +4,7 @@ import { canDo } from '../../runtime/permissions';
 import { usePermissions } from '../../runtime/session';
 import { hasUnread } from './headerModel';
 import { BellIcon } from './icons';
-import { usePopover } from './usePopover';
+import { useDismiss } from '../../runtime/controls/floating';
 import type { HeaderStatus } from './useHeaderStatus';
 
 interface AlertsBellProps {
@@ -19,7 +19,7 @@ export function AlertsBell({ header, open, onToggle, onClose }: AlertsBellProps)
   const { t } = useI18n();
   const permissions = usePermissions();
   const root = useRef<HTMLDivElement>(null);
-  usePopover(open, onClose, [root]);
+  useDismiss(open, [root], onClose);
   const unread = hasUnread(header.alerts);
 
   const toggle = () => {

@@ -1,9 +1,9 @@
 import { useCallback, useState } from 'react';
 import { useI18n } from '../../i18n';
 import { useTheme } from '../../runtime/theme';
-import { windowAction } from '../../runtime/windowControls';
+import { WindowButtons } from '../../runtime/WindowButtons';
 import { AlertsBell } from './AlertsBell';
-import { CloseGlyph, MaximizeGlyph, MinimizeGlyph, MoonIcon, SunIcon } from './icons';
+import { MoonIcon, SunIcon } from './icons';
 import { LanguageSwitch } from './LanguageSwitch';
 import { ProductTab } from './ProductTab';
 import { UpdateBanner } from './UpdateBanner';
@@ -38,23 +38,7 @@ export function Header() {
         </button>
         <AlertsBell header={header} open={popup === 'alerts'} onToggle={toggleOf('alerts')} onClose={close} />
         <span className="main-header__separator" />
-        <div className="kx-window-buttons">
-          <button type="button" className="kx-window-button" title="Minimize" aria-label="Minimize" onClick={() => windowAction('window.minimize')}>
-            <MinimizeGlyph />
-          </button>
-          <button type="button" className="kx-window-button" title="Maximize" aria-label="Maximize" onClick={() => windowAction('window.toggleMaximize')}>
-            <MaximizeGlyph />
-          </button>
-          <button
-            type="button"
-            className="kx-window-button kx-window-button--close"
-            title="Close"
-            aria-label="Close"
-            onClick={() => windowAction('window.close')}
-          >
-            <CloseGlyph />
-          </button>
-        </div>
+        <WindowButtons withMaximize />
       </div>
     </header>
   );

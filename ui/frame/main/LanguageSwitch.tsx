@@ -2,7 +2,7 @@ import { useCallback, useRef, useState } from 'react';
 import { languages, useI18n } from '../../i18n';
 import { Flag } from './Flag';
 import { CheckIcon } from './icons';
-import { usePopover } from './usePopover';
+import { useDismiss } from '../../runtime/controls/floating';
 
 /** The current language's flag; its popover chooses one of the three languages. */
 export function LanguageSwitch() {
@@ -10,7 +10,7 @@ export function LanguageSwitch() {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
-  usePopover(open, close, [root]);
+  useDismiss(open, [root], close);
 
   return (
     <div className="header-popover-anchor" ref={root}>

@@ -1,7 +1,7 @@
 import { useRef } from 'react';
 import { AppLogo } from '../../runtime/AppLogo';
 import { MonitorIcon } from './icons';
-import { usePopover } from './usePopover';
+import { useDismiss } from '../../runtime/controls/floating';
 import type { ServerStatus } from './useHeaderStatus';
 
 export const consoleVersion = '0.2.0';
@@ -18,7 +18,7 @@ interface ProductTabProps {
 /** The product name at the left of the header; it opens the system-info popup. */
 export function ProductTab({ status, onlineAgents, open, onToggle, onClose }: ProductTabProps) {
   const root = useRef<HTMLDivElement>(null);
-  usePopover(open, onClose, [root]);
+  useDismiss(open, [root], onClose);
   return (
     <div className="header-popover-anchor" ref={root}>
       <button

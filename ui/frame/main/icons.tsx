@@ -157,23 +157,3 @@ export const CheckIcon = () => (
     <path d="M5 12.5l4.5 4.5L19 7.5" />
   </Icon>
 );
-
-const windowLine = { fill: 'none', stroke: 'currentColor', strokeWidth: 1.4, strokeLinecap: 'round' } as const;
-
-export const MinimizeGlyph = () => (
-  <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden {...windowLine}>
-    <path d="M2 6h8" />
-  </svg>
-);
-
-export const MaximizeGlyph = () => (
-  <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden {...windowLine}>
-    <rect x="2.2" y="2.2" width="7.6" height="7.6" rx="1.2" />
-  </svg>
-);
-
-export const CloseGlyph = () => (
-  <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden {...windowLine}>
-    <path d="M2.5 2.5l7 7M9.5 2.5l-7 7" />
-  </svg>
-);
