@@ -77,17 +77,21 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
         g_object_unref(context);
     };
 
-    auto message = json::parse(text, nullptr, false);
-    if (!message.is_object() || !message.value("name", json()).is_string()) {
+    // Every member is checked before use: json::value() throws on a member of
+    // another type, and an exception must not escape into the GLib signal.
+    const auto message = json::parse(text, nullptr, false);
+    const auto name = message.find("name");  // end() for anything but an object
+    const auto kind = message.find("kind");
+    const auto args = message.find("args");
+    if (name == message.end() || !name->is_string() || (kind != message.end() && !kind->is_string())) {
         respond(fail("malformed bridge message"));
         return;
     }
-    const auto name = message["name"].get<std::string>();
-    const auto args = message.value("args", json::object());
-    if (message.value("kind", "") == "shell") {
-        shell_ops_->handle(name, args, std::move(respond));
+    const json arguments = args != message.end() ? *args : json::object();
+    if (kind != message.end() && *kind == "shell") {
+        shell_ops_->handle(name->get<std::string>(), arguments, std::move(respond));
     } else {
-        run_command(name, args, std::move(respond));
+        run_command(name->get<std::string>(), arguments, std::move(respond));
     }
 }
 

@@ -20,9 +20,16 @@ using nlohmann::json;
 constexpr const char* kTitle = "Korvane X \u2014 Admin";
 constexpr int kResizeBorder = 6;
 
+// The page's arguments are read leniently: a member that is missing or of
+// another type takes its fallback (json::value() would throw instead).
 std::string text_arg(const json& args, const char* key, std::string fallback = "") {
     auto it = args.find(key);
     return it != args.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool flag_arg(const json& args, const char* key) {
+    auto it = args.find(key);
+    return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool automation_requested() {
@@ -216,8 +223,11 @@ Result<json> Window::choose_file(const json& args, GtkFileChooserAction action) 
             if (!entry.is_object()) continue;
             auto* filter = gtk_file_filter_new();
             gtk_file_filter_set_name(filter, text_arg(entry, "name", "Files").c_str());
-            for (const auto& extension : entry.value("extensions", json::array())) {
-                if (extension.is_string()) gtk_file_filter_add_pattern(filter, ("*." + extension.get<std::string>()).c_str());
+            if (auto extensions = entry.find("extensions"); extensions != entry.end() && extensions->is_array()) {
+                for (const auto& extension : *extensions) {
+                    if (extension.is_string())
+                        gtk_file_filter_add_pattern(filter, ("*." + extension.get<std::string>()).c_str());
+                }
             }
             gtk_file_chooser_add_filter(files, filter);
         }
@@ -306,7 +316,7 @@ void Window::handle(const std::string& name, const json& args, ShellReply reply)
     } else if (name == "dialog.save") {
         return reply(choose_file(args, GTK_FILE_CHOOSER_ACTION_SAVE));
     } else if (name == "dialog.open") {
-        const bool folder = args.value("directory", false);
+        const bool folder = flag_arg(args, "directory");
         return reply(choose_file(args, folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN));
     } else if (name == "shell.open") {
         const auto url = text_arg(args, "url");

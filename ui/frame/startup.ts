@@ -1,4 +1,5 @@
 // The sign-in state rules of the root: reading "/api/auth/me" and the start-up check.
+import { isRecord } from '../runtime/records';
 import { readPermissions, readStatuses, type InactivityStatus, type Permissions } from '../runtime/permissions';
 
 export interface MeAnswer {
@@ -9,7 +10,7 @@ export interface MeAnswer {
 
 /** The parts of "/api/auth/me" that the console uses; a missing or malformed part is null. */
 export function readMe(answer: unknown): MeAnswer {
-  const record = answer !== null && typeof answer === 'object' ? (answer as Record<string, unknown>) : {};
+  const record = isRecord(answer) ? answer : {};
   return {
     username: typeof record.username === 'string' ? record.username : null,
     permissions: readPermissions(record.permissions),

@@ -65,6 +65,17 @@ describe('local formatting', () => {
   });
 });
 
+describe('values that are not texts', () => {
+  // A server answer may hold a number, null or a record where a timestamp belongs.
+  it.each([null, undefined, 1741183629, { at: '2026-03-05' }])('%j is unreadable and never throws', (input) => {
+    const value = input as unknown as string;
+    expect(parseServerTimestamp(value)).toBeNull();
+    expect(formatLocalTime(value)).toBe('--:--');
+    expect(() => formatServerDateTime(value)).not.toThrow();
+    expect(() => formatLocalDateTime(value)).not.toThrow();
+  });
+});
+
 describe('ISO dates', () => {
   it.each([
     ['2026-03-05', '2026-03-05'],

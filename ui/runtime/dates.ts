@@ -1,6 +1,7 @@
 // Date and time helpers shared by the views. Server timestamps are UTC texts
 // "YYYY-MM-DDThh:mm:ss" (or with a blank for the T); anything after the first
-// 19 characters (fractions, zone mark) is ignored.
+// 19 characters (fractions, zone mark) is ignored. Server answers may carry
+// anything in these fields, so a value that is not a text counts as unreadable.
 
 const serverStamp = /^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2}):(\d{2})$/;
 const isoDate = /^(\d{4})-(\d{2})-(\d{2})$/;
@@ -10,6 +11,7 @@ export function pad2(value: number): string {
 }
 
 function stampParts(text: string): number[] | null {
+  if (typeof text !== 'string') return null;
   const match = serverStamp.exec(text.slice(0, 19));
   return match ? match.slice(1).map(Number) : null;
 }
@@ -25,7 +27,7 @@ export function formatServerDateTime(text: string): string {
 
 /** The instant a server timestamp names, read as UTC; null when it cannot be read. */
 export function parseServerTimestamp(text: string): Date | null {
-  const parts = stampParts(text ?? '');
+  const parts = stampParts(text);
   if (!parts) return null;
   const [year, month, day, hour, minute, second] = parts;
   const date = new Date(Date.UTC(year, month - 1, day, hour, minute, second));
@@ -52,7 +54,7 @@ export function formatLocalTime(text: string): string {
   if (!text) return '--:--';
   const date = parseServerTimestamp(text);
   if (date) return `${pad2(date.getHours())}:${pad2(date.getMinutes())}`;
-  return text.slice(11, 16) || '--:--';
+  return (typeof text === 'string' && text.slice(11, 16)) || '--:--';
 }
 
 /** A local date as YYYY-MM-DD. */

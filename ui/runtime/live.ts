@@ -1,6 +1,7 @@
 // Live messages of the server's channel, relayed by the native side as "ws-message".
 import { useEffect, useRef } from 'react';
 import { invokeCommand, listen } from './bridge';
+import { isRecord } from './records';
 
 /** One message of the live channel; views react to its `type`. */
 export interface LiveMessage {
@@ -23,7 +24,7 @@ export function parseLiveMessage(payload: unknown): LiveMessage | null {
       return null;
     }
   }
-  return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as LiveMessage) : null;
+  return isRecord(value) ? (value as LiveMessage) : null;
 }
 
 /** Calls handler with every live message while the calling component is shown. */

@@ -1,4 +1,5 @@
 // The signed-in admin's access policy and the inactivity statuses.
+import { isRecord } from './records';
 
 /** Page ids in the order in which the start page is looked for. */
 export const pageOrder = [
@@ -82,9 +83,6 @@ export function startPageFor(permissions: Permissions): PageId {
   if (permissions.role === 'super') return 'dashboard';
   return pageOrder.find((page) => permissions.pages[page] === true) ?? 'dashboard';
 }
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
 
 const flags = (value: unknown): Record<string, boolean> =>
   isRecord(value) ? Object.fromEntries(Object.entries(value).map(([key, flag]) => [key, flag === true])) : {};

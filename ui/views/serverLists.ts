@@ -1,10 +1,11 @@
 // Reading of the server's list answers and their members. A list may come as a
 // bare JSON array or as a record holding the array under a named field.
 
-export type Item = Record<string, unknown>;
+import { isRecord } from '../runtime/records';
 
-export const isRecord = (value: unknown): value is Item =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
+export { isRecord };
+
+export type Item = Record<string, unknown>;
 
 /** The records of a list answer; throws when the answer is neither form, so callers keep what they had. */
 export function readList(answer: unknown, field: string): Item[] {

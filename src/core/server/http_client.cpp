@@ -1,31 +1,18 @@
 #include "core/server/http_client.hpp"
 
 #include <memory>
-#include <mutex>
 
-#include <curl/curl.h>
-
+#include "core/server/curl_handle.hpp"
 #include "core/server/pinned_certificate.hpp"
 
 namespace kx::server {
 
 namespace {
 
-struct CurlEasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlEasyCleanup>;
-
 struct CurlSlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using CurlHeaders = std::unique_ptr<curl_slist, CurlSlistFree>;
-
-CurlPtr new_handle() {
-    static std::once_flag global_init;
-    std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return CurlPtr(curl_easy_init());
-}
 
 size_t append_body(char* data, size_t size, size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, size * count);
@@ -86,7 +73,7 @@ Result<CurlHeaders> build_headers(const HttpRequest& request) {
 }  // namespace
 
 Result<HttpResponse> send_request(const HttpRequest& request, const std::optional<std::string>& pin) {
-    CurlPtr curl = new_handle();
+    CurlPtr curl = new_curl_handle();
     if (!curl) return fail("cannot create an HTTP client");
 
     char error_text[CURL_ERROR_SIZE] = {};

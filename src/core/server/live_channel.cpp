@@ -45,9 +45,10 @@ constexpr std::chrono::seconds kReconnectDelay{5};
 constexpr std::chrono::seconds kOpenTimeout{15};
 
 struct ChannelAddress {
-    std::string host;
+    std::string host;       // as resolved: an IPv6 address without brackets
     std::string port;
-    std::string target;  // "/api/ws?token=…"
+    std::string authority;  // the "Host" header: host and port, IPv6 bracketed
+    std::string target;     // "/api/ws?token=…"
 };
 
 // The token goes into the request line: anything but the unreserved URL
@@ -73,7 +74,10 @@ std::string escape_query_value(const std::string& value) {
 }
 
 ChannelAddress channel_address(const ServerAccess& access) {
-    return {access.host, std::to_string(access.port), "/api/ws?token=" + escape_query_value(access.token.value_or(""))};
+    std::string host = access.host;
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    return {std::move(host), std::to_string(access.port), access.authority(),
+            "/api/ws?token=" + escape_query_value(access.token.value_or(""))};
 }
 
 // The trust rules of every server connection: with a pin it is the only
@@ -193,7 +197,7 @@ private:
         ws.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.erase(beast::http::field::user_agent); }));
         beast::error_code ec;
-        co_await ws.async_handshake(address_.host + ":" + address_.port, address_.target,
+        co_await ws.async_handshake(address_.authority, address_.target,
                                     asio::redirect_error(asio::use_awaitable, ec));
         co_return !ec;
     }

@@ -8,8 +8,8 @@
 
 namespace kx::server {
 
-// "USERPROFILE"/Downloads, else settings_dir()/Downloads. Created with any
-// missing parents; a failure is left for the write that follows to report.
+// settings::downloads_dir(), created with any missing parents; a failure is
+// left for the write that follows to report.
 std::filesystem::path downloads_dir();
 
 // Creates or replaces `path` with `data`; parent folders are not created.

@@ -2,7 +2,13 @@
 
 namespace kx::server {
 
-std::string ServerAccess::base_url() const { return "https://" + host + ":" + std::to_string(port); }
+std::string ServerAccess::authority() const {
+    // A colon in the host can only be an IPv6 address, which a URL must bracket.
+    const bool bare_ipv6 = host.find(':') != std::string::npos && !host.starts_with('[');
+    return (bare_ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+std::string ServerAccess::base_url() const { return "https://" + authority(); }
 
 std::string ServerAccess::bearer() const { return "Bearer " + token.value_or(""); }
 

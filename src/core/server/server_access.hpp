@@ -18,7 +18,9 @@ struct ServerAccess {
     std::optional<std::string> token;
     std::optional<std::string> pin;  // PEM text of the pinned certificate
 
-    // "https://" + host + ":" + port, no trailing slash.
+    // host + ":" + port, an IPv6 address in brackets ("[::1]:8443").
+    std::string authority() const;
+    // "https://" + authority(), no trailing slash.
     std::string base_url() const;
     // Header value sent with every call but sign-in: "Bearer " + token
     // ("Bearer " alone without a token).

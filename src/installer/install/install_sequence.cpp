@@ -104,8 +104,8 @@ private:
         return true;
     }
 
-    bool write_file(std::string_view path, const std::string& content, int mode) {
-        if (auto written = write_remote_file(*session_, std::string(path), content, mode); !written) {
+    bool write_file(const std::string& path, const std::string& content, int mode) {
+        if (auto written = write_remote_file(*session_, path, content, mode); !written) {
             return command_failed(sftp_write_text(path, mode), written.error_text());
         }
         return true;
@@ -256,9 +256,10 @@ private:
         const std::string created_at = rfc3339_utc(std::chrono::system_clock::now());
         // The file holds the database password and the token secret, so it
         // is created 0600 and never exists with a wider mode.
-        if (!must("rm -f /opt/korvane/.env") ||
-            !write_file(templates::kEnvPath, templates::env_file(database_password_, token_secret_), 0600) ||
-            !must("chown korvane:korvane /opt/korvane/.env && chmod 600 /opt/korvane/.env")) {
+        const std::string env(templates::kEnvPath);
+        if (!must("rm -f " + env) ||
+            !write_file(env, templates::env_file(database_password_, token_secret_), 0600) ||
+            !must("chown korvane:korvane " + env + " && chmod 600 " + env)) {
             return false;
         }
         connection_key_ = connection_key(target_.host, server_id, created_at);
@@ -269,22 +270,24 @@ private:
     bool start_service() {
         step_ = 9;
         send("Configuring systemd service...", "");
-        if (!must("rm -f /etc/systemd/system/korvane.service")) return false;
+        const std::string unit(templates::kServiceUnitPath);
+        if (!must("rm -f " + unit)) return false;
         for (std::string_view line : templates::kServiceUnitLines) {
-            if (!must("echo '" + std::string(line) + "' >> /etc/systemd/system/korvane.service")) return false;
+            if (!must("echo '" + std::string(line) + "' >> " + unit)) return false;
         }
         send("Configuring auto-updater...", "");
-        if (!write_file(templates::kUpdateScriptPath, std::string(templates::kUpdateScript), 0755) ||
-            !must("chmod 0755 /opt/korvane/update.sh && chown root:root /opt/korvane/update.sh")) {
+        const std::string script(templates::kUpdateScriptPath);
+        if (!write_file(script, std::string(templates::kUpdateScript), 0755) ||
+            !must("chmod 0755 " + script + " && chown root:root " + script)) {
             return false;
         }
         // An invalid rule file is removed on the server and the run goes on.
-        if (!output("echo '" + std::string(templates::kSudoersRule) +
-                    "' > /etc/sudoers.d/korvane-updater && chmod 0440 /etc/sudoers.d/korvane-updater && visudo -c -f "
-                    "/etc/sudoers.d/korvane-updater >/dev/null && echo ok || (rm -f /etc/sudoers.d/korvane-updater; "
-                    "echo sudoers-invalid)") ||
-            !must("mkdir -p /etc/systemd/system/korvane.service.d && printf '[Service]\\nKillMode=process\\n' > "
-                  "/etc/systemd/system/korvane.service.d/killmode.conf") ||
+        const std::string rule(templates::kSudoersPath);
+        if (!output("echo '" + std::string(templates::kSudoersRule) + "' > " + rule + " && chmod 0440 " + rule +
+                    " && visudo -c -f " + rule + " >/dev/null && echo ok || (rm -f " + rule +
+                    "; echo sudoers-invalid)") ||
+            !must("mkdir -p /etc/systemd/system/korvane.service.d && printf '[Service]\\nKillMode=process\\n' > " +
+                  std::string(templates::kKillModeDropInPath)) ||
             !must("systemctl daemon-reload && systemctl enable korvane && systemctl restart korvane")) {
             return false;
         }

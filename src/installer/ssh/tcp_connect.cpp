@@ -45,6 +45,9 @@ int wait_connected(int fd, std::chrono::milliseconds timeout) {
 }  // namespace
 
 Result<SocketAddress> parse_socket_address(const std::string& text) {
+    // inet_pton reads a C string: text after a NUL byte would be ignored and
+    // the address accepted with garbage attached.
+    if (text.find('\0') != std::string::npos) return fail(kInvalidSocketAddress);
     auto colon = text.rfind(':');
     if (colon == std::string::npos) return fail(kInvalidSocketAddress);
     auto port = parse_port(std::string_view(text).substr(colon + 1));

@@ -1,9 +1,8 @@
 #include "shell/updater/https_get.hpp"
 
-#include <curl/curl.h>
-
 #include <exception>
-#include <memory>
+
+#include "core/server/curl_handle.hpp"
 
 namespace kx::updater {
 namespace {
@@ -11,16 +10,6 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 30;
 // A transfer slower than 1 byte per second for this long counts as stalled.
 constexpr long kStallTimeoutSeconds = 60;
-
-struct CurlEasyCleanup {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlEasyCleanup>;
-
-CurlPtr new_curl() {
-    static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return CurlPtr(global == CURLE_OK ? curl_easy_init() : nullptr);
-}
 
 struct Transfer {
     const HttpsGet& request;
@@ -77,7 +66,7 @@ size_t on_write(char* data, size_t /*always 1*/, size_t length, void* user) {
 }  // namespace
 
 Result<std::string> https_get(const HttpsGet& request) {
-    CurlPtr curl = new_curl();
+    CurlPtr curl = new_curl_handle();
     if (!curl) return fail("the HTTP library could not start");
     char curl_error[CURL_ERROR_SIZE] = "";
     Transfer transfer{request, curl.get()};

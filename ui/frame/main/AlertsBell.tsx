@@ -50,7 +50,7 @@ function AlertsPopup({ header, canClear }: { header: HeaderStatus; canClear: boo
   const { t } = useI18n();
   const { alerts } = header;
   return (
-    <div className="header-popup alerts-popup" data-testid="alerts-popup">
+    <div className="header-popup alerts-popup" data-no-drag data-testid="alerts-popup">
       <div className="alerts-popup__head">
         <span className="alerts-popup__title">{t('header.notifications')}</span>
         <div className="alerts-popup__actions">

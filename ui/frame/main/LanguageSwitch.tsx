@@ -26,7 +26,7 @@ export function LanguageSwitch() {
         <Flag lang={lang} width={20} />
       </button>
       {open && (
-        <div className="header-popup header-popup--menu" role="menu" data-testid="language-menu">
+        <div className="header-popup header-popup--menu" role="menu" data-no-drag data-testid="language-menu">
           {languages.map((language) => (
             <button
               key={language.code}

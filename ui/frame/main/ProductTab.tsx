@@ -33,7 +33,7 @@ export function ProductTab({ status, onlineAgents, open, onToggle, onClose }: Pr
         <span className="product-tab__badge">ADMIN</span>
       </button>
       {open && (
-        <div className="header-popup system-popup" data-testid="system-popup">
+        <div className="header-popup system-popup" data-no-drag data-testid="system-popup">
           <div className="system-popup__head">
             <span className="system-popup__icon">
               <MonitorIcon />

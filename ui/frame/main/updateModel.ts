@@ -1,5 +1,5 @@
 // States of the console's update notice and how the updater's progress events move them.
-import { isRecord } from '../../views/serverLists';
+import { isRecord } from '../../runtime/records';
 
 export type UpdateState =
   | { phase: 'idle' }

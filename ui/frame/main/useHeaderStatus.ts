@@ -1,6 +1,6 @@
 // The header's server data: the alert list (reloaded on live "new_alert"), the
 // server status and the online agent count, checked once when the console is shown.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiDelete, apiGet, apiPost } from '../../runtime/api';
 import { useLiveMessages } from '../../runtime/live';
 import { countOnline, markAllRead, readHeaderAlerts, type HeaderAlert } from './headerModel';
@@ -20,10 +20,19 @@ export function useHeaderStatus(): HeaderStatus {
   const [status, setStatus] = useState<ServerStatus>('disconnected');
   const [onlineAgents, setOnlineAgents] = useState(0);
 
+  // Every load and every "Clear all" starts a new generation. An answer is applied only
+  // while its generation is the latest, so a load overtaken by a newer load, or by a
+  // clear, cannot bring back an older list.
+  const generation = useRef(0);
+
   // A failed load keeps the list as it was.
   const loadAlerts = useCallback(() => {
+    const mine = ++generation.current;
     apiGet('/api/alerts?per_page=50')
-      .then((answer) => setAlerts(readHeaderAlerts(answer)))
+      .then((answer) => {
+        const list = readHeaderAlerts(answer);
+        if (mine === generation.current) setAlerts(list);
+      })
       .catch(() => undefined);
   }, []);
 
@@ -49,6 +58,7 @@ export function useHeaderStatus(): HeaderStatus {
   }, []);
 
   const clearAll = useCallback(() => {
+    generation.current += 1;
     setAlerts([]);
     apiDelete('/api/alerts').catch(() => undefined);
   }, []);

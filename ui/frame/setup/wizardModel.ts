@@ -1,5 +1,6 @@
 // The setup wizard's rules, kept apart from its drawing.
 import type { InstallProgress, ServerValidation, SshTarget } from '../../runtime/commands';
+import { isRecord } from '../../runtime/records';
 
 export type AuthMode = 'key' | 'password';
 
@@ -148,8 +149,8 @@ export function wizardView(run: InstallRun): 'form' | 'progress' | 'complete' {
 
 /** Reads an "install-progress" payload; fields of the wrong type take neutral values. */
 export function readInstallProgress(payload: unknown): InstallProgress | null {
-  if (payload === null || typeof payload !== 'object' || Array.isArray(payload)) return null;
-  const p = payload as Record<string, unknown>;
+  if (!isRecord(payload)) return null;
+  const p = payload;
   const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
   const text = (v: unknown) => (typeof v === 'string' ? v : '');
   return {

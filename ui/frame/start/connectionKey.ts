@@ -1,5 +1,6 @@
 // Reading a connection key: "KVX-" and the standard Base64 of a compact JSON
 // object that names the server ("server_url") and its HTTPS port ("port").
+import { isRecord } from '../../runtime/records';
 
 export const defaultServerPort = 8443;
 
@@ -35,8 +36,8 @@ export function decodeConnectionKey(key: string): ConnectionTarget | null {
   } catch {
     return null;
   }
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) return null;
-  const { server_url: serverUrl, port } = value as Record<string, unknown>;
+  if (!isRecord(value)) return null;
+  const { server_url: serverUrl, port } = value;
   if (typeof serverUrl !== 'string' || serverUrl.trim() === '') return null;
   if (port === undefined || port === null || port === 0) return { serverUrl, serverPort: defaultServerPort };
   if (typeof port !== 'number' || !Number.isInteger(port) || port < 1 || port > 65535) return null;

@@ -28,6 +28,10 @@ export function NumberInput({ value, onChange, min, max, step = 1, placeholder, 
     timers.current = {};
   };
   useEffect(() => stop, []);
+  // A disabled button receives no pointer release, so a held repeat is stopped here.
+  useEffect(() => {
+    if (disabled) stop();
+  }, [disabled]);
 
   const stepOnce = (direction: 1 | -1) => {
     current.current = stepValue(current.current, direction, { min, max, step });

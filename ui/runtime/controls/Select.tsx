@@ -1,4 +1,4 @@
-import { useCallback, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeSelectList } from './placement';
@@ -42,12 +42,21 @@ export function Select<V>({
   const close = useCallback(() => setOpen(false), []);
   useDismiss(open, [control, list], close);
 
+  // A control that becomes disabled while open drops its list.
+  useEffect(() => {
+    if (disabled) setOpen(false);
+  }, [disabled]);
+
   const selectedIndex = options.findIndex((option) => Object.is(option.value, value));
   const selected = selectedIndex >= 0 ? options[selectedIndex] : undefined;
 
   const toggle = () => {
     if (disabled) return;
-    if (!open) setHighlight(selectedIndex);
+    if (!open) {
+      setHighlight(selectedIndex);
+      // WebKit does not focus a clicked button; the keys below need the focus.
+      control.current?.focus();
+    }
     setOpen(!open);
   };
 
@@ -88,6 +97,7 @@ export function Select<V>({
         disabled={disabled}
         onClick={toggle}
         onKeyDown={onKeyDown}
+        onBlur={close}
         aria-haspopup="listbox"
         aria-expanded={open}
         data-testid={testId}
@@ -103,6 +113,8 @@ export function Select<V>({
             role="listbox"
             className="kx-select__list kx-floating"
             style={{ position: 'fixed', ...placement }}
+            // Presses in the list keep the focus on the control, so that it does not close on blur.
+            onMouseDown={(event) => event.preventDefault()}
             data-testid={testId && `${testId}-list`}
           >
             {options.map((option, index) => (
@@ -118,7 +130,6 @@ export function Select<V>({
                   option.disabled ? 'is-disabled' : '',
                 ].join(' ')}
                 onMouseEnter={() => setHighlight(index)}
-                onMouseDown={(event) => event.preventDefault()}
                 onClick={() => choose(index)}
                 title={option.label}
               >

@@ -120,6 +120,8 @@ TEST_F(ManifestTest, AcceptsAManifestSignedByTheReleaseSigningTool) {
 TEST_F(ManifestTest, ReportsEachStageOfTheFetch) {
     site_->answer_status("manifest.json", 500);
     EXPECT_EQ(fetch_manifest(site_->site(), 10).error_text(), "manifest HTTP 500 Internal Server Error");
+    site_->answer_status("manifest.json", 451);
+    EXPECT_EQ(fetch_manifest(site_->site(), 10).error_text(), "manifest HTTP 451 Unavailable For Legal Reasons");
     site_->remove("manifest.json");
     EXPECT_EQ(fetch_manifest(site_->site(), 10).error_text(), "manifest HTTP 404 Not Found");
 

@@ -72,6 +72,8 @@ TEST(SocketAddress, AcceptsLiteralAddressesOnly) {
         {"127.0.0.1:22:22", ""},
         {":22", ""},
         {"[]:22", ""},
+        {std::string("127.0.0.1\0junk:22", 17), ""},
+        {std::string("[::1\0x]:22", 10), ""},
     };
     for (const auto& c : cases) {
         auto parsed = parse_socket_address(c.text);
