@@ -45,7 +45,7 @@ inline constexpr const char* kPageScript = R"JS(
   document.addEventListener('mousedown', (event) => {
     if (event.button !== 0 || !(event.target instanceof Element)) return;
     if (!event.target.closest('[data-drag-region]')) return;
-    if (event.target.closest('button, a, input, select, textarea, [data-no-drag]')) return;
+    if (event.target.closest('button, a, input, select, textarea, label, [data-no-drag]')) return;
     event.preventDefault();
     shell(event.detail === 2 ? 'window.toggleMaximize' : 'window.startDragging').catch(() => {});
   });

@@ -30,6 +30,21 @@ describe('command bridge', () => {
     });
   }
 
+  test('a malformed message is refused and the bridge keeps answering', async () => {
+    const answers = await program.run(async () => {
+      const handler = window.webkit.messageHandlers.korvane;
+      const send = (message) => handler.postMessage(message).then((text) => JSON.parse(text));
+      return [
+        await send('{"name": "get_version", "kind": 5}'),
+        await send('[1, 2]'),
+        await send('not json'),
+        await window.__korvane.invoke('get_version', {}),
+      ];
+    });
+    const refused = { ok: false, error: 'malformed bridge message' };
+    assert.deepEqual(answers, [refused, refused, refused, '0.2.0']);
+  });
+
   test('task commands run side by side: a short call started second finishes first', async () => {
     const order = await program.run(async () => {
       const finished = [];
