@@ -77,9 +77,14 @@ const std::map<long, const char*>& reason_phrases() {
 
 }  // namespace
 
-std::string status_text(long status) {
+std::string_view reason_phrase(long status) {
     auto found = reason_phrases().find(status);
-    return std::to_string(status) + " " + (found != reason_phrases().end() ? found->second : "<unknown status code>");
+    return found != reason_phrases().end() ? found->second : "";
+}
+
+std::string status_text(long status) {
+    const auto phrase = reason_phrase(status);
+    return std::to_string(status) + " " + std::string(phrase.empty() ? "<unknown status code>" : phrase);
 }
 
 }  // namespace kx::server

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kx::server {
+
+// The registered reason phrase of a status code; empty when it has none.
+std::string_view reason_phrase(long status);
 
 std::string status_text(long status);
 
