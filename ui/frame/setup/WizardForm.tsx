@@ -4,6 +4,7 @@ import type { ServerValidation } from '../../runtime/commands';
 import { AlertIcon, ArrowLeftIcon, CheckCircleIcon, CrossCircleIcon, InfoIcon, KeyIcon, PadlockIcon } from '../start/icons';
 import { LogBox } from './LogBox';
 import { canInstall, canTest, validationRows, type AuthMode, type InstallRun, type SshForm } from './wizardModel';
+import { BusyButton } from '../../runtime/controls/BusyButton';
 
 export interface TestState {
   testing: boolean;
@@ -161,10 +162,8 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
             Back
           </button>
           <span className="button-row__spacer" />
-          <button type="button" className="button button--secondary" onClick={onTest} disabled={!canTest(form, checking)} data-testid="wizard-test">
-            {checking && <span className="spinner" aria-hidden />}
-            {checking ? 'Checking...' : 'Test Connection'}
-          </button>
+          <BusyButton className="button button--secondary" onClick={onTest} disabled={!canTest(form, checking)} busy={checking}
+            label="Test Connection" busyLabel="Checking..." testId="wizard-test" />
           <button type="button" className="button button--primary" onClick={onInstall} disabled={!canInstall(form, validation)} data-testid="wizard-install">
             Install Server
           </button>

@@ -5,6 +5,7 @@ import { invokeCommand } from '../../runtime/bridge';
 import { decodeConnectionKey } from './connectionKey';
 import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
 import { ArrowLeftIcon } from './icons';
+import { BusyButton } from '../../runtime/controls/BusyButton';
 
 interface ConnectWithKeyScreenProps {
   onBack: () => void;
@@ -90,10 +91,8 @@ export function ConnectWithKeyScreen({ onBack, onConnected }: ConnectWithKeyScre
             <ArrowLeftIcon size={16} />
             Back
           </button>
-          <button type="submit" className="button button--primary button--grow" disabled={busy || !ready} data-testid="connect-submit">
-            {busy && <span className="spinner" aria-hidden />}
-            {busy ? 'Connecting...' : 'Connect'}
-          </button>
+          <BusyButton type="submit" className="button button--primary button--grow" disabled={busy || !ready} busy={busy}
+            label="Connect" busyLabel="Connecting..." testId="connect-submit" />
         </div>
       </form>
     </StartFrame>

@@ -3,6 +3,7 @@ import { apiPost, failureText } from '../../runtime/api';
 import { AppLogo } from '../../runtime/AppLogo';
 import { invokeCommand } from '../../runtime/bridge';
 import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
+import { BusyButton } from '../../runtime/controls/BusyButton';
 
 type Mode = 'password' | 'recovery' | 'reset';
 
@@ -122,10 +123,8 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             data-testid="login-password"
           />
           <MessageLine message={message} testId="login-message" />
-          <button type="submit" className="button button--primary button--block" disabled={busy || password.trim() === ''} data-testid="login-submit">
-            {busy && <span className="spinner" aria-hidden />}
-            {busy ? 'Signing in...' : 'Sign In'}
-          </button>
+          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || password.trim() === ''} busy={busy}
+            label="Sign In" busyLabel="Signing in..." testId="login-submit" />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('recovery')} data-testid="login-forgot">
             Forgot password? Use recovery key
           </button>
@@ -150,10 +149,8 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             data-testid="login-recovery-key"
           />
           <MessageLine message={message} testId="login-message" />
-          <button type="submit" className="button button--primary button--block" disabled={busy || recoveryKey.trim() === ''} data-testid="login-recovery-submit">
-            {busy && <span className="spinner" aria-hidden />}
-            {busy ? 'Verifying...' : 'Verify Recovery Key'}
-          </button>
+          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || recoveryKey.trim() === ''} busy={busy}
+            label="Verify Recovery Key" busyLabel="Verifying..." testId="login-recovery-submit" />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('password')} data-testid="login-recovery-back">
             Back to sign in
           </button>
@@ -185,10 +182,8 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             data-testid="login-confirm-password"
           />
           <MessageLine message={message} testId="login-message" />
-          <button type="submit" className="button button--primary button--block" disabled={busy || newPassword === '' || confirmation === ''} data-testid="login-reset-submit">
-            {busy && <span className="spinner" aria-hidden />}
-            {busy ? 'Saving...' : 'Set New Password'}
-          </button>
+          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || newPassword === '' || confirmation === ''}
+            busy={busy} label="Set New Password" busyLabel="Saving..." testId="login-reset-submit" />
         </form>
       )}
     </StartFrame>
