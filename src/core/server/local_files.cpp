@@ -23,7 +23,7 @@ std::filesystem::path downloads_dir() {
 }
 
 Status write_file_bytes(const std::filesystem::path& path, std::string_view data) {
-    settings::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!fd) return errno_error();
     while (!data.empty()) {
         ssize_t written = ::write(fd.get(), data.data(), data.size());

@@ -8,28 +8,10 @@
 #include <string>
 
 #include "core/app/result.hpp"
+#include "core/app/unique_fd.hpp"
 #include "core/settings/bytes.hpp"
 
 namespace kx::settings {
-
-// Owns one file descriptor.
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int release();
-    void reset();
-
-private:
-    int fd_;
-};
 
 // The text of errno (or of the given code).
 std::string system_error_text(int code);

@@ -1,7 +1,5 @@
 #include "installer/ssh/libssh2_handles.hpp"
 
-#include <unistd.h>
-
 #include <mutex>
 
 namespace kx::installer {
@@ -9,24 +7,6 @@ namespace kx::installer {
 void ensure_libssh2_initialised() {
     static std::once_flag once;
     std::call_once(once, [] { libssh2_init(0); });
-}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int UniqueFd::release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
 }
 
 std::string session_error(LIBSSH2_SESSION* session, int code) {

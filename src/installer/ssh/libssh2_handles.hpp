@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/app/unique_fd.hpp"
+
 namespace kx::installer {
 
 // libssh2_init, done once per process before the first session.
@@ -34,24 +36,6 @@ using ChannelPtr = std::unique_ptr<LIBSSH2_CHANNEL, Libssh2ChannelFree>;
 using SftpPtr = std::unique_ptr<LIBSSH2_SFTP, Libssh2SftpShutdown>;
 using SftpHandlePtr = std::unique_ptr<LIBSSH2_SFTP_HANDLE, Libssh2SftpHandleClose>;
 using KnownHostsPtr = std::unique_ptr<LIBSSH2_KNOWNHOSTS, Libssh2KnownHostsFree>;
-
-// An owned file descriptor, closed on destruction.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd();
-
-    int get() const { return fd_; }
-    int release();
-
-private:
-    int fd_ = -1;
-};
 
 // "[Session(code)] message": `code` is what the failed call returned, the
 // message is the session's last error message.
