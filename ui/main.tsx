@@ -10,7 +10,6 @@ import './styles/base.css';
 import './styles/controls.css';
 import './styles/start.css';
 import './styles/wizard.css';
-import './styles/main-frame.css';
 import { AppRoot } from './frame/AppRoot';
 
 createRoot(document.getElementById('root')!).render(

@@ -10,7 +10,7 @@ import { click, listOf, openConsole, screenshot, serverGet, text, waitForLiveCli
 const dashboard = '[data-testid="view-dashboard"]';
 const loadsStarted = (program) => program.execute((css) => Number(document.querySelector(css)?.dataset.loads), dashboard);
 const rowCount = (program, panel) =>
-  program.execute((css) => document.querySelectorAll(`[data-testid="${css}"] .panel-row`).length, panel);
+  program.execute((css) => document.querySelectorAll(`[data-testid="${css}"] .dashboard-row`).length, panel);
 
 describe('dashboard', () => {
   let program, server;
@@ -34,10 +34,10 @@ describe('dashboard', () => {
     const online = users.filter((user) => user.online === true).length;
     const active = users.filter((user) => user.dismissed !== true).length;
 
-    assert.equal(await text(program, '[data-testid="tile-online"] .stat-tile__value'), `${online} / ${active || users.length}`);
-    assert.equal(await text(program, '[data-testid="tile-total"] .stat-tile__value'), String(users.length));
-    assert.equal(await text(program, '[data-testid="tile-unread"] .stat-tile__value'), String(alerts.filter((a) => a.read !== true).length));
-    assert.equal(await text(program, '[data-testid="tile-uptime"] .stat-tile__value'), `${Math.floor(health.uptime_seconds / 3600)}h`);
+    assert.equal(await text(program, '[data-testid="tile-online"] .kx-stat-tile__value'), `${online} / ${active || users.length}`);
+    assert.equal(await text(program, '[data-testid="tile-total"] .kx-stat-tile__value'), String(users.length));
+    assert.equal(await text(program, '[data-testid="tile-unread"] .kx-stat-tile__value'), String(alerts.filter((a) => a.read !== true).length));
+    assert.equal(await text(program, '[data-testid="tile-uptime"] .kx-stat-tile__value'), `${Math.floor(health.uptime_seconds / 3600)}h`);
     assert.equal(await text(program, '[data-testid="live-users-badge"]'), `${online} online`);
     assert.equal(await rowCount(program, 'panel-live-users'), online);
     assert.equal(await rowCount(program, 'panel-alerts'), Math.min(5, alerts.length));
@@ -108,9 +108,9 @@ describe('a server that stops answering mid-session', () => {
 
     await program.waitFor((css) => document.querySelector(css)?.dataset.state === 'failed', { args: [dashboard] });
     assert.equal(await text(program, '[data-testid="server-line"]'), 'Not connected');
-    assert.equal(await text(program, '[data-testid="tile-total"] .stat-tile__value'), '—');
-    assert.equal(await text(program, '[data-testid="tile-uptime"] .stat-tile__value'), '—');
-    assert.equal(await text(program, '[data-testid="panel-live-users"] .panel-empty'), 'No users online');
+    assert.equal(await text(program, '[data-testid="tile-total"] .kx-stat-tile__value'), '—');
+    assert.equal(await text(program, '[data-testid="tile-uptime"] .kx-stat-tile__value'), '—');
+    assert.equal(await text(program, '[data-testid="panel-live-users"] .kx-empty'), 'No users online');
 
     await click(program, '[data-testid="header-product"]');
     await program.waitFor(() => document.querySelector('[data-testid="system-status"]')?.textContent === 'Disconnected');

@@ -111,7 +111,7 @@ describe('main frame', () => {
     test('switching the page recreates the view; the placeholder names the page', async () => {
       await click(program, '.sidebar__item[data-page="users"]');
       await program.waitFor(() => document.querySelector('[data-testid="view-users"]') !== null);
-      assert.equal(await text(program, '[data-testid="view-users"] .view-title'), 'Users');
+      assert.equal(await text(program, '[data-testid="view-users"] .kx-view__title'), 'Users');
       assert.equal(await program.execute(() => document.querySelector('.sidebar__item.is-current')?.dataset.page), 'users');
       await screenshot(program, 'frame-placeholder-dark');
       await click(program, '.sidebar__item[data-page="dashboard"]');

@@ -1,11 +1,13 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiGet, setSessionExpiredHandler } from '../runtime/api';
+import { setSessionExpiredHandler } from '../runtime/api';
+import { fetchMe, loadMe } from '../runtime/server/auth';
 import { invokeCommand } from '../runtime/bridge';
 import { startLiveEvents } from '../runtime/live';
-import { canSeePage, defaultPermissions, defaultStatuses, startPageFor, type InactivityStatus } from '../runtime/permissions';
+import { canSeePage, defaultPermissions, defaultStatuses, type InactivityStatus } from '../runtime/permissions';
 import { SessionProvider } from '../runtime/session';
 import { MainFrame } from './main/MainFrame';
-import { readMe, startupCheck } from './startup';
+import { startPageFor, type PageId } from './pages';
+import { startupCheck } from './startup';
 import { SetupWizard } from './setup/SetupWizard';
 import { ConnectWithKeyScreen } from './start/ConnectWithKeyScreen';
 import { FirstLaunchScreen } from './start/FirstLaunchScreen';
@@ -18,7 +20,7 @@ export function RootRouter() {
   const [screen, setScreen] = useState<Screen>('loading');
   const [signedIn, setSignedIn] = useState(false);
   const [username, setUsername] = useState('');
-  const [page, setPage] = useState<string>('dashboard');
+  const [page, setPage] = useState<PageId>('dashboard');
   const [permissions, setPermissions] = useState(defaultPermissions);
   const [statuses, setStatuses] = useState<readonly InactivityStatus[]>(defaultStatuses);
   const started = useRef(false);
@@ -43,7 +45,7 @@ export function RootRouter() {
     startupCheck({
       hasConnection: () => invokeCommand('has_connection'),
       hasValidToken: () => invokeCommand('has_valid_token'),
-      me: () => apiGet('/api/auth/me'),
+      me: fetchMe,
       logout: () => invokeCommand('logout'),
     }).then((outcome) => {
       if (outcome.screen !== 'dashboard') {
@@ -63,7 +65,7 @@ export function RootRouter() {
   const completeSignIn = async (name: string) => {
     setUsername(name);
     try {
-      const me = readMe(await apiGet('/api/auth/me'));
+      const me = await loadMe();
       if (me.permissions) {
         setPermissions(me.permissions);
         setPage(startPageFor(me.permissions));

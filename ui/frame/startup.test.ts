@@ -1,6 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { defaultStatuses } from '../runtime/permissions';
-import { readMe, startupCheck, type StartupCalls } from './startup';
+import { startupCheck, type StartupCalls } from './startup';
 
 const calls = (overrides: Partial<StartupCalls>): StartupCalls & { logout: ReturnType<typeof vi.fn> } => ({
   hasConnection: async () => true,
@@ -36,14 +35,4 @@ describe('startupCheck', () => {
     const outcome = await startupCheck(calls({ me: async () => ({ username: 'anna', permissions: { role: 'limited', pages: { reports: true } }, statuses }) }));
     expect(outcome).toMatchObject({ screen: 'dashboard', username: 'anna', statuses, permissions: { role: 'limited', pages: { reports: true } } });
   });
-});
-
-describe('readMe', () => {
-  it('an empty status list leaves the defaults to the caller', () => {
-    expect(readMe({ username: 'a', permissions: {}, statuses: [] }).statuses).toBeNull();
-    expect(defaultStatuses).toHaveLength(3);
-  });
-  it.each([null, 'text', 42])('%j reads as nothing', (answer) =>
-    expect(readMe(answer)).toEqual({ username: null, permissions: null, statuses: null }),
-  );
 });

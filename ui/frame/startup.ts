@@ -1,22 +1,6 @@
-// The sign-in state rules of the root: reading "/api/auth/me" and the start-up check.
-import { isRecord } from '../runtime/records';
-import { readPermissions, readStatuses, type InactivityStatus, type Permissions } from '../runtime/permissions';
-
-export interface MeAnswer {
-  username: string | null;
-  permissions: Permissions | null;
-  statuses: InactivityStatus[] | null;
-}
-
-/** The parts of "/api/auth/me" that the console uses; a missing or malformed part is null. */
-export function readMe(answer: unknown): MeAnswer {
-  const record = isRecord(answer) ? answer : {};
-  return {
-    username: typeof record.username === 'string' ? record.username : null,
-    permissions: readPermissions(record.permissions),
-    statuses: readStatuses(record.statuses),
-  };
-}
+// The start-up check of the root: which screen the console opens on.
+import type { InactivityStatus, Permissions } from '../runtime/permissions';
+import { readMe } from '../runtime/server/auth';
 
 export interface StartupCalls {
   hasConnection: () => Promise<boolean>;

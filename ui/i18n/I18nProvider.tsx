@@ -1,8 +1,9 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { applyLang, initialLang, isLang, type Lang } from './languages';
+import type { TranslationKey } from './keys';
 import { dictionaries, translate, type TranslationParams } from './translate';
 
-export type Translate = (key: string, params?: TranslationParams) => string;
+export type Translate = (key: TranslationKey, params?: TranslationParams) => string;
 
 export interface I18n {
   lang: Lang;

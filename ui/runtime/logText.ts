@@ -1,5 +1,5 @@
 // Translation of the server's known English log messages and log types.
-import type { Translate } from '../i18n';
+import type { Translate, TranslationKey } from '../i18n';
 
 /** Ids of 12 or more characters become their first 4, "…" and last 4 characters. */
 export function shortenId(id: string): string {
@@ -8,11 +8,11 @@ export function shortenId(id: string): string {
 
 interface LogPattern {
   pattern: RegExp;
-  key: (match: RegExpExecArray) => string;
+  key: (match: RegExpExecArray) => TranslationKey;
   params?: (match: RegExpExecArray) => Record<string, string>;
 }
 
-const fixed = (key: string) => () => key;
+const fixed = (key: TranslationKey) => () => key;
 const id = '([0-9a-f-]+)';
 
 // Tried in order; the first match wins.
@@ -68,9 +68,11 @@ export function translateLogMessage(message: string, t: Translate): string {
   return message;
 }
 
-const logTypes = new Set(['admin', 'connect', 'disconnect', 'policy', 'sync', 'alert', 'config', 'system']);
+const logTypes = ['admin', 'connect', 'disconnect', 'policy', 'sync', 'alert', 'config', 'system'] as const;
+type LogType = (typeof logTypes)[number];
+const isLogType = (word: string): word is LogType => (logTypes as readonly string[]).includes(word);
 
 export function translateLogType(type: string, t: Translate): string {
   const word = (type ?? '').toLowerCase();
-  return logTypes.has(word) ? t(`logType.${word}`) : type;
+  return isLogType(word) ? t(`logType.${word}`) : type;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { canDo, canSeePage, defaultPermissions, readPermissions, readStatuses, startPageFor, type Permissions } from './permissions';
+import { canDo, canSeePage, defaultPermissions, readPermissions, readStatuses, type Permissions } from './permissions';
 
 const limited = (pages: Record<string, boolean>, actions: Record<string, boolean> = {}): Permissions => ({
   ...defaultPermissions,
@@ -7,18 +7,6 @@ const limited = (pages: Record<string, boolean>, actions: Record<string, boolean
   actions,
 });
 const superAdmin: Permissions = { ...defaultPermissions, role: 'super' };
-
-describe('startPageFor', () => {
-  it.each([
-    ['super admin', superAdmin, 'dashboard'],
-    ['default permissions', defaultPermissions, 'ai'],
-    ['only reports', limited({ reports: true, ai: false }), 'reports'],
-    ['reports with ai left true', limited({ reports: true, ai: true }), 'ai'],
-    ['no page allowed', limited({}), 'dashboard'],
-    ['page order decides', limited({ settings: true, users: true, monitoring: true }), 'monitoring'],
-    ['unknown page ids are ignored', limited({ secret: true, files: true }), 'files'],
-  ])('%s → %s', (_, permissions, page) => expect(startPageFor(permissions)).toBe(page));
-});
 
 describe('canSeePage', () => {
   it.each([

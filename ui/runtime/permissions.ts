@@ -1,25 +1,6 @@
 // The signed-in admin's access policy and the inactivity statuses.
 import { isRecord } from './records';
 
-/** Page ids in the order in which the start page is looked for. */
-export const pageOrder = [
-  'dashboard',
-  'ai',
-  'analytics',
-  'monitoring',
-  'screenshots',
-  'keylogger',
-  'files',
-  'users',
-  'groups',
-  'policies',
-  'reports',
-  'activitylog',
-  'settings',
-] as const;
-
-export type PageId = (typeof pageOrder)[number];
-
 export const actionKeys = [
   'users.edit',
   'users.dismiss',
@@ -59,7 +40,8 @@ export interface InactivityStatus {
 
 export const defaultPermissions: Permissions = Object.freeze({
   role: 'limited',
-  pages: Object.fromEntries(pageOrder.map((page) => [page, page === 'ai'])),
+  // Pages not named are refused; the assistant is open to every admin.
+  pages: { ai: true },
   groups: { mode: 'whitelist', list: [] },
   excluded_users: [],
   actions: Object.fromEntries(actionKeys.map((action) => [action, false])),
@@ -77,11 +59,6 @@ export function canDo(permissions: Permissions, action: ActionKey): boolean {
 
 export function canSeePage(permissions: Permissions, page: string): boolean {
   return page === 'ai' || permissions.role === 'super' || permissions.pages[page] === true;
-}
-
-export function startPageFor(permissions: Permissions): PageId {
-  if (permissions.role === 'super') return 'dashboard';
-  return pageOrder.find((page) => permissions.pages[page] === true) ?? 'dashboard';
 }
 
 const flags = (value: unknown): Record<string, boolean> =>

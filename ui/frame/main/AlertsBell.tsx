@@ -1,10 +1,12 @@
-import { useRef } from 'react';
+import './AlertsBell.css';
 import { useI18n } from '../../i18n';
 import { canDo } from '../../runtime/permissions';
 import { usePermissions } from '../../runtime/session';
-import { hasUnread } from './headerModel';
-import { BellIcon } from './icons';
-import { useDismiss } from '../../runtime/controls/floating';
+import { formatLocalTime } from '../../runtime/dates';
+import { hasUnread } from '../../runtime/server/alerts';
+import { BellIcon } from '../../runtime/icons';
+import { Dot } from '../../runtime/controls/Dot';
+import { Popover } from '../../runtime/controls/Popover';
 import type { HeaderStatus } from './useHeaderStatus';
 
 interface AlertsBellProps {
@@ -18,8 +20,6 @@ interface AlertsBellProps {
 export function AlertsBell({ header, open, onToggle, onClose }: AlertsBellProps) {
   const { t } = useI18n();
   const permissions = usePermissions();
-  const root = useRef<HTMLDivElement>(null);
-  useDismiss(open, [root], onClose);
   const unread = hasUnread(header.alerts);
 
   const toggle = () => {
@@ -28,39 +28,46 @@ export function AlertsBell({ header, open, onToggle, onClose }: AlertsBellProps)
   };
 
   return (
-    <div className="header-popover-anchor" ref={root}>
-      <button
-        type="button"
-        className={`header-icon-button${open ? ' is-active' : ''}`}
-        title={t('header.notifications')}
-        aria-label={t('header.notifications')}
-        aria-expanded={open}
-        onClick={toggle}
-        data-testid="header-bell"
-      >
-        <BellIcon />
-        {unread && <span className="header-bell__dot" data-testid="header-bell-dot" />}
-      </button>
-      {open && <AlertsPopup header={header} canClear={canDo(permissions, 'alerts.clear')} />}
-    </div>
+    <Popover
+      open={open}
+      onClose={onClose}
+      className="alerts-popup"
+      testId="alerts-popup"
+      trigger={
+        <button
+          type="button"
+          className={`header-icon-button${open ? ' is-active' : ''}`}
+          title={t('header.notifications')}
+          aria-label={t('header.notifications')}
+          aria-expanded={open}
+          onClick={toggle}
+          data-testid="header-bell"
+        >
+          <BellIcon />
+          {unread && <span className="header-bell__dot" data-testid="header-bell-dot" />}
+        </button>
+      }
+    >
+      <AlertsList header={header} canClear={canDo(permissions, 'alerts.clear')} />
+    </Popover>
   );
 }
 
-function AlertsPopup({ header, canClear }: { header: HeaderStatus; canClear: boolean }) {
+function AlertsList({ header, canClear }: { header: HeaderStatus; canClear: boolean }) {
   const { t } = useI18n();
   const { alerts } = header;
   return (
-    <div className="header-popup alerts-popup" data-no-drag data-testid="alerts-popup">
+    <>
       <div className="alerts-popup__head">
         <span className="alerts-popup__title">{t('header.notifications')}</span>
         <div className="alerts-popup__actions">
           {hasUnread(alerts) && (
-            <button type="button" className="text-action" onClick={header.markRead} data-testid="alerts-mark-read">
+            <button type="button" className="alerts-popup__action" onClick={header.markRead} data-testid="alerts-mark-read">
               {t('header.markAllRead')}
             </button>
           )}
           {alerts.length > 0 && canClear && (
-            <button type="button" className="text-action text-action--danger" onClick={header.clearAll} data-testid="alerts-clear">
+            <button type="button" className="alerts-popup__action alerts-popup__action--danger" onClick={header.clearAll} data-testid="alerts-clear">
               {t('header.clearAll')}
             </button>
           )}
@@ -75,13 +82,13 @@ function AlertsPopup({ header, canClear }: { header: HeaderStatus; canClear: boo
         <ul className="alerts-popup__list" data-testid="alerts-list">
           {alerts.map((alert, index) => (
             <li key={`${alert.id}-${index}`} className={`alert-row${alert.read ? '' : ' is-unread'}`} data-alert-id={alert.id}>
-              <span className={`severity-dot severity-dot--${alert.severity}`} />
+              <Dot tone={alert.severity} />
               <span className="alert-row__message">{alert.message}</span>
-              <span className="alert-row__time">{alert.time}</span>
+              <span className="alert-row__time">{formatLocalTime(alert.timestamp)}</span>
             </li>
           ))}
         </ul>
       )}
-    </div>
+    </>
   );
 }

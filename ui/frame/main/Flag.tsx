@@ -1,4 +1,5 @@
 // Language flags drawn on a 60 × 40 grid, shown at a given width and two thirds of it in height.
+import './Flag.css';
 import type { ReactNode } from 'react';
 import type { Lang } from '../../i18n';
 

@@ -1,9 +1,10 @@
+import './Header.css';
 import { useCallback, useState } from 'react';
 import { useI18n } from '../../i18n';
 import { useTheme } from '../../runtime/theme';
 import { WindowButtons } from '../../runtime/WindowButtons';
 import { AlertsBell } from './AlertsBell';
-import { MoonIcon, SunIcon } from './icons';
+import { MoonIcon, SunIcon } from '../../runtime/icons';
 import { LanguageSwitch } from './LanguageSwitch';
 import { ProductTab } from './ProductTab';
 import { UpdateBanner } from './UpdateBanner';

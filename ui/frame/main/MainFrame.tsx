@@ -1,13 +1,13 @@
-import { pageViews } from '../../views/pageViews';
-import type { PageId } from '../../runtime/permissions';
+import './MainFrame.css';
+import { pageOf, type PageId } from '../pages';
 import { Header } from './Header';
 import { Sidebar } from './Sidebar';
 
 export interface MainFrameProps {
   username: string;
   /** The page to show; the root has already checked that the admin may see it. */
-  page: string;
-  onNavigate: (page: string) => void;
+  page: PageId;
+  onNavigate: (page: PageId) => void;
   onSignOut: () => void;
 }
 
@@ -16,7 +16,7 @@ export interface MainFrameProps {
  * is keyed by its page, so each visit creates it afresh and it loads its data again.
  */
 export function MainFrame({ username, page, onNavigate, onSignOut }: MainFrameProps) {
-  const View = pageViews[page as PageId] ?? pageViews.dashboard;
+  const View = pageOf(page).view;
   return (
     <div className="main-frame" data-testid="screen-main" data-page={page}>
       <Header />

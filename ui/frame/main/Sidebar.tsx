@@ -1,13 +1,15 @@
+import './Sidebar.css';
 import { Fragment } from 'react';
 import { useI18n } from '../../i18n';
 import { usePermissions } from '../../runtime/session';
-import { SignOutIcon, PageIcon } from './icons';
+import { SignOutIcon } from '../../runtime/icons';
+import type { PageId } from '../pages';
 import { avatarLetter, visibleGroups } from './navigation';
 
 interface SidebarProps {
   username: string;
-  page: string;
-  onNavigate: (page: string) => void;
+  page: PageId;
+  onNavigate: (page: PageId) => void;
   onSignOut: () => void;
 }
 
@@ -22,7 +24,7 @@ export function Sidebar({ username, page, onNavigate, onSignOut }: SidebarProps)
           <Fragment key={group.id}>
             {index > 0 && <hr className="sidebar__divider" />}
             <div className="sidebar__group" data-group={group.id}>
-              {group.pages.map((id) => (
+              {group.pages.map(({ id, icon: Icon, labelKey }) => (
                 <button
                   key={id}
                   type="button"
@@ -31,8 +33,8 @@ export function Sidebar({ username, page, onNavigate, onSignOut }: SidebarProps)
                   onClick={() => onNavigate(id)}
                   data-page={id}
                 >
-                  <PageIcon page={id} />
-                  <span>{t(`sidebar.${id}`)}</span>
+                  <Icon />
+                  <span>{t(labelKey)}</span>
                 </button>
               ))}
             </div>

@@ -7,7 +7,7 @@ import type { HeaderStatus } from './useHeaderStatus';
 const none = () => undefined;
 
 const header: HeaderStatus = {
-  alerts: [{ id: 'a1', message: 'Disk almost full', severity: 'warning', time: '10:00', read: false }],
+  alerts: [{ id: 'a1', message: 'Disk almost full', severity: 'warning', timestamp: '2026-03-05 10:00:00', read: false }],
   status: 'connected',
   onlineAgents: 2,
   markRead: none,

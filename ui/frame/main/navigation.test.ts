@@ -1,13 +1,20 @@
 import { describe, expect, test } from 'vitest';
 import { defaultPermissions, type Permissions } from '../../runtime/permissions';
-import { avatarLetter, navigationGroups, visibleGroups } from './navigation';
+import { avatarLetter, visibleGroups } from './navigation';
 
 const limited = (pages: Record<string, boolean>): Permissions => ({ ...defaultPermissions, pages });
-const shape = (permissions: Permissions) => visibleGroups(permissions).map((group) => [group.id, group.pages]);
+const shape = (permissions: Permissions) =>
+  visibleGroups(permissions).map((group) => [group.id, group.pages.map((page) => page.id)]);
 
 describe('visibleGroups', () => {
   test('a super admin sees every group and page in table order', () => {
-    expect(visibleGroups({ ...defaultPermissions, role: 'super' })).toEqual(navigationGroups);
+    expect(shape({ ...defaultPermissions, role: 'super' })).toEqual([
+      ['main', ['dashboard', 'analytics', 'monitoring']],
+      ['data', ['screenshots', 'keylogger', 'files']],
+      ['people', ['users', 'groups', 'policies']],
+      ['system', ['reports', 'activitylog', 'settings']],
+      ['assistant', ['ai']],
+    ]);
   });
 
   test.each([

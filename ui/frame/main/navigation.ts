@@ -1,23 +1,24 @@
-// The sidebar's navigation table and its filtering by the admin's permissions.
-import { canSeePage, type PageId, type Permissions } from '../../runtime/permissions';
+// The sidebar's groups of pages, filtered by the admin's permissions.
+import { canSeePage, type Permissions } from '../../runtime/permissions';
+import { pages, type Page, type PageGroup } from '../pages';
 
 export interface NavigationGroup {
-  id: 'main' | 'data' | 'people' | 'system' | 'assistant';
-  pages: readonly PageId[];
+  id: PageGroup;
+  pages: readonly Page[];
 }
 
-export const navigationGroups: readonly NavigationGroup[] = [
-  { id: 'main', pages: ['dashboard', 'analytics', 'monitoring'] },
-  { id: 'data', pages: ['screenshots', 'keylogger', 'files'] },
-  { id: 'people', pages: ['users', 'groups', 'policies'] },
-  { id: 'system', pages: ['reports', 'activitylog', 'settings'] },
-  { id: 'assistant', pages: ['ai'] },
-];
+/** The page table grouped in sidebar order. */
+export const navigationGroups: readonly NavigationGroup[] = pages.reduce<NavigationGroup[]>((groups, page) => {
+  const last = groups.at(-1);
+  if (last?.id === page.group) last.pages = [...last.pages, page];
+  else groups.push({ id: page.group, pages: [page] });
+  return groups;
+}, []);
 
 /** The groups with only the pages the admin may see; groups left empty are dropped. */
 export function visibleGroups(permissions: Permissions): NavigationGroup[] {
   return navigationGroups
-    .map((group) => ({ ...group, pages: group.pages.filter((page) => canSeePage(permissions, page)) }))
+    .map((group) => ({ ...group, pages: group.pages.filter((page) => canSeePage(permissions, page.id)) }))
     .filter((group) => group.pages.length > 0);
 }
 

@@ -1,67 +1,54 @@
 // The header's server data: the alert list (reloaded on live "new_alert"), the
 // server status and the online agent count, checked once when the console is shown.
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiDelete, apiGet, apiPost } from '../../runtime/api';
-import { useLiveMessages } from '../../runtime/live';
-import { countOnline, markAllRead, readHeaderAlerts, type HeaderAlert } from './headerModel';
+import { useCallback } from 'react';
+import { clearAlerts, loadAlerts, markAlertsRead, markAllRead, type AlertRecord } from '../../runtime/server/alerts';
+import { loadHealth } from '../../runtime/server/health';
+import { countOnline, loadUsers } from '../../runtime/server/users';
+import { useServerData } from '../../runtime/server/useServerData';
 
 export type ServerStatus = 'connected' | 'disconnected';
 
 export interface HeaderStatus {
-  alerts: HeaderAlert[];
+  alerts: readonly AlertRecord[];
   status: ServerStatus;
   onlineAgents: number;
   markRead: () => void;
   clearAll: () => void;
 }
 
+const alertReloads: ReadonlySet<string> = new Set(['new_alert']);
+
+/** Reachable when health answers; the online count comes from the user list after it. */
+async function loadPresence(): Promise<number> {
+  await loadHealth();
+  return countOnline(await loadUsers());
+}
+
 export function useHeaderStatus(): HeaderStatus {
-  const [alerts, setAlerts] = useState<HeaderAlert[]>([]);
-  const [status, setStatus] = useState<ServerStatus>('disconnected');
-  const [onlineAgents, setOnlineAgents] = useState(0);
-
-  // Every load and every "Clear all" starts a new generation. An answer is applied only
-  // while its generation is the latest, so a load overtaken by a newer load, or by a
-  // clear, cannot bring back an older list.
-  const generation = useRef(0);
-
-  // A failed load keeps the list as it was.
-  const loadAlerts = useCallback(() => {
-    const mine = ++generation.current;
-    apiGet('/api/alerts?per_page=50')
-      .then((answer) => {
-        const list = readHeaderAlerts(answer);
-        if (mine === generation.current) setAlerts(list);
-      })
-      .catch(() => undefined);
-  }, []);
-
-  useEffect(() => {
-    loadAlerts();
-    apiGet('/api/health')
-      .then(() => {
-        setStatus('connected');
-        return apiGet('/api/users?per_page=500');
-      })
-      .then((users) => setOnlineAgents(countOnline(users)))
-      .catch(() => setStatus('disconnected'));
-  }, [loadAlerts]);
-
-  useLiveMessages((message) => {
-    if (message.type === 'new_alert') loadAlerts();
+  const alerts = useServerData(() => loadAlerts({ perPage: 50 }), [], {
+    initial: [] as readonly AlertRecord[],
+    reloadOn: alertReloads,
+    debounceMs: 0,
   });
+  const presence = useServerData(loadPresence, [], { initial: 0 });
+  const { update } = alerts;
 
   // Both changes stay in the list even when the server refuses them.
   const markRead = useCallback(() => {
-    setAlerts(markAllRead);
-    apiPost('/api/alerts/read').catch(() => undefined);
-  }, []);
+    update(markAllRead);
+    markAlertsRead().catch(() => undefined);
+  }, [update]);
 
   const clearAll = useCallback(() => {
-    generation.current += 1;
-    setAlerts([]);
-    apiDelete('/api/alerts').catch(() => undefined);
-  }, []);
+    update(() => []);
+    clearAlerts().catch(() => undefined);
+  }, [update]);
 
-  return { alerts, status, onlineAgents, markRead, clearAll };
+  return {
+    alerts: alerts.data,
+    status: presence.state === 'ready' ? 'connected' : 'disconnected',
+    onlineAgents: presence.data,
+    markRead,
+    clearAll,
+  };
 }

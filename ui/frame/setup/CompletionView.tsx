@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { copyText } from '../../runtime/clipboard';
-import { CheckIcon, CopyIcon } from '../start/icons';
+import { CheckIcon, CopyIcon } from '../../runtime/icons';
 
 interface CompletionViewProps {
   connectionKey: string;

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { NumberInput } from '../../runtime/controls/NumberInput';
 import type { ServerValidation } from '../../runtime/commands';
-import { AlertIcon, ArrowLeftIcon, CheckCircleIcon, CrossCircleIcon, InfoIcon, KeyIcon, PadlockIcon } from '../start/icons';
+import { AlertIcon, ArrowLeftIcon, CheckCircleIcon, CrossCircleIcon, InfoIcon, KeyIcon, PadlockIcon } from '../../runtime/icons';
 import { LogBox } from './LogBox';
 import { canInstall, canTest, validationRows, type AuthMode, type InstallRun, type SshForm } from './wizardModel';
 import { BusyButton } from '../../runtime/controls/BusyButton';

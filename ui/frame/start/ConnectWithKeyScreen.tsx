@@ -4,7 +4,7 @@ import { AppLogo } from '../../runtime/AppLogo';
 import { invokeCommand } from '../../runtime/bridge';
 import { decodeConnectionKey } from './connectionKey';
 import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
-import { ArrowLeftIcon } from './icons';
+import { ArrowLeftIcon } from '../../runtime/icons';
 import { BusyButton } from '../../runtime/controls/BusyButton';
 
 interface ConnectWithKeyScreenProps {

@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { AppLogo } from '../../runtime/AppLogo';
 import { StartFrame } from './StartFrame';
-import { ArrowRightIcon, PadlockIcon, ServerIcon } from './icons';
+import { ArrowRightIcon, PadlockIcon, ServerIcon } from '../../runtime/icons';
 
 interface FirstLaunchScreenProps {
   onInstall: () => void;

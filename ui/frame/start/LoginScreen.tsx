@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { apiPost, failureText } from '../../runtime/api';
+import { failureText } from '../../runtime/api';
+import { requestPasswordReset, resetPassword } from '../../runtime/server/auth';
 import { AppLogo } from '../../runtime/AppLogo';
 import { invokeCommand } from '../../runtime/bridge';
 import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
@@ -68,8 +69,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
     setBusy(true);
     setMessage(null);
     try {
-      const answer = await apiPost<{ reset_token?: unknown }>('/api/auth/recovery', { recovery_key: key });
-      setResetToken(typeof answer?.reset_token === 'string' ? answer.reset_token : '');
+      setResetToken(await requestPasswordReset(key));
       setNewPassword('');
       setConfirmation('');
       setMode('reset');
@@ -79,7 +79,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
     setBusy(false);
   };
 
-  const resetPassword = async (event: FormEvent) => {
+  const submitNewPassword = async (event: FormEvent) => {
     event.preventDefault();
     if (busy || newPassword === '' || confirmation === '') return;
     const problem = newPasswordProblem(newPassword, confirmation);
@@ -90,7 +90,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
     setBusy(true);
     setMessage(null);
     try {
-      await apiPost('/api/auth/reset-password', { reset_token: resetToken, new_password: newPassword });
+      await resetPassword(resetToken, newPassword);
       setMode('password');
       setPassword(newPassword);
       setMessage({ kind: 'success', text: 'Password reset. Sign in with the new password.' });
@@ -158,7 +158,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
       )}
 
       {mode === 'reset' && (
-        <form className="start-card form-stack" onSubmit={resetPassword} key="reset">
+        <form className="start-card form-stack" onSubmit={submitNewPassword} key="reset">
           <p className="form-hint">Set a new password for your super-admin account.</p>
           <input
             ref={focused}

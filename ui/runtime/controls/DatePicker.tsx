@@ -5,7 +5,7 @@ import { formatDisplayDate, todayIso } from '../dates';
 import { isDayAllowed, monthGrid, monthShown, shiftMonth } from './calendar';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeCalendar } from './placement';
-import { CalendarIcon, ChevronIcon } from './icons';
+import { CalendarIcon, ChevronLeftIcon, ChevronRightIcon } from '../icons';
 
 export interface DatePickerProps {
   /** YYYY-MM-DD, or empty for none. */
@@ -19,8 +19,9 @@ export interface DatePickerProps {
   testId?: string;
 }
 
-const twelve = Array.from({ length: 12 }, (_, index) => index);
-const seven = Array.from({ length: 7 }, (_, index) => index);
+const twelve = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11] as const;
+const seven = [0, 1, 2, 3, 4, 5, 6] as const;
+type MonthIndex = (typeof twelve)[number];
 
 /** A single-date picker over YYYY-MM-DD texts with a floating month calendar. */
 export function DatePicker({ value, onChange, minDate, maxDate, placeholder, className = '', style, testId }: DatePickerProps) {
@@ -74,13 +75,13 @@ export function DatePicker({ value, onChange, minDate, maxDate, placeholder, cla
           >
             <div className="kx-calendar__head">
               <button type="button" className="kx-icon-button" onClick={() => step(-1)} aria-label={t('datepicker.prevMonth')} title={t('datepicker.prevMonth')}>
-                <ChevronIcon direction="left" />
+                <ChevronLeftIcon />
               </button>
               <span className="kx-calendar__title">
-                {t(`datepicker.month.${shown.month}`)} {shown.year}
+                {t(`datepicker.month.${shown.month as MonthIndex}`)} {shown.year}
               </span>
               <button type="button" className="kx-icon-button" onClick={() => step(1)} aria-label={t('datepicker.nextMonth')} title={t('datepicker.nextMonth')}>
-                <ChevronIcon direction="right" />
+                <ChevronRightIcon />
               </button>
             </div>
             <div className="kx-calendar__grid">

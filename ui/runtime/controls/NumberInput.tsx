@@ -1,6 +1,6 @@
 import { useEffect, useRef, type CSSProperties, type PointerEvent } from 'react';
 import { holdRepeat, stepValue } from './stepping';
-import { ChevronIcon } from './icons';
+import { ChevronDownIcon, ChevronUpIcon } from '../icons';
 
 export interface NumberInputProps {
   value: string;
@@ -63,7 +63,7 @@ export function NumberInput({ value, onChange, min, max, step = 1, placeholder, 
       onContextMenu={(event) => event.preventDefault()}
       data-testid={testId && `${testId}-${direction > 0 ? 'increase' : 'decrease'}`}
     >
-      <ChevronIcon direction={direction > 0 ? 'up' : 'down'} />
+      {direction > 0 ? <ChevronUpIcon /> : <ChevronDownIcon />}
     </button>
   );
 

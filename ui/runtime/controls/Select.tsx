@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState, type CSSProperties, type Keyb
 import { createPortal } from 'react-dom';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeSelectList } from './placement';
-import { CaretIcon, TickIcon } from './icons';
+import { CheckIcon, ChevronDownIcon } from '../icons';
 
 export interface SelectOption<V> {
   value: V;
@@ -103,7 +103,7 @@ export function Select<V>({
         data-testid={testId}
       >
         <span className={selected ? 'kx-select__value' : 'kx-select__placeholder'}>{selected?.label ?? placeholder}</span>
-        <CaretIcon />
+        <ChevronDownIcon className="kx-icon kx-caret" />
       </button>
       {open &&
         placement &&
@@ -134,7 +134,7 @@ export function Select<V>({
                 title={option.label}
               >
                 <span className="kx-select__label">{option.label}</span>
-                {index === selectedIndex && <TickIcon />}
+                {index === selectedIndex && <CheckIcon size={14} stroke={2} className="kx-icon" />}
               </div>
             ))}
           </div>,

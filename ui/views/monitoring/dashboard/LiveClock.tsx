@@ -9,7 +9,7 @@ export function LiveClock({ locale }: { locale: string }) {
     return () => clearInterval(timer);
   }, []);
   return (
-    <time className="live-clock" dateTime={now.toISOString()} data-testid="dashboard-clock">
+    <time className="dashboard-clock" dateTime={now.toISOString()} data-testid="dashboard-clock">
       {clockText(now, locale)}
     </time>
   );

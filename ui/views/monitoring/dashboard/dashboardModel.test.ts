@@ -1,11 +1,10 @@
-import { describe, expect, test } from 'vitest';
-import { dashboardEndpoints, dashboardFigures, emptyDashboard, loadDashboard, type DashboardUser } from './dashboardModel';
+import { beforeEach, describe, expect, test } from 'vitest';
+import { readUsers } from '../../../runtime/server/users';
+import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { dashboardFigures, emptyDashboard, loadDashboard } from './dashboardModel';
 
-const user = (online: boolean, dismissed: boolean): DashboardUser => ({
-  id: 'u', online, dismissed, name: 'n', hostname: 'h', lastActive: '',
-});
 const users = (online: number, dismissed: number, total: number) =>
-  Array.from({ length: total }, (_, i) => user(i < online, i >= total - dismissed));
+  readUsers(Array.from({ length: total }, (_, i) => ({ id: i, online: i < online, dismissed: i >= total - dismissed })));
 
 describe('dashboardFigures', () => {
   test.each([
@@ -36,33 +35,32 @@ describe('dashboardFigures', () => {
 });
 
 describe('loadDashboard', () => {
+  const bridge = installFakeBridge();
   const answers: Record<string, unknown> = {
-    [dashboardEndpoints.health]: { uptime_seconds: 3600, version: '2.4.1', status: 'ok', db_connected: true },
-    [dashboardEndpoints.users]: { users: [{ id: 1, online: true, display_name: '', system_name: 'jdoe', hostname: 'PC-1' }] },
-    [dashboardEndpoints.alerts]: [{ id: 2, severity: 'warning', message: 'm', timestamp: 't', read: false }],
-    [dashboardEndpoints.events]: { logs: [{ timestamp: 't', user_name: 'admin', log_type: 'admin', message: 'Admin logged in' }] },
+    '/api/health': { uptime_seconds: 3600, version: '2.4.1', status: 'ok', db_connected: true },
+    '/api/users?per_page=500': { users: [{ id: 1, online: true, display_name: '', system_name: 'jdoe', hostname: 'PC-1' }] },
+    '/api/alerts': [{ id: 2, severity: 'warning', message: 'm', timestamp: 't', read: false }],
+    '/api/logs': { logs: [{ timestamp: 't', user_name: 'admin', log_type: 'admin', message: 'Admin logged in' }] },
   };
+  beforeEach(() => {
+    bridge.answers = new Map(Object.entries(answers));
+  });
 
-  test('reads all four answers, naming a user without display name by system name', async () => {
-    const data = await loadDashboard(async (endpoint) => answers[endpoint]);
+  test('reads all four answers', async () => {
+    const data = await loadDashboard();
     expect(data.health).toEqual({ uptimeSeconds: 3600, version: '2.4.1', status: 'ok', dbConnected: true });
-    expect(data.users[0]).toMatchObject({ id: '1', name: 'jdoe', online: true, dismissed: false });
+    expect(data.users[0]).toMatchObject({ id: '1', systemName: 'jdoe', online: true, dismissed: false });
     expect(data.alerts[0]).toMatchObject({ id: '2', severity: 'warning', read: false });
     expect(data.events[0]).toMatchObject({ userName: 'admin', logType: 'admin', message: 'Admin logged in' });
   });
 
-  test.each(Object.values(dashboardEndpoints))('fails as a whole when %s fails', async (failing) => {
-    await expect(
-      loadDashboard(async (endpoint) => {
-        if (endpoint === failing) throw 'Request failed: connection refused';
-        return answers[endpoint];
-      }),
-    ).rejects.toBe('Request failed: connection refused');
+  test.each(Object.keys(answers))('fails as a whole when %s fails', async (failing) => {
+    bridge.answers.set(failing, failWith('Request failed: connection refused'));
+    await expect(loadDashboard()).rejects.toBe('Request failed: connection refused');
   });
 
   test('fails as a whole when an answer holds no list', async () => {
-    await expect(
-      loadDashboard(async (endpoint) => (endpoint === dashboardEndpoints.events ? { error: 'x' } : answers[endpoint])),
-    ).rejects.toThrow('no list');
+    bridge.answers.set('/api/logs', { error: 'x' });
+    await expect(loadDashboard()).rejects.toThrow('no list');
   });
 });

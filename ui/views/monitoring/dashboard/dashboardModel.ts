@@ -1,52 +1,17 @@
-// The dashboard's data: reading of the four server answers and the derived figures.
-import { readSeverity, type Severity } from '../../../frame/main/headerModel';
-import { isRecord, isTrue, readList, textOf } from '../../serverLists';
-
-export interface Health {
-  uptimeSeconds: number;
-  version: string;
-  status: string;
-  dbConnected: boolean;
-}
-
-export interface DashboardUser {
-  id: string;
-  online: boolean;
-  dismissed: boolean;
-  name: string;
-  hostname: string;
-  lastActive: string;
-}
-
-export interface DashboardAlert {
-  id: string;
-  severity: Severity;
-  message: string;
-  timestamp: string;
-}
-
-export interface DashboardEvent {
-  timestamp: string;
-  userName: string;
-  logType: string;
-  message: string;
-}
+// The dashboard's data: the four server lists loaded together and the figures derived from them.
+import { loadAlerts, countUnread, type AlertRecord } from '../../../runtime/server/alerts';
+import { loadHealth, type Health } from '../../../runtime/server/health';
+import { loadLogs, type LogRecord } from '../../../runtime/server/logs';
+import { loadUsers, type UserRecord } from '../../../runtime/server/users';
 
 export interface DashboardData {
   health: Health | null;
-  users: DashboardUser[];
-  alerts: (DashboardAlert & { read: boolean })[];
-  events: DashboardEvent[];
+  users: UserRecord[];
+  alerts: AlertRecord[];
+  events: LogRecord[];
 }
 
 export const emptyDashboard: DashboardData = { health: null, users: [], alerts: [], events: [] };
-
-export const dashboardEndpoints = {
-  health: '/api/health',
-  users: '/api/users?per_page=500',
-  alerts: '/api/alerts',
-  events: '/api/logs',
-} as const;
 
 /** Live message types after which the dashboard reloads. */
 export const reloadMessageTypes: ReadonlySet<string> = new Set([
@@ -57,56 +22,17 @@ export const reloadMessageTypes: ReadonlySet<string> = new Set([
   'new_alert',
 ]);
 
-export function readHealth(answer: unknown): Health {
-  if (!isRecord(answer)) throw new Error('unexpected answer: no health record');
-  const uptime = answer.uptime_seconds;
-  return {
-    uptimeSeconds: typeof uptime === 'number' && Number.isFinite(uptime) ? uptime : 0,
-    version: textOf(answer.version),
-    status: textOf(answer.status),
-    dbConnected: isTrue(answer.db_connected),
-  };
-}
-
 /**
  * Issues the four calls at once. It resolves only when all of them succeed and
  * every answer can be read, so a failed load never replaces part of the data.
  */
-export async function loadDashboard(get: (endpoint: string) => Promise<unknown>): Promise<DashboardData> {
-  const [health, users, alerts, events] = await Promise.all([
-    get(dashboardEndpoints.health),
-    get(dashboardEndpoints.users),
-    get(dashboardEndpoints.alerts),
-    get(dashboardEndpoints.events),
-  ]);
-  return {
-    health: readHealth(health),
-    users: readList(users, 'users').map((user) => ({
-      id: textOf(user.id),
-      online: isTrue(user.online),
-      dismissed: isTrue(user.dismissed),
-      name: textOf(user.display_name) || textOf(user.system_name),
-      hostname: textOf(user.hostname),
-      lastActive: textOf(user.last_active),
-    })),
-    alerts: readList(alerts, 'alerts').map((alert) => ({
-      id: textOf(alert.id),
-      severity: readSeverity(alert.severity),
-      message: textOf(alert.message),
-      timestamp: textOf(alert.timestamp),
-      read: isTrue(alert.read),
-    })),
-    events: readList(events, 'logs').map((event) => ({
-      timestamp: textOf(event.timestamp),
-      userName: textOf(event.user_name),
-      logType: textOf(event.log_type),
-      message: textOf(event.message),
-    })),
-  };
+export async function loadDashboard(): Promise<DashboardData> {
+  const [health, users, alerts, events] = await Promise.all([loadHealth(), loadUsers(), loadAlerts(), loadLogs()]);
+  return { health, users, alerts, events };
 }
 
 export interface DashboardFigures {
-  online: DashboardUser[];
+  online: UserRecord[];
   /** The number after "/ " on the first tile: active users, or all users when none is active. */
   onlineOf: number;
   /** Total users, or "—" for an empty list. */
@@ -122,7 +48,7 @@ export function dashboardFigures({ health, users, alerts }: DashboardData): Dash
     online: users.filter((user) => user.online),
     onlineOf: active > 0 ? active : users.length,
     total: users.length > 0 ? String(users.length) : '—',
-    unread: alerts.filter((alert) => !alert.read).length,
+    unread: countUnread(alerts),
     uptime: health ? `${Math.floor(health.uptimeSeconds / 3600)}h` : '—',
   };
 }

@@ -1,0 +1,6 @@
+// A small round marker of a state: an alert's severity, presence.
+import './Dot.css';
+
+export type DotTone = 'info' | 'warning' | 'critical' | 'online' | 'idle';
+
+export const Dot = ({ tone }: { tone: DotTone }) => <span className={`kx-dot kx-dot--${tone}`} />;

@@ -1,0 +1,114 @@
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { createServerData, type ServerDataSnapshot } from './serverData';
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+/** Loads that the test answers one by one, in any order. */
+function scriptedLoads() {
+  const pending: { resolve: (value: string) => void; reject: (error: unknown) => void }[] = [];
+  const load = vi.fn(() => new Promise<string>((resolve, reject) => pending.push({ resolve, reject })));
+  return { load, pending };
+}
+
+function setup(options: { reloadOn?: string[] } = {}) {
+  const { load, pending } = scriptedLoads();
+  const seen: ServerDataSnapshot<string>[] = [];
+  const data = createServerData({
+    load,
+    initial: 'none',
+    reloadOn: new Set(options.reloadOn ?? []),
+    debounceMs: 1000,
+    onChange: (snapshot) => seen.push(snapshot),
+  });
+  const settle = () => vi.advanceTimersByTimeAsync(0);
+  return { data, load, pending, seen, settle };
+}
+
+describe('answers', () => {
+  test('only the latest request is applied, whatever order the answers come in', async () => {
+    const { data, pending, settle } = setup();
+    data.reload();
+    data.reload();
+    await settle();
+    pending[1].resolve('new');
+    await settle();
+    pending[0].resolve('old');
+    await settle();
+    expect(data.snapshot()).toMatchObject({ data: 'new', state: 'ready', loads: 2 });
+  });
+
+  test('a failure keeps the data on show and reports its text', async () => {
+    const { data, pending, settle } = setup();
+    data.reload();
+    await settle();
+    pending[0].resolve('first');
+    await settle();
+    data.reload();
+    await settle();
+    pending[1].reject('Request failed: connection refused');
+    await settle();
+    expect(data.snapshot()).toMatchObject({ data: 'first', state: 'failed', error: 'Request failed: connection refused' });
+  });
+
+  test('a stale failure does not mark a newer answer as failed', async () => {
+    const { data, pending, settle } = setup();
+    data.reload();
+    data.reload();
+    await settle();
+    pending[1].resolve('new');
+    await settle();
+    pending[0].reject('late failure');
+    await settle();
+    expect(data.snapshot()).toMatchObject({ data: 'new', state: 'ready', error: null });
+  });
+
+  test('a local change supersedes loads already under way', async () => {
+    const { data, pending, settle } = setup();
+    data.reload();
+    await settle();
+    data.update(() => 'cleared');
+    pending[0].resolve('from before the change');
+    await settle();
+    expect(data.snapshot().data).toBe('cleared');
+  });
+
+  test('nothing is applied or loaded once stopped', async () => {
+    const { data, load, pending, seen, settle } = setup({ reloadOn: ['new_alert'] });
+    data.reload();
+    await settle();
+    data.notify('new_alert');
+    data.stop();
+    const published = seen.length;
+    pending[0].resolve('late');
+    await vi.advanceTimersByTimeAsync(5000);
+    data.reload();
+    expect(seen).toHaveLength(published);
+    expect(load).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('live reloads', () => {
+  test('a burst of chosen messages reloads once, a second after the last', async () => {
+    const { data, load, settle } = setup({ reloadOn: ['user_online', 'new_alert'] });
+    for (const type of ['user_online', 'new_alert', 'user_online']) {
+      data.notify(type);
+      await vi.advanceTimersByTimeAsync(300);
+    }
+    await vi.advanceTimersByTimeAsync(699);
+    expect(load).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    await settle();
+    expect(load).toHaveBeenCalledTimes(1);
+  });
+
+  test.each([['heartbeat'], [undefined], [42]])('message type %j does not reload', async (type) => {
+    const { data, load } = setup({ reloadOn: ['user_online'] });
+    data.notify(type);
+    await vi.advanceTimersByTimeAsync(1000);
+    // A chosen type afterwards is the sentinel: its reload must be the only one.
+    data.notify('user_online');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(load).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,42 @@
+// The data hook of the views: `createServerData`'s rules bound to a component.
+import { useEffect, useState, type DependencyList } from 'react';
+import { useLiveMessages } from '../live';
+import { createServerData, type ServerDataOptions, type ServerDataSnapshot } from './serverData';
+
+export interface ServerDataView<T> extends ServerDataSnapshot<T> {
+  reload: () => void;
+  update: (change: (data: T) => T) => void;
+}
+
+/**
+ * Loads with `load` when the component appears and again whenever `deps` change;
+ * `load` may read the component's current filters, as the latest one is used.
+ */
+export function useServerData<T>(
+  load: () => Promise<T>,
+  deps: DependencyList,
+  options: Omit<ServerDataOptions<T>, 'load' | 'onChange'>,
+): ServerDataView<T> {
+  const [latestLoad] = useState(() => ({ current: load }));
+  latestLoad.current = load;
+  const [snapshot, setSnapshot] = useState<ServerDataSnapshot<T>>(() => ({
+    data: options.initial,
+    state: 'loading',
+    error: null,
+    loads: 0,
+  }));
+  const [data] = useState(() =>
+    createServerData({ ...options, load: () => latestLoad.current(), onChange: setSnapshot }),
+  );
+
+  useEffect(() => {
+    data.start();
+    return data.stop;
+  }, [data]);
+
+  useEffect(data.reload, deps);
+
+  useLiveMessages((message) => data.notify(message.type));
+
+  return { ...snapshot, reload: data.reload, update: data.update };
+}

@@ -1,0 +1,57 @@
+// Monitored users ("/api/users"): one per agent installation.
+import { apiGet } from '../api';
+import { withQuery } from './query';
+import { flagOf, requireList, textOf, type Item } from './read';
+
+export interface UserRecord {
+  id: string;
+  systemName: string;
+  displayName: string;
+  /** Empty when the user belongs to no group. */
+  groupId: string;
+  online: boolean;
+  dismissed: boolean;
+  serverIp: string;
+  hostname: string;
+  clientVersion: string;
+  osInfo: string;
+  cpuInfo: string;
+  ramInfo: string;
+  lastActive: string;
+  registeredAt: string;
+}
+
+export function readUser(item: Item): UserRecord {
+  return {
+    id: textOf(item.id),
+    systemName: textOf(item.system_name),
+    displayName: textOf(item.display_name),
+    groupId: textOf(item.group_id),
+    online: flagOf(item.online),
+    dismissed: flagOf(item.dismissed),
+    serverIp: textOf(item.server_ip),
+    hostname: textOf(item.hostname),
+    clientVersion: textOf(item.client_version),
+    osInfo: textOf(item.os_info),
+    cpuInfo: textOf(item.cpu_info),
+    ramInfo: textOf(item.ram_info),
+    lastActive: textOf(item.last_active),
+    registeredAt: textOf(item.registered_at),
+  };
+}
+
+export const readUsers = (answer: unknown): UserRecord[] => requireList(answer, 'users', readUser);
+
+/** The name shown for a user: the display name, or the system name when it is empty. */
+export const userName = (user: Pick<UserRecord, 'displayName' | 'systemName'>): string =>
+  user.displayName || user.systemName;
+
+export const countOnline = (users: readonly UserRecord[]): number => users.filter((user) => user.online).length;
+
+export function loadUsers({ includeDismissed = false } = {}): Promise<UserRecord[]> {
+  const endpoint = withQuery('/api/users', [
+    ['per_page', 500],
+    ['include_dismissed', includeDismissed ? true : undefined],
+  ]);
+  return apiGet(endpoint).then(readUsers);
+}
