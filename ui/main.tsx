@@ -7,10 +7,11 @@ import '@fontsource/urbanist/600.css';
 import '@fontsource/urbanist/700.css';
 import './styles/themes.css';
 import './styles/base.css';
-import './styles/controls.css';
-import './styles/start.css';
-import './styles/wizard.css';
+import './styles/forms.css';
 import { AppRoot } from './frame/AppRoot';
+import { trackVisibility } from './runtime/visibility';
+
+trackVisibility();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -1,4 +1,5 @@
 import { windowAction } from './windowControls';
+import './WindowButtons.css';
 
 const line = { fill: 'none', stroke: 'currentColor', strokeWidth: 1.6, strokeLinecap: 'round' } as const;
 

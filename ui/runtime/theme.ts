@@ -1,19 +1,26 @@
 // The two colour themes, selected by the "data-theme" attribute of the root element.
-// index.html applies the stored theme before the first paint with the same rule.
+// Until the user picks a theme in the console it follows the desktop's light or dark
+// preference; a pick is stored and wins from then on. public/theme-boot.js applies
+// the same rule before the first paint.
 import { useSyncExternalStore } from 'react';
 
 export type Theme = 'dark' | 'light';
 
 export const themeStorageKey = 'korvane_theme';
 
-/** The stored theme: "light" or "dark"; anything else, or a storage failure, gives "dark". */
-export function readStoredTheme(storage: Pick<Storage, 'getItem'> | undefined): Theme {
+/** The user's stored pick, or null when there is none (or storage fails). */
+export function readStoredTheme(storage: Pick<Storage, 'getItem'> | undefined): Theme | null {
   try {
-    return storage?.getItem(themeStorageKey) === 'light' ? 'light' : 'dark';
+    const stored = storage?.getItem(themeStorageKey);
+    return stored === 'light' || stored === 'dark' ? stored : null;
   } catch {
-    return 'dark';
+    return null;
   }
 }
+
+/** The stored pick, else the desktop's preference; dark when neither says light. */
+export const chooseTheme = (stored: Theme | null, desktopPrefersLight: boolean): Theme =>
+  stored ?? (desktopPrefersLight ? 'light' : 'dark');
 
 function browserStorage(): Storage | undefined {
   try {
@@ -23,19 +30,32 @@ function browserStorage(): Storage | undefined {
   }
 }
 
-let current: Theme = typeof window === 'undefined' ? 'dark' : readStoredTheme(browserStorage());
+const desktopLight = typeof window === 'undefined' ? undefined : window.matchMedia?.('(prefers-color-scheme: light)');
+
+let picked: Theme | null = typeof window === 'undefined' ? null : readStoredTheme(browserStorage());
+let current: Theme = chooseTheme(picked, desktopLight?.matches ?? false);
 const subscribers = new Set<() => void>();
 
-/** Sets the theme on the document and remembers it; storage failures are ignored. */
-export function setTheme(theme: Theme): void {
+function apply(theme: Theme): void {
   current = theme;
   document.documentElement.setAttribute('data-theme', theme);
+  subscribers.forEach((notify) => notify());
+}
+
+// The desktop's preference counts only while the user has not picked a theme.
+desktopLight?.addEventListener('change', (event) => {
+  if (picked === null) apply(event.matches ? 'light' : 'dark');
+});
+
+/** Applies the user's pick and remembers it; storage failures are ignored. */
+export function setTheme(theme: Theme): void {
+  picked = theme;
   try {
     browserStorage()?.setItem(themeStorageKey, theme);
   } catch {
     // The theme still applies for this run.
   }
-  subscribers.forEach((notify) => notify());
+  apply(theme);
 }
 
 export function toggleTheme(): void {

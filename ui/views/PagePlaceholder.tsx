@@ -1,10 +1,10 @@
 // Stand-in for a page whose view is not part of this build yet: the page's
 // icon and title over a still outline of a page, so the frame stays complete.
-import './PagePlaceholder.css';
 import type { ComponentType } from 'react';
 import { useI18n, type TranslationKey } from '../i18n';
 import { ViewPage } from '../runtime/controls/ViewPage';
 import type { IconComponent } from '../runtime/icons';
+import './PagePlaceholder.css';
 
 export function placeholderView(titleKey: TranslationKey, Icon: IconComponent, testName: string): ComponentType {
   const View = () => {

@@ -1,4 +1,3 @@
-import './AlertsBell.css';
 import { useI18n } from '../../i18n';
 import { canDo } from '../../runtime/permissions';
 import { usePermissions } from '../../runtime/session';
@@ -8,6 +7,7 @@ import { BellIcon } from '../../runtime/icons';
 import { Dot } from '../../runtime/controls/Dot';
 import { Popover } from '../../runtime/controls/Popover';
 import type { HeaderStatus } from './useHeaderStatus';
+import './AlertsBell.css';
 
 interface AlertsBellProps {
   header: HeaderStatus;

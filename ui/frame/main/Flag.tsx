@@ -1,7 +1,7 @@
 // Language flags drawn on a 60 × 40 grid, shown at a given width and two thirds of it in height.
-import './Flag.css';
 import type { ReactNode } from 'react';
 import type { Lang } from '../../i18n';
+import './Flag.css';
 
 const drawings: Record<Lang, ReactNode> = {
   en: (

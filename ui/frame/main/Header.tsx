@@ -1,4 +1,3 @@
-import './Header.css';
 import { useCallback, useState } from 'react';
 import { useI18n } from '../../i18n';
 import { useTheme } from '../../runtime/theme';
@@ -9,6 +8,7 @@ import { LanguageSwitch } from './LanguageSwitch';
 import { ProductTab } from './ProductTab';
 import { UpdateBanner } from './UpdateBanner';
 import { useHeaderStatus } from './useHeaderStatus';
+import './Header.css';
 
 type Popup = 'system' | 'alerts' | null;
 

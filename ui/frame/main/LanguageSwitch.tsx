@@ -1,9 +1,9 @@
-import './LanguageSwitch.css';
 import { useCallback, useState } from 'react';
 import { languages, useI18n } from '../../i18n';
 import { Popover } from '../../runtime/controls/Popover';
 import { CheckIcon } from '../../runtime/icons';
 import { Flag } from './Flag';
+import './LanguageSwitch.css';
 
 /** The current language's flag; its popover chooses one of the three languages. */
 export function LanguageSwitch() {

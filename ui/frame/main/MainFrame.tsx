@@ -1,7 +1,7 @@
-import './MainFrame.css';
 import { pageOf, type PageId } from '../pages';
 import { Header } from './Header';
 import { Sidebar } from './Sidebar';
+import './MainFrame.css';
 
 export interface MainFrameProps {
   username: string;

@@ -1,8 +1,8 @@
-import './ProductTab.css';
 import { AppLogo } from '../../runtime/AppLogo';
 import { Popover } from '../../runtime/controls/Popover';
 import { MonitorIcon } from '../../runtime/icons';
 import type { ServerStatus } from './useHeaderStatus';
+import './ProductTab.css';
 
 export const consoleVersion = __KORVANE_VERSION__;
 export const consoleBuild = __KORVANE_BUILD_ID__;

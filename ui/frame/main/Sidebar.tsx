@@ -1,10 +1,10 @@
-import './Sidebar.css';
 import { Fragment } from 'react';
 import { useI18n } from '../../i18n';
 import { usePermissions } from '../../runtime/session';
 import { SignOutIcon } from '../../runtime/icons';
 import type { PageId } from '../pages';
 import { avatarLetter, visibleGroups } from './navigation';
+import './Sidebar.css';
 
 interface SidebarProps {
   username: string;

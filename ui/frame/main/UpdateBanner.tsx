@@ -1,11 +1,11 @@
 // The console's own update notice: checks the window host's updater at start and
 // every 30 minutes, installs with progress and relaunches the program.
-import './UpdateBanner.css';
 import { useCallback, useEffect, useState } from 'react';
 import { errorText } from '../../runtime/api';
 import { invokeShell, isDesktopShell, listen } from '../../runtime/bridge';
 import { UploadIcon, WarningIcon } from '../../runtime/icons';
 import { applyProgress, installUpdate, installingLabel, offeredVersion, type UpdaterShell, type UpdateState } from './updateModel';
+import './UpdateBanner.css';
 
 export const updateCheckIntervalMs = 30 * 60 * 1000;
 

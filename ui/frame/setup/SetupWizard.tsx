@@ -8,6 +8,7 @@ import { CompletionView } from './CompletionView';
 import { ProgressView } from './ProgressView';
 import { WizardForm, type TestState } from './WizardForm';
 import { idleRun, initialForm, readInstallProgress, runReducer, sshTarget, wizardView, type SshForm } from './wizardModel';
+import './SetupWizard.css';
 
 interface SetupWizardProps {
   onBack: () => void;

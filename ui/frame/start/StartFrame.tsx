@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { WindowButtons } from '../../runtime/WindowButtons';
+import './StartFrame.css';
 
 /** The common frame of the start screens: a draggable full window with its own title bar. */
 export function StartFrame({ testId, wide = false, children }: { testId: string; wide?: boolean; children: ReactNode }) {

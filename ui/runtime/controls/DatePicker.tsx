@@ -6,6 +6,7 @@ import { isDayAllowed, monthGrid, monthShown, shiftMonth } from './calendar';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeCalendar } from './placement';
 import { CalendarIcon, ChevronLeftIcon, ChevronRightIcon } from '../icons';
+import './DatePicker.css';
 
 export interface DatePickerProps {
   /** YYYY-MM-DD, or empty for none. */

@@ -1,5 +1,5 @@
-// A small round marker of a state: an alert's severity, presence.
 import './Dot.css';
+// A small round marker of a state: an alert's severity, presence.
 
 export type DotTone = 'info' | 'warning' | 'critical' | 'online' | 'idle';
 

@@ -1,6 +1,6 @@
 // The calm line a list shows when it has nothing to show.
-import './EmptyState.css';
 import type { ReactNode } from 'react';
+import './EmptyState.css';
 
 export function EmptyState({ icon, text, testId }: { icon?: ReactNode; text: string; testId?: string }) {
   return (

@@ -1,6 +1,7 @@
 import { useEffect, useRef, type CSSProperties, type PointerEvent } from 'react';
 import { holdRepeat, stepValue } from './stepping';
 import { ChevronDownIcon, ChevronUpIcon } from '../icons';
+import './NumberInput.css';
 
 export interface NumberInputProps {
   value: string;

@@ -1,6 +1,6 @@
 // A titled card that holds one part of a page (a list, a chart, a form section).
-import './Panel.css';
 import type { ReactNode } from 'react';
+import './Panel.css';
 
 export interface PanelProps {
   icon?: ReactNode;

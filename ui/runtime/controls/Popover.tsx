@@ -1,8 +1,8 @@
 // A popup anchored under its trigger: closes on a press outside or Escape, and
 // never starts a window drag (the header it usually sits in is a drag region).
-import './Popover.css';
 import { useRef, type ReactNode } from 'react';
 import { useDismiss } from './floating';
+import './Popover.css';
 
 export interface PopoverProps {
   open: boolean;

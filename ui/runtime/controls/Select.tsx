@@ -3,6 +3,7 @@ import { createPortal } from 'react-dom';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeSelectList } from './placement';
 import { CheckIcon, ChevronDownIcon } from '../icons';
+import './Select.css';
 
 export interface SelectOption<V> {
   value: V;

@@ -1,6 +1,6 @@
 // One headline figure with its label and icon, tinted by a tone.
-import './StatTile.css';
 import type { ReactNode } from 'react';
+import './StatTile.css';
 
 export type StatTone = 'safe' | 'accent' | 'warning' | 'info';
 

@@ -1,6 +1,6 @@
 // The frame of every page beside the sidebar: title, subtitle, actions, content.
-import './ViewPage.css';
 import type { ReactNode } from 'react';
+import './ViewPage.css';
 
 export interface ViewPageProps {
   title: string;

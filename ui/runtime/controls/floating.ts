@@ -2,6 +2,7 @@
 // resizes and scrolls, and closing on a press outside or Escape.
 import { useEffect, useLayoutEffect, useState, type RefObject } from 'react';
 import { boxOf, viewport, type Box, type Viewport } from './placement';
+import './floating.css';
 
 /** Places a floating part against its anchor while open, again on every resize and scroll. */
 export function useAnchoredPlacement<P>(

@@ -1,5 +1,4 @@
 // The dashboard: the deployment at a glance, reloaded shortly after live changes.
-import './Dashboard.css';
 import { useI18n } from '../../../i18n';
 import { Dot } from '../../../runtime/controls/Dot';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
@@ -14,6 +13,7 @@ import { userName } from '../../../runtime/server/users';
 import { longDate } from './clock';
 import { dashboardFigures, emptyDashboard, loadDashboard, reloadMessageTypes } from './dashboardModel';
 import { LiveClock } from './LiveClock';
+import './Dashboard.css';
 
 export const reloadDelayMs = 1000;
 
