@@ -9,7 +9,7 @@ type Engine = typeof import('./chartEngine');
 
 export interface ChartProps<K extends ChartKind> {
   kind: K;
-  /** Colours may be theme variables: "var(--color-accent)". */
+  /** Colours may be theme variables: "var(--color-accent)". Keep it stable (useMemo): a new object redraws. */
   data: ChartData<K>;
   options?: ChartOptions<K>;
   /** In pixels; the chart fills the width of its box. */

@@ -26,9 +26,13 @@ const parts: Record<ChartKind, ChartComponentLike[]> = {
   doughnut: [DoughnutController, ArcElement],
 };
 
+Chart.register(Tooltip, Legend);
+// The console's charts name their series in tooltips; a view that wants a legend turns it on.
+Chart.defaults.plugins.legend.display = false;
+
 /** Registers what a kind of chart needs (registering twice is harmless). */
 export function registerKind(kind: ChartKind): void {
-  Chart.register(...parts[kind], Tooltip, Legend);
+  Chart.register(...parts[kind]);
 }
 
 /** Every chart takes its text, grid and tooltip colours from the current theme. */
