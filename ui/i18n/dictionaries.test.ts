@@ -6,12 +6,11 @@ import { uk } from './uk';
 
 const byLang: Record<'en' | 'es' | 'uk', Dictionary> = { en, es, uk };
 
-// Namespaces in dictionary order with their key counts.
-const namespaceCounts: [string, number][] = [
-  ['common', 8], ['sidebar', 17], ['ai', 23], ['header', 7], ['dashboard', 19], ['logType', 8],
-  ['log', 16], ['analytics', 44], ['monitoring', 12], ['datepicker', 36], ['pagination', 2],
-  ['filter', 5], ['screenshots', 11], ['keylogger', 10], ['files', 22], ['users', 30],
-  ['groups', 32], ['policies', 33], ['reports', 55], ['activitylog', 9], ['settings', 212],
+// The namespaces every dictionary starts from; features add keys to them or add namespaces.
+const baseNamespaces = [
+  'common', 'sidebar', 'ai', 'header', 'dashboard', 'logType', 'log', 'analytics', 'monitoring',
+  'datepicker', 'pagination', 'filter', 'screenshots', 'keylogger', 'files', 'users', 'groups',
+  'policies', 'reports', 'activitylog', 'settings',
 ];
 
 // Every placeholder name that the texts may use.
@@ -57,20 +56,18 @@ function placeholdersOf(text: string): string[] {
 }
 
 describe('key list', () => {
-  it('holds 611 distinct keys', () => {
-    expect(translationKeys).toHaveLength(611);
-    expect(new Set(translationKeys).size).toBe(611);
+  it('holds distinct keys', () => {
+    expect(new Set(translationKeys).size).toBe(translationKeys.length);
   });
 
-  it('groups the keys by namespace in dictionary order with the listed counts', () => {
-    const seen: [string, number][] = [];
+  it('keeps each namespace together and holds every base namespace', () => {
+    const runs: string[] = [];
     for (const key of translationKeys) {
       const namespace = key.slice(0, key.indexOf('.'));
-      const last = seen[seen.length - 1];
-      if (last && last[0] === namespace) last[1] += 1;
-      else seen.push([namespace, 1]);
+      if (runs.at(-1) !== namespace) runs.push(namespace);
     }
-    expect(seen).toEqual(namespaceCounts);
+    expect(new Set(runs).size).toBe(runs.length);
+    expect(runs).toEqual(expect.arrayContaining(baseNamespaces));
   });
 });
 

@@ -10,6 +10,7 @@ export const en: Dictionary = {
   'common.yes': 'Yes',
   'common.no': 'No',
   'common.cancel': 'Cancel',
+  'common.clear': 'Clear',
 
   'sidebar.dashboard': 'Dashboard',
   'sidebar.ai': 'AI Assistant',
@@ -204,6 +205,10 @@ export const en: Dictionary = {
 
   'pagination.range': '{{from}}–{{to}} of {{total}}',
   'pagination.perPage': 'Per page:',
+  'pagination.first': 'First page',
+  'pagination.previous': 'Previous page',
+  'pagination.next': 'Next page',
+  'pagination.last': 'Last page',
 
   'filter.allUsers': 'All users',
   'filter.allGroups': 'All groups',

@@ -10,6 +10,7 @@ export const es: Dictionary = {
   'common.yes': 'Sí',
   'common.no': 'No',
   'common.cancel': 'Cancelar',
+  'common.clear': 'Borrar',
 
   'sidebar.dashboard': 'Panel',
   'sidebar.ai': 'Asistente IA',
@@ -204,6 +205,10 @@ export const es: Dictionary = {
 
   'pagination.range': '{{from}}–{{to}} de {{total}}',
   'pagination.perPage': 'Por página:',
+  'pagination.first': 'Primera página',
+  'pagination.previous': 'Página anterior',
+  'pagination.next': 'Página siguiente',
+  'pagination.last': 'Última página',
 
   'filter.allUsers': 'Todos los usuarios',
   'filter.allGroups': 'Todos los grupos',

@@ -1,39 +1,39 @@
 // Every translation key of the console, by namespace (the first segment of the key) in
 // dictionary order. The three dictionaries hold exactly these keys.
 export const translationKeys = [
-  // common (8)
+  // common
   'common.loading', 'common.noData', 'common.online', 'common.offline', 'common.all', 'common.yes',
-  'common.no', 'common.cancel',
-  // sidebar (17)
+  'common.no', 'common.cancel', 'common.clear',
+  // sidebar
   'sidebar.dashboard', 'sidebar.ai', 'sidebar.aiAssistant', 'sidebar.analytics',
   'sidebar.monitoring', 'sidebar.screenshots', 'sidebar.keylogger', 'sidebar.files',
   'sidebar.users', 'sidebar.groups', 'sidebar.policies', 'sidebar.reports', 'sidebar.activitylog',
   'sidebar.settings', 'sidebar.signOut', 'sidebar.superAdmin', 'sidebar.administrator',
-  // ai (23)
+  // ai
   'ai.title', 'ai.subtitle', 'ai.emptyTitle', 'ai.emptyLead', 'ai.inputPlaceholder', 'ai.send',
   'ai.clear', 'ai.thinking', 'ai.error', 'ai.copy', 'ai.regen', 'ai.copied', 'ai.toolPrefix',
   'ai.downloadPdf', 'ai.usage', 'ai.usageTooltip', 'ai.limitReached', 'ai.suggestion.online',
   'ai.suggestion.topApps', 'ai.suggestion.usb', 'ai.suggestion.alerts', 'ai.suggestion.files',
   'ai.suggestion.pdf',
-  // header (7)
+  // header
   'header.switchToLight', 'header.switchToDark', 'header.language', 'header.notifications',
   'header.markAllRead', 'header.clearAll', 'header.noNotifications',
-  // dashboard (19)
+  // dashboard
   'dashboard.title', 'dashboard.statOnline', 'dashboard.statTotal', 'dashboard.statUnread',
   'dashboard.statUptime', 'dashboard.liveUsers', 'dashboard.liveUsersBadge',
   'dashboard.noUsersOnline', 'dashboard.recentAlerts', 'dashboard.noAlerts',
   'dashboard.recentActivity', 'dashboard.noEvents', 'dashboard.serverStatus',
   'dashboard.serverName', 'dashboard.serverLabel', 'dashboard.dbOk', 'dashboard.dbError',
   'dashboard.connecting', 'dashboard.notConnected',
-  // logType (8)
+  // logType
   'logType.admin', 'logType.connect', 'logType.disconnect', 'logType.policy', 'logType.sync',
   'logType.alert', 'logType.config', 'logType.system',
-  // log (16)
+  // log
   'log.adminLoggedIn', 'log.agentRegistered', 'log.createdAdmin', 'log.updatedAdmin',
   'log.deletedAdmin', 'log.passwordReset', 'log.recoveryKeyUsed', 'log.recoveryRegenerated',
   'log.screenshotsDisabled', 'log.screenshotsEnabled', 'log.emergencyWipe', 'log.policyCreated',
   'log.batchReceived', 'log.downloadedFile', 'log.agentWentOffline', 'log.agentDisconnected',
-  // analytics (44)
+  // analytics
   'analytics.title', 'analytics.subtitle', 'analytics.loading', 'analytics.noData',
   'analytics.noScreenshots', 'analytics.serverNotConnected', 'analytics.topSitesVisits',
   'analytics.screenshotsTotal', 'analytics.period.today', 'analytics.period.week',
@@ -49,12 +49,12 @@ export const translationKeys = [
   'analytics.table.avgBreak', 'analytics.table.idleCount', 'analytics.table.totalIdle',
   'analytics.system.serverName', 'analytics.system.status', 'analytics.system.uptime',
   'analytics.system.dbOk', 'analytics.system.dbError',
-  // monitoring (12)
+  // monitoring
   'monitoring.title', 'monitoring.subtitle', 'monitoring.allGroups', 'monitoring.loading',
   'monitoring.empty', 'monitoring.onlineBadge', 'monitoring.activityDetails',
   'monitoring.applications', 'monitoring.websites', 'monitoring.copyUrl', 'monitoring.legend.work',
   'monitoring.legend.idle',
-  // datepicker (36)
+  // datepicker
   'datepicker.placeholder', 'datepicker.today', 'datepicker.clear', 'datepicker.prevMonth',
   'datepicker.nextMonth', 'datepicker.month.0', 'datepicker.month.1', 'datepicker.month.2',
   'datepicker.month.3', 'datepicker.month.4', 'datepicker.month.5', 'datepicker.month.6',
@@ -65,27 +65,28 @@ export const translationKeys = [
   'datepicker.monthShort.8', 'datepicker.monthShort.9', 'datepicker.monthShort.10',
   'datepicker.monthShort.11', 'datepicker.dow.0', 'datepicker.dow.1', 'datepicker.dow.2',
   'datepicker.dow.3', 'datepicker.dow.4', 'datepicker.dow.5', 'datepicker.dow.6',
-  // pagination (2)
-  'pagination.range', 'pagination.perPage',
-  // filter (5)
+  // pagination
+  'pagination.range', 'pagination.perPage', 'pagination.first', 'pagination.previous',
+  'pagination.next', 'pagination.last',
+  // filter
   'filter.allUsers', 'filter.allGroups', 'filter.allApps', 'filter.allTitles', 'filter.allActions',
-  // screenshots (11)
+  // screenshots
   'screenshots.title', 'screenshots.subtitle', 'screenshots.search', 'screenshots.empty',
   'screenshots.thumbLoading', 'screenshots.storage.local', 'screenshots.storage.s3',
   'screenshots.storage.tooltipLocal', 'screenshots.storage.tooltipS3',
   'screenshots.storage.labelLocal', 'screenshots.storage.labelS3',
-  // keylogger (10)
+  // keylogger
   'keylogger.title', 'keylogger.subtitle', 'keylogger.search', 'keylogger.empty',
   'keylogger.details', 'keylogger.capturedText', 'keylogger.field.user', 'keylogger.field.process',
   'keylogger.field.window', 'keylogger.field.timestamp',
-  // files (22)
+  // files
   'files.title', 'files.subtitle', 'files.search', 'files.empty', 'files.contentPreview',
   'files.field.user', 'files.field.action', 'files.field.sourceApp', 'files.field.destApp',
   'files.field.fileName', 'files.field.size', 'files.field.timestamp', 'files.field.bytes',
   'files.action.clipboard', 'files.action.clipboard_copy', 'files.action.clipboard_paste',
   'files.action.usb_connect', 'files.action.usb_disconnect', 'files.action.usb_copy',
   'files.action.upload', 'files.action.download', 'files.action.browser_download',
-  // users (30)
+  // users
   'users.title', 'users.subtitle', 'users.search', 'users.showDismissed', 'users.sort',
   'users.empty', 'users.unassigned', 'users.filter.unassigned', 'users.filter.allStatuses',
   'users.filter.dismissed', 'users.sortBy.name', 'users.sortBy.activity', 'users.sortBy.group',
@@ -94,7 +95,7 @@ export const translationKeys = [
   'users.detail.hostname', 'users.detail.group', 'users.detail.client', 'users.detail.os',
   'users.detail.lastActive', 'users.detail.registered', 'users.detail.cpuRam',
   'users.confirmDismiss.title', 'users.confirmDismiss.message',
-  // groups (32)
+  // groups
   'groups.title', 'groups.subtitle', 'groups.newGroup', 'groups.addGroup', 'groups.card.users',
   'groups.card.online', 'groups.card.created', 'groups.card.updated', 'groups.modal.editTitle',
   'groups.modal.createTitle', 'groups.modal.name', 'groups.modal.namePh', 'groups.modal.workStart',
@@ -104,7 +105,7 @@ export const translationKeys = [
   'groups.confirmDelete.message', 'groups.confirmDelete.confirm', 'groups.day.mon',
   'groups.day.tue', 'groups.day.wed', 'groups.day.thu', 'groups.day.fri', 'groups.day.sat',
   'groups.day.sun',
-  // policies (33)
+  // policies
   'policies.title', 'policies.subtitle', 'policies.newPolicy', 'policies.search',
   'policies.emptyAll', 'policies.emptyFiltered', 'policies.allGroups', 'policies.limit',
   'policies.action.edit', 'policies.action.delete', 'policies.type.block_app',
@@ -116,7 +117,7 @@ export const translationKeys = [
   'policies.modal.noGroups', 'policies.modal.cancel', 'policies.modal.save',
   'policies.modal.create', 'policies.confirmDelete.title', 'policies.confirmDelete.message',
   'policies.confirmDelete.confirm',
-  // reports (55)
+  // reports
   'reports.title', 'reports.subtitle', 'reports.generate', 'reports.search', 'reports.empty',
   'reports.emptyFiltered', 'reports.type.user', 'reports.type.group', 'reports.type.company',
   'reports.type.timeStatus', 'reports.type.fileMovement', 'reports.type.timeUsage',
@@ -135,11 +136,11 @@ export const translationKeys = [
   'reports.modal.errorRange', 'reports.confirmDelete.title', 'reports.confirmDelete.message',
   'reports.confirmDelete.confirm', 'reports.card.size', 'reports.card.periodLabel',
   'reports.card.created',
-  // activitylog (9)
+  // activitylog
   'activitylog.title', 'activitylog.subtitle', 'activitylog.search', 'activitylog.empty',
   'activitylog.filter.allTypes', 'activitylog.field.time', 'activitylog.field.type',
   'activitylog.field.user', 'activitylog.field.message',
-  // settings (212)
+  // settings
   'settings.title', 'settings.subtitle', 'settings.save', 'settings.saving', 'settings.saved',
   'settings.saveError', 'settings.section.adminAccounts', 'settings.section.serverConnection',
   'settings.section.dataRetention', 'settings.section.screenshotStorage',

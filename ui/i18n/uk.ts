@@ -14,6 +14,7 @@ export const uk: Dictionary = {
   'common.yes': 'Так',
   'common.no': 'Ні',
   'common.cancel': 'Скасувати',
+  'common.clear': 'Очистити',
 
   'sidebar.dashboard': 'Панель',
   'sidebar.ai': 'ШІ-асистент',
@@ -208,6 +209,10 @@ export const uk: Dictionary = {
 
   'pagination.range': '{{from}}–{{to}} з {{total}}',
   'pagination.perPage': 'На сторінці:',
+  'pagination.first': 'Перша сторінка',
+  'pagination.previous': 'Попередня сторінка',
+  'pagination.next': 'Наступна сторінка',
+  'pagination.last': 'Остання сторінка',
 
   'filter.allUsers': 'Усі користувачі',
   'filter.allGroups': 'Усі групи',

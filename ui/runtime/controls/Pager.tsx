@@ -42,8 +42,8 @@ export function Pager({ total, page, pageSize, onChange, edges = true, pageSizes
     <nav className="kx-pager" data-testid={testId}>
       <span className="kx-pager__range">{t('pagination.range', pageRange(total, pageSize, current))}</span>
       <div className="kx-pager__pages">
-        {edges && step(1, 'First page', <ChevronsLeftIcon />, 'first')}
-        {step(Math.max(1, current - 1), 'Previous page', <ChevronLeftIcon />, 'previous')}
+        {edges && step(1, t('pagination.first'), <ChevronsLeftIcon />, 'first')}
+        {step(Math.max(1, current - 1), t('pagination.previous'), <ChevronLeftIcon />, 'previous')}
         {pageWindow(total, pageSize, current).map((number) => (
           <button
             key={number}
@@ -56,8 +56,8 @@ export function Pager({ total, page, pageSize, onChange, edges = true, pageSizes
             {number}
           </button>
         ))}
-        {step(Math.min(pages, current + 1), 'Next page', <ChevronRightIcon />, 'next')}
-        {edges && step(pages, 'Last page', <ChevronsRightIcon />, 'last')}
+        {step(Math.min(pages, current + 1), t('pagination.next'), <ChevronRightIcon />, 'next')}
+        {edges && step(pages, t('pagination.last'), <ChevronsRightIcon />, 'last')}
       </div>
       {pageSizes && pageSizes.length > 0 && (
         <div className="kx-pager__sizes">

@@ -68,7 +68,7 @@ export function SearchBox({
           type="button"
           className="kx-search__clear"
           onClick={clear}
-          aria-label={t('datepicker.clear')}
+          aria-label={t('common.clear')}
           data-testid={`${testId}-clear`}
         >
           <CloseIcon />
