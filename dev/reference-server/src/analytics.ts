@@ -134,8 +134,9 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     breaks_data: breaks,
     trend: trend(store, active, period, days),
     screenshots_total: shots.length,
+    // Every user of the scope, those without screenshots too (count 0).
     screenshots_by_user: active.map((u) => ({ name: nameOf(u), count: shotCounts.get(u.id) ?? 0 }))
-      .filter((e) => e.count > 0).sort((a, b) => b.count - a.count).slice(0, 12),
+      .sort((a, b) => b.count - a.count),
   };
 }
 

@@ -5,6 +5,7 @@ import type { Admin, Alert, MonitoredUser, Severity, Store } from "./model.ts";
 import { canDo, LoginThrottle, Sessions } from "./auth.ts";
 import { Faults } from "./faults.ts";
 import { HttpError } from "./http.ts";
+import type { Scale } from "./scale.ts";
 
 export type ListForm = "mixed" | "bare" | "wrapped";
 
@@ -22,6 +23,8 @@ export class App {
   readonly throttle = new LoginThrottle();
   readonly faults = new Faults();
   listForm: ListForm = "mixed";
+  /** Generated users × blocks for the monitoring endpoint; null: the seeded day. */
+  scale: Scale | null = null;
   httpsPort = 0;
   broadcast: Broadcast = () => {};
 
@@ -43,6 +46,12 @@ export class App {
 
   require(admin: Admin, action: string): void {
     if (!canDo(admin, action)) throw new HttpError(403, "You do not have permission for this action");
+  }
+
+  /** A limited admin reaches a page's data only when its policy opens one of the pages that show it. */
+  requirePage(admin: Admin, pages: readonly string[]): void {
+    if (admin.role === "super") return;
+    if (!pages.some((p) => admin.permissions?.pages[p] === true)) throw new HttpError(403, "You do not have access to this page");
   }
 
   requireSuper(admin: Admin): void {

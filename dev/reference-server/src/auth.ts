@@ -102,6 +102,8 @@ export class Sessions {
   private sessions = new Map<string, Session>();
   private resets = new Map<string, number>();
   recoveryKey = newRecoveryKey();
+  /** Told whenever sessions are ended early, so that their live connections can be closed too. */
+  onEnded: () => void = () => {};
 
   issue(adminId: string, now = Date.now()): string {
     const token = randomBytes(32).toString("hex");
@@ -123,11 +125,13 @@ export class Sessions {
   expireAll(): number {
     const n = this.sessions.size;
     this.sessions.clear();
+    this.onEnded();
     return n;
   }
 
   dropAdmin(adminId: string): void {
     for (const [t, s] of this.sessions) if (s.adminId === adminId) this.sessions.delete(t);
+    this.onEnded();
   }
 
   checkRecoveryKey(key: string): boolean {

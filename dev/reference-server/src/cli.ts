@@ -3,6 +3,7 @@
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { FAULT_NAMES, isFaultName, type FaultName } from "./faults.ts";
+import { parseScale, type Scale } from "./scale.ts";
 
 export interface Options {
   port: number;
@@ -15,11 +16,12 @@ export interface Options {
   limitedUser: string;
   limitedPassword: string;
   faults: FaultName[];
+  scale: Scale | null;
 }
 
 export const USAGE = `usage: tsx src/main.ts [--port N] [--host ADDR] [--state-dir DIR] [--control-port N]
        [--live-interval-ms N] [--admin-user NAME] [--admin-password X] [--limited-user NAME]
-       [--limited-password X] [--fault NAME ...]
+       [--limited-password X] [--fault NAME ...] [--scale USERSxBLOCKS]
 faults: ${FAULT_NAMES.join(", ")}`;
 
 const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
@@ -28,7 +30,7 @@ export function defaultOptions(): Options {
   return {
     port: 8443, host: "127.0.0.1", stateDir: resolve(PACKAGE_DIR, ".state"), controlPort: 0, liveIntervalMs: 4000,
     adminUser: "admin", adminPassword: "korvane-admin", limitedUser: "auditor", limitedPassword: "korvane-reports",
-    faults: [],
+    faults: [], scale: null,
   };
 }
 
@@ -60,6 +62,7 @@ export function parseArgs(argv: string[]): Options {
       case "--admin-password": o.adminPassword = text(flag, next()); break;
       case "--limited-user": o.limitedUser = text(flag, next()); break;
       case "--limited-password": o.limitedPassword = text(flag, next()); break;
+      case "--scale": o.scale = parseScale(text(flag, next())); break;
       case "--fault": {
         let count = 0;
         while (i + 1 < argv.length && !argv[i + 1].startsWith("--")) {

@@ -5,6 +5,7 @@ import { createServer, type IncomingMessage, type Server, type ServerResponse } 
 import type { App, ListForm } from "./app.ts";
 import { FAULT_NAMES, isFaultName } from "./faults.ts";
 import type { LiveHub } from "./live.ts";
+import { checkScale } from "./scale.ts";
 
 type ControlHandler = (body: Record<string, unknown>, param: string) => unknown;
 
@@ -18,6 +19,7 @@ export class ControlServer {
       ["GET", /^\/status$/, () => ({
         faults: faults.list(), slow_ms: faults.slowMs, list_form: app.listForm, live_clients: live.clientCount,
         https_port: app.httpsPort, users: app.store.users.length, online: app.store.users.filter((u) => u.online).length,
+        scale: app.scale,
       })],
       ["POST", /^\/faults\/reset$/, () => {
         faults.reset();
@@ -44,7 +46,27 @@ export class ControlServer {
         live.sendJunk();
         return { ok: true };
       }],
+      // Ending the sessions also closes their live connections (the live channel listens).
       ["POST", /^\/tokens\/expire$/, () => ({ expired: app.sessions.expireAll() })],
+      ["POST", /^\/server-update$/, (body) => {
+        const v = body.latest_version;
+        if (typeof v !== "string" || !/^(\d{1,4}(\.\d{1,4}){1,3})?$/.test(v)) {
+          throw new ControlError(400, `"latest_version" must be a version such as "2.5.0", or "" for none`);
+        }
+        app.store.updates.latest_version = v;
+        return { latest_version: v };
+      }],
+      ["POST", /^\/scale\/reset$/, () => {
+        app.scale = null;
+        return { scale: null };
+      }],
+      ["POST", /^\/scale$/, (body) => {
+        const scale = { users: body.users as number, blocks: body.blocks as number };
+        const problem = checkScale(scale);
+        if (problem) throw new ControlError(400, problem);
+        app.scale = scale;
+        return { scale };
+      }],
       ["POST", /^\/list-form$/, (body) => {
         if (!["mixed", "bare", "wrapped"].includes(body.form as string)) throw new ControlError(400, `"form" must be mixed, bare or wrapped`);
         app.listForm = body.form as ListForm;

@@ -30,23 +30,34 @@ export interface Ctx {
 
 export type Handler = (ctx: Ctx) => unknown;
 
-interface Route {
+export interface RouteOptions {
+  /** Reachable without a session (sign-in and recovery). */
+  public?: boolean;
+  /**
+   * Console pages whose data this route serves: a limited admin needs at least one of
+   * them in its access policy. Absent: every signed-in admin (the frame's own calls).
+   */
+  pages?: readonly string[];
+}
+
+export interface Route {
   method: string;
   pattern: RegExp;
   keys: string[];
   handler: Handler;
   public: boolean;
+  pages: readonly string[] | null;
 }
 
 export class Router {
   private routes: Route[] = [];
 
-  add(method: string, path: string, handler: Handler, opts: { public?: boolean } = {}): void {
+  add(method: string, path: string, handler: Handler, opts: RouteOptions = {}): void {
     const keys: string[] = [];
     const pattern = new RegExp(
       `^${path.replace(/:([a-z_]+)/g, (_, k) => { keys.push(k); return "([^/]+)"; })}$`,
     );
-    this.routes.push({ method, pattern, keys, handler, public: opts.public ?? false });
+    this.routes.push({ method, pattern, keys, handler, public: opts.public ?? false, pages: opts.pages ?? null });
   }
 
   /** The route for a method and path; a 404 or 405 error when there is none. */
@@ -83,13 +94,13 @@ export function str(body: Record<string, unknown>, key: string, opts: { optional
 }
 
 export function bool(body: Record<string, unknown>, key: string): boolean {
-  const v = body[key];
+  const v = present(body, key);
   if (typeof v !== "boolean") throw new HttpError(400, `"${key}" must be true or false`);
   return v;
 }
 
 export function int(body: Record<string, unknown>, key: string, min: number, max: number): number {
-  const v = body[key];
+  const v = present(body, key);
   if (typeof v !== "number" || !Number.isInteger(v) || v < min || v > max) {
     throw new HttpError(400, `"${key}" must be a whole number from ${min} to ${max}`);
   }
@@ -97,9 +108,23 @@ export function int(body: Record<string, unknown>, key: string, min: number, max
 }
 
 export function strList(body: Record<string, unknown>, key: string): string[] {
-  const v = body[key] ?? [];
-  if (!Array.isArray(v) || !v.every((x) => typeof x === "string")) throw new HttpError(400, `"${key}" must be a list of ids`);
+  const v = body[key];
+  if (v === undefined || v === null) throw new HttpError(400, `"${key}" is required`);
+  if (!Array.isArray(v) || v.length > 10_000 || !v.every((x) => typeof x === "string")) throw new HttpError(400, `"${key}" must be a list of ids`);
   return v as string[];
+}
+
+/** A member that must be sent even when its value may be null (null comes back as null). */
+export function present(body: Record<string, unknown>, key: string): unknown {
+  if (!Object.hasOwn(body, key)) throw new HttpError(400, `"${key}" is required`);
+  return body[key];
+}
+
+/** A JSON object member (an access policy, for example). */
+export function obj(body: Record<string, unknown>, key: string): Record<string, unknown> {
+  const v = present(body, key);
+  if (typeof v !== "object" || v === null || Array.isArray(v)) throw new HttpError(400, `"${key}" must be an object`);
+  return v as Record<string, unknown>;
 }
 
 /** page and per_page of a list query: page ≥ 1, per_page within 1…max (default when absent or unreadable). */

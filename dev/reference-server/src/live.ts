@@ -21,12 +21,14 @@ function refuse(socket: Duplex, status: number, reason: string, error: string): 
 
 export class LiveHub {
   private wss = new WebSocketServer({ noServer: true, maxPayload: 64 * 1024 });
-  private clients = new Set<WebSocket>();
+  /** Each open connection with the token it was opened with. */
+  private clients = new Map<WebSocket, string>();
   private rng = Rng.derive(SEED, "live");
   private timer: NodeJS.Timeout | null = null;
 
   constructor(private readonly app: App) {
     app.broadcast = (m) => this.send(m as Message);
+    app.sessions.onEnded = () => this.closeEnded();
   }
 
   get clientCount(): number {
@@ -44,7 +46,7 @@ export class LiveHub {
       return refuse(socket, 401, "Unauthorized", "Invalid or expired token");
     }
     this.wss.handleUpgrade(req, socket, head, (ws) => {
-      this.clients.add(ws);
+      this.clients.set(ws, token);
       ws.on("close", () => this.clients.delete(ws));
       ws.on("error", () => this.clients.delete(ws));
       // The console sends nothing; anything that arrives is ignored.
@@ -53,13 +55,13 @@ export class LiveHub {
 
   send(message: Message): void {
     const text = JSON.stringify(message);
-    for (const ws of this.clients) ws.send(text);
+    for (const ws of this.clients.keys()) ws.send(text);
     if (this.app.faults.has("bad-frames")) this.sendJunk();
   }
 
   /** One binary frame and one text frame that is not JSON, to every client. */
   sendJunk(): void {
-    for (const ws of this.clients) {
+    for (const ws of this.clients.keys()) {
       ws.send(Buffer.from([0xde, 0xad, 0xbe, 0xef]), { binary: true });
       ws.send("live channel noise: this text is not JSON {");
     }
@@ -68,13 +70,23 @@ export class LiveHub {
   /** Closes every live connection with a close frame ("going away"). */
   dropAll(): number {
     const n = this.clients.size;
-    for (const ws of this.clients) ws.close(1001, "dropped");
+    for (const ws of this.clients.keys()) ws.close(1001, "dropped");
     return n;
+  }
+
+  /** Closes (1008, "session expired") every connection whose session no longer exists. */
+  closeEnded(): void {
+    for (const [ws, token] of this.clients) {
+      if (this.app.sessions.lookup(token, this.app.now()) === null) {
+        this.clients.delete(ws);
+        ws.close(1008, "session expired");
+      }
+    }
   }
 
   /** Cuts every live connection without a close frame. */
   terminateAll(): void {
-    for (const ws of this.clients) ws.terminate();
+    for (const ws of this.clients.keys()) ws.terminate();
     this.clients.clear();
   }
 

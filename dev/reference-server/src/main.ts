@@ -52,6 +52,7 @@ async function main(): Promise<void> {
 
   const app = new App(store, identity);
   options.faults.forEach((f) => app.faults.set(f, true));
+  app.scale = options.scale;
   const live = new LiveHub(app);
   const api = new ApiServer(app, identity, live);
   const control = new ControlServer(app, live);

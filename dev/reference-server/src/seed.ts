@@ -5,7 +5,7 @@
 
 import { Rng } from "./rng.ts";
 import {
-  Store, type Block, type Group, type MonitoredUser, type SiteVisit, type UserDay, type Admin,
+  Store, type Block, type Group, type MonitoredUser, type Screenshot, type SiteVisit, type UserDay, type Admin,
 } from "./model.ts";
 import {
   GROUP_PLANS, FIRST_NAMES, LAST_NAMES, OS_NAMES, CPU_NAMES, RAM_SIZES, CLIENT_VERSIONS, WINDOW_TITLES,
@@ -76,7 +76,22 @@ export function seedStore(store: Store, now: number, admins: Admin[]): void {
   seedPolicies(store, rng, firstDay);
   seedSettings(store, rng);
   settlePresence(store, now);
+  dropFuture(store, now);
   store.sortByTime();
+}
+
+/**
+ * Days are planned whole and then cut at the present; the records that follow from
+ * today's plan (a USB chain, a morning sign-in) may fall a little later. They are dropped
+ * the same way, so that nothing is ever dated after the moment of the start.
+ */
+function dropFuture(store: Store, now: number): void {
+  const past = <T extends { at: number }>(list: T[]) => list.filter((x) => x.at <= now);
+  store.screenshots = past(store.screenshots);
+  store.keylogs = past(store.keylogs);
+  store.transfers = past(store.transfers);
+  store.alerts = past(store.alerts);
+  store.logs = past(store.logs);
 }
 
 function addUser(
@@ -201,12 +216,17 @@ function recordDay(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan, d
     if (!user.screenshots_disabled) {
       for (let s = b.start + r.int(60, 900); s < b.end; s += r.int(25, 45) * 60) {
         const app = r.pick(b.apps).name;
-        store.screenshots.push({
+        const shot: Screenshot = {
           id: r.uuid(), user_id: user.id, at: at(s), app_name: app,
           window_title: r.pick(WINDOW_TITLES[app] ?? [app]),
           storage_type: (now - at(s)) > 25 * DAY_MS && r.chance(0.3) ? "s3" : "local",
           size_bytes: r.int(140_000, 230_000),
-        });
+        };
+        // Some captures have no window title, and some of today's went to an object store
+        // (chosen by size, so that the rest of the seeded data stays as it was).
+        if (shot.size_bytes % 17 === 0) shot.window_title = "";
+        if (day === utcMidnight(now) && shot.size_bytes % 5 === 0) shot.storage_type = "s3";
+        store.screenshots.push(shot);
       }
     }
     const typing = b.apps.filter((a) => TYPING_APPS.has(a.name));
@@ -346,7 +366,7 @@ function seedPolicies(store: Store, rng: Rng, firstDay: number): void {
 function seedSettings(store: Store, rng: Rng): void {
   const defaults: Record<string, string> = {
     log_retention_days: "90", screenshot_retention_days: "30", auto_cleanup: "true",
-    screenshot_storage: "local", screenshot_profile: "balanced", collection_interval: "5",
+    screenshot_profile: "balanced", collection_interval: "5",
     batch_interval: "10", batch_size: "100", screenshot_interval: "30", inactivity_timeout: "60",
     alert_disconnect: "true", alert_disk: "true", disk_threshold: "90",
     inactivity_statuses: JSON.stringify(DEFAULT_STATUSES),

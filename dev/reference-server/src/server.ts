@@ -40,8 +40,15 @@ function readBody(req: IncomingMessage): Promise<Buffer> {
   });
 }
 
-function parseBody(raw: Buffer): Record<string, unknown> {
-  if (raw.length === 0) return {};
+const JSON_TYPE = /^application\/json\s*(;.*)?$/i;
+
+/**
+ * The JSON object body of a POST, as the console always sends one ("Content-Type:
+ * application/json"); other methods carry no body, and one sent anyway is ignored.
+ */
+function parseBody(req: IncomingMessage, raw: Buffer): Record<string, unknown> {
+  if (req.method !== "POST") return {};
+  if (!JSON_TYPE.test(req.headers["content-type"] ?? "")) throw new HttpError(400, "Content-Type must be application/json");
   let v: unknown;
   try {
     v = JSON.parse(raw.toString("utf8"));
@@ -122,11 +129,13 @@ export class ApiServer {
       if (app.faults.has("error500")) throw new HttpError(500, "Internal server error");
       const url = new URL(req.url ?? "/", "https://localhost");
       const { route, params } = this.router.match(req.method ?? "GET", url.pathname);
+      // Like a real server: who is asking first (401, 403), then what was sent (400).
+      const admin = route.public ? (undefined as never) : this.authenticate(req);
+      if (route.pages) app.requirePage(admin, route.pages);
       const ctx: Ctx = {
         method: req.method ?? "GET", path: url.pathname, query: url.searchParams, params,
-        body: parseBody(raw), admin: undefined as never, host: hostOf(req), remote: req.socket.remoteAddress ?? "",
+        body: parseBody(req, raw), admin, host: hostOf(req), remote: req.socket.remoteAddress ?? "",
       };
-      if (!route.public) ctx.admin = this.authenticate(req);
       reply = route.handler(ctx);
     } catch (e) {
       if (e instanceof HttpError) {

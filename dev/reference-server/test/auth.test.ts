@@ -71,9 +71,9 @@ describe("sign-in and session", () => {
     assert.equal(first.answer.must_change_password, true);
     const logs = await call(s, "/api/logs?per_page=50", { token });
     assert.ok(logs.json.logs.some((l: any) => l.message === `Created admin ${a.json.id} (role: limited)`));
-    const dup = await call(s, "/api/admins/create", { token, body: { username: "x2", password: "Tmp-pass-123!", role: "super" } });
+    const dup = await call(s, "/api/admins/create", { token, body: { username: "x2", password: "Tmp-pass-123!", role: "super", permissions: {} } });
     assert.equal(dup.status, 409);
-    const short = await call(s, "/api/admins/create", { token, body: { username: "x3", password: "short", role: "super" } });
+    const short = await call(s, "/api/admins/create", { token, body: { username: "x3", password: "short", role: "super", permissions: {} } });
     assert.equal(short.status, 400);
   });
 
@@ -88,7 +88,7 @@ describe("sign-in and session", () => {
     const made = await call(s, "/api/admins/create", { token, body: { username: "teamlead", password: "team-lead-pass", role: "limited", permissions } });
     assert.equal(made.status, 200);
     const lead = (await login(s, "team-lead-pass")).token;
-    const users = (await call(s, "/api/users?per_page=500", { token: lead })).json.users.map((u: any) => u.id);
+    const users = (await call(s, "/api/users?per_page=500&include_dismissed=false", { token: lead })).json.users.map((u: any) => u.id);
     assert.deepEqual(users.sort(), members.slice(1).sort());
     assert.deepEqual((await call(s, "/api/groups", { token: lead })).json.map((g: any) => g.id), [groups[2].id]);
     const day = new Date().toISOString().slice(0, 10);

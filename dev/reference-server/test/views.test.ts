@@ -44,7 +44,8 @@ describe("the answers each view reads", () => {
       const u = rows(j, "users");
       assert.ok(u.length >= 30 && u.length <= 60);
       for (const x of u) for (const k of ["id", "system_name", "display_name", "hostname", "server_ip", "os_info", "client_version"]) assert.equal(typeof x[k], "string", k);
-      assert.ok(u.every((x: any) => !x.dismissed && isStamp(x.last_active)));
+      assert.ok(u.every((x: any) => typeof x.dismissed === "boolean" && isStamp(x.last_active)));
+      assert.ok(u.some((x: any) => x.dismissed), "dismissed users are listed with their flag");
     }],
     ["dashboard events", "/api/logs", (j) => {
       for (const x of rows(j, "logs")) assert.ok(isStamp(x.timestamp) && typeof x.log_type === "string" && typeof x.user_name === "string");
@@ -52,7 +53,9 @@ describe("the answers each view reads", () => {
     ["timeline", `/api/monitoring/${daysAgo(1)}`, (j) => {
       assert.ok(j.groups.length >= 4);
       for (const g of j.groups) {
-        assert.ok(Number.isInteger(g.work_start) && g.work_end > g.work_start);
+        // Only the group of users without one has no working hours.
+        if (g.id === "unassigned") assert.ok(!("work_start" in g) && !("work_end" in g) && g.users.length > 0);
+        else assert.ok(Number.isInteger(g.work_start) && g.work_end > g.work_start);
         for (const u of g.users) {
           assert.ok(typeof u.name === "string" && typeof u.online === "boolean" && Array.isArray(u.activities));
           for (const b of u.activities) assert.ok(b.start >= 0 && b.end <= 86400 && b.start < b.end && typeof b.block_type === "string");
@@ -166,7 +169,8 @@ describe("the answers each view reads", () => {
     let all = rows(await get("/api/users?per_page=500&include_dismissed=true"), "users");
     let u = all.find((x: any) => x.id === user.id);
     assert.ok(u.display_name === "Renamed Person" && u.group_id === groups[1].id && u.dismissed);
-    assert.ok(!rows(await get("/api/users?per_page=500"), "users").some((x: any) => x.id === user.id));
+    assert.equal(rows(await get("/api/users?per_page=500"), "users").find((x: any) => x.id === user.id).dismissed, true);
+    assert.ok(!rows(await get("/api/users?per_page=500&include_dismissed=false"), "users").some((x: any) => x.id === user.id), "left out on request");
     await post("/api/users/dismiss", { id: user.id, dismissed: false });
     await post("/api/users/update", { id: user.id, display_name: "Renamed Person", group_id: "" });
     all = rows(await get("/api/users?per_page=500&include_dismissed=true"), "users");

@@ -3,7 +3,7 @@
 import { randomUUID } from "node:crypto";
 import type { App } from "../app.ts";
 import { hashPassword, parsePolicy, verifyPassword } from "../auth.ts";
-import { HttpError, str, type Router } from "../http.ts";
+import { HttpError, obj, str, type Router } from "../http.ts";
 import type { Admin } from "../model.ts";
 import { rfc3339, stampSpace } from "../time.ts";
 
@@ -28,9 +28,11 @@ export function adminRoutes(router: Router, app: App): void {
     if (r !== "super" && r !== "limited") throw new HttpError(400, `"role" must be "super" or "limited"`);
     return r;
   };
+  // Always sent: the access policy for "limited", an empty object for "super".
   const policy = (body: Record<string, unknown>, r: string) => {
+    const sent = obj(body, "permissions");
     if (r === "super") return null;
-    const p = parsePolicy(body.permissions ?? {});
+    const p = parsePolicy(sent);
     if (!p) throw new HttpError(400, `"permissions" is not a valid access policy`);
     return p;
   };
@@ -55,7 +57,7 @@ export function adminRoutes(router: Router, app: App): void {
 
   router.add("POST", "/api/admins/create", (ctx) => {
     app.require(ctx.admin, "admins.manage");
-    const wanted = str(ctx.body, "username", { optional: true, max: 64 }).trim();
+    const wanted = str(ctx.body, "username", { max: 64 }).trim();
     const password = str(ctx.body, "password");
     const r = role(ctx.body);
     const permissions = policy(ctx.body, r);

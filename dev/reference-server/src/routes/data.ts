@@ -5,6 +5,7 @@ import { analytics, forecast, health, type Period } from "../analytics.ts";
 import { HttpError, pageOf, paging, type BinaryReply, type Ctx, type Router } from "../http.ts";
 import { screenshotJpeg } from "../images.ts";
 import type { MonitoredUser, Screenshot } from "../model.ts";
+import { scaledGroups } from "../scale.ts";
 import { DAY_MS, hms, parseIsoDay, stampSpace, stampT, stampZ } from "../time.ts";
 
 /** date_from / date_to (both inclusive, YYYY-MM-DD) as a [from, to) range in ms. */
@@ -42,16 +43,17 @@ export function dataRoutes(router: Router, app: App): void {
         sites: (d?.sites ?? []).slice().sort((a, b) => a.at - b.at).map((s) => ({ host: s.host, url: s.url, timestamp: hms(s.at) })),
       };
     };
-    const groups = store.groups.filter((g) => app.seesGroup(ctx.admin, g.id)).map((g) => ({
+    const shown = store.groups.filter((g) => app.seesGroup(ctx.admin, g.id));
+    if (app.scale) return { date: ctx.params.date, groups: scaledGroups(shown, app.scale, day, app.now()) };
+    const groups: Record<string, unknown>[] = shown.map((g) => ({
       id: g.id, name: g.name, work_start: g.work_start, work_end: g.work_end, work_days: g.work_days,
       users: users.filter((u) => u.group_id === g.id).map(row),
     }));
+    // Users without a group come last, in a group that has no working hours of its own.
     const loose = users.filter((u) => !store.group(u.group_id));
-    if (loose.length > 0) {
-      groups.push({ id: "unassigned", name: "Unassigned", work_start: 9 * 3600, work_end: 18 * 3600, work_days: [true, true, true, true, true, false, false], users: loose.map(row) });
-    }
+    if (loose.length > 0) groups.push({ id: "unassigned", name: "Unassigned", users: loose.map(row) });
     return { date: ctx.params.date, groups };
-  });
+  }, { pages: ["monitoring", "ai"] });
 
   router.add("GET", "/api/analytics", (ctx) => {
     const period = (ctx.query.get("period") ?? "today") as Period;
@@ -63,7 +65,7 @@ export function dataRoutes(router: Router, app: App): void {
       return g ? g.name === group || g.id === group : group === "Unassigned";
     });
     return analytics(store, users, period, app.now());
-  });
+  }, { pages: ["analytics", "ai"] });
 
   const screenshotRows = (ctx: Ctx): Screenshot[] => {
     app.require(ctx.admin, "screenshots.view");
@@ -105,16 +107,16 @@ export function dataRoutes(router: Router, app: App): void {
       }),
       total: rows.length, page: p.page, per_page: p.perPage,
     };
-  });
+  }, { pages: ["screenshots", "ai"] });
 
-  router.add("GET", "/api/screenshots/forecast", () => forecast(store, app.now()));
+  router.add("GET", "/api/screenshots/forecast", () => forecast(store, app.now()), { pages: ["settings"] });
 
   router.add("GET", "/api/screenshots/:id/image", (ctx): BinaryReply => {
     app.require(ctx.admin, "screenshots.view");
     const shot = store.screenshots.find((s) => s.id === ctx.params.id);
     if (!shot || !visibleIds(ctx).has(shot.user_id)) throw new HttpError(404, "Screenshot not found");
     return { kind: "binary", contentType: "image/jpeg", body: screenshotJpeg(shot, ctx.query.get("size") === "thumb") };
-  });
+  }, { pages: ["screenshots"] });
 
   router.add("GET", "/api/keylogs", (ctx) => {
     app.require(ctx.admin, "keylog.view");
@@ -137,7 +139,7 @@ export function dataRoutes(router: Router, app: App): void {
       };
     });
     return app.list("keylogs", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
-  });
+  }, { pages: ["keylogger", "ai"] });
 
   router.add("GET", "/api/filetransfers", (ctx) => {
     app.require(ctx.admin, "filetransfer.view");
@@ -155,7 +157,7 @@ export function dataRoutes(router: Router, app: App): void {
       content_preview: t.content_preview, blocked: t.blocked, timestamp: stampSpace(t.at),
     }));
     return app.list("transfers", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
-  });
+  }, { pages: ["files", "ai"] });
 
   router.add("GET", "/api/logs", (ctx) => {
     const type = ctx.query.get("log_type");
@@ -165,7 +167,7 @@ export function dataRoutes(router: Router, app: App): void {
       id: l.id, timestamp: stampZ(l.at), log_type: l.log_type, user_name: l.user_name, message: l.message,
     }));
     return app.list("logs", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
-  });
+  }, { pages: ["dashboard", "activitylog", "ai"] });
 
   router.add("GET", "/api/alerts", (ctx) => {
     const severity = ctx.query.get("severity");

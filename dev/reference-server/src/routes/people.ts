@@ -2,11 +2,13 @@
 
 import { randomUUID } from "node:crypto";
 import type { App } from "../app.ts";
-import { bool, HttpError, int, pageOf, paging, str, strList, type Router } from "../http.ts";
+import { bool, HttpError, int, pageOf, paging, present, str, strList, type Router } from "../http.ts";
 import type { Group, MonitoredUser, Policy } from "../model.ts";
 import { stampSpace, stampT } from "../time.ts";
 
 const RULE_TYPES = ["block_app", "block_site", "allow_app", "allow_site", "time_limit"];
+/** The members of a policy edit; each is required once one of them is sent. */
+const EDIT_MEMBERS = ["name", "target", "limit_minutes", "group_ids"];
 
 function userJson(app: App, u: MonitoredUser) {
   return {
@@ -55,11 +57,14 @@ export function peopleRoutes(router: Router, app: App): void {
     return p;
   };
 
+  // Dismissed users are listed with their flag set (the views read it); only
+  // include_dismissed=false leaves them out. include_dismissed=true picks the bare form.
   router.add("GET", "/api/users", (ctx) => {
     const includeDismissed = ctx.query.get("include_dismissed") === "true";
+    const dropDismissed = ctx.query.get("include_dismissed") === "false";
     const groupId = ctx.query.get("group_id");
     const rows = app.visibleUsers(ctx.admin)
-      .filter((u) => includeDismissed || !u.dismissed)
+      .filter((u) => !dropDismissed || !u.dismissed)
       .filter((u) => !groupId || u.group_id === groupId || store.group(u.group_id)?.name === groupId)
       .sort((a, b) => (a.display_name || a.system_name).localeCompare(b.display_name || b.system_name));
     const p = paging(ctx.query, 100, 500);
@@ -70,9 +75,9 @@ export function peopleRoutes(router: Router, app: App): void {
   router.add("POST", "/api/users/update", (ctx) => {
     app.require(ctx.admin, "users.edit");
     const u = findUser(str(ctx.body, "id"));
-    // Only the members sent change; an empty or null group_id unassigns the user.
-    const name = ctx.body.display_name === undefined ? u.display_name : str(ctx.body, "display_name", { max: 200 }).trim();
-    const groupId = ctx.body.group_id === undefined ? u.group_id : str(ctx.body, "group_id", { optional: true }) || null;
+    // The edit sends the name and the group together; an empty group_id unassigns the user.
+    const name = str(ctx.body, "display_name", { max: 200 }).trim();
+    const groupId = str(ctx.body, "group_id") || null;
     if (groupId) findGroup(groupId);
     u.display_name = name;
     u.group_id = groupId;
@@ -109,10 +114,13 @@ export function peopleRoutes(router: Router, app: App): void {
     userIds.forEach(findUser);
     return { name, workStart, workEnd, days: days as boolean[], userIds };
   };
-  const setMembers = (g: Group, userIds: string[]) => {
+  // The console lists only members that are not dismissed, so dismissed members stay
+  // in the group unless the group itself goes.
+  const setMembers = (g: Group, userIds: string[], keepDismissed: boolean) => {
+    const listed = new Set(userIds);
     for (const u of store.users) {
-      if (userIds.includes(u.id)) u.group_id = g.id;
-      else if (u.group_id === g.id) u.group_id = null;
+      if (listed.has(u.id)) u.group_id = g.id;
+      else if (u.group_id === g.id && !(keepDismissed && u.dismissed)) u.group_id = null;
     }
   };
 
@@ -124,7 +132,7 @@ export function peopleRoutes(router: Router, app: App): void {
       created_at: app.now(), updated_at: app.now(),
     };
     store.groups.push(g);
-    setMembers(g, f.userIds);
+    setMembers(g, f.userIds, true);
     return { ok: true, id: g.id, group: groupJson(app, g) };
   });
 
@@ -133,25 +141,25 @@ export function peopleRoutes(router: Router, app: App): void {
     const g = findGroup(str(ctx.body, "id"));
     const f = groupFields(ctx.body);
     Object.assign(g, { name: f.name, work_start: f.workStart, work_end: f.workEnd, work_days: f.days, updated_at: app.now() });
-    setMembers(g, f.userIds);
+    setMembers(g, f.userIds, true);
     return { ok: true, group: groupJson(app, g) };
   });
 
   router.add("POST", "/api/groups/delete", (ctx) => {
     app.require(ctx.admin, "groups.delete");
     const g = findGroup(str(ctx.body, "id"));
-    setMembers(g, []);
+    setMembers(g, [], false);
     store.groups = store.groups.filter((x) => x !== g);
     store.policies.forEach((p) => { p.group_ids = p.group_ids.filter((id) => id !== g.id); });
     return { ok: true };
   });
 
-  router.add("GET", "/api/policies", () => store.policies.map((p) => policyJson(app, p)));
+  router.add("GET", "/api/policies", () => store.policies.map((p) => policyJson(app, p)), { pages: ["policies"] });
 
   // A limit only means something for "time_limit"; 0 reads as no limit, as the console shows it.
   const limitOf = (body: Record<string, unknown>, ruleType: string): number | null => {
-    const v = body.limit_minutes;
-    if (v === undefined || v === null || ruleType !== "time_limit") return null;
+    const v = present(body, "limit_minutes");
+    if (v === null || ruleType !== "time_limit") return null;
     return int(body, "limit_minutes", 0, 1440) || null;
   };
   const groupIdsOf = (body: Record<string, unknown>) => {
@@ -178,13 +186,16 @@ export function peopleRoutes(router: Router, app: App): void {
     app.require(ctx.admin, "policies.edit");
     const p = findPolicy(str(ctx.body, "id"));
     const b = ctx.body;
-    // Partial update: only the members sent change; the rule type is fixed once created.
-    const next = { ...p };
-    if (b.name !== undefined) next.name = str(b, "name", { nonEmpty: true, max: 200 });
-    if (b.target !== undefined) next.target = str(b, "target", { nonEmpty: true, max: 2000 });
-    if (b.limit_minutes !== undefined) next.limit_minutes = limitOf(b, p.rule_type);
-    if (b.group_ids !== undefined) next.group_ids = groupIdsOf(b);
-    if (b.enabled !== undefined) next.enabled = bool(b, "enabled");
+    // Two forms, as the console sends them: the on/off switch ({id, enabled}) or an edit
+    // ({id, name, target, limit_minutes, group_ids}); the rule type is fixed once created.
+    const edit = !Object.hasOwn(b, "enabled") || EDIT_MEMBERS.some((k) => Object.hasOwn(b, k));
+    const next = {
+      ...(edit ? {
+        name: str(b, "name", { nonEmpty: true, max: 200 }), target: str(b, "target", { nonEmpty: true, max: 2000 }),
+        limit_minutes: limitOf(b, p.rule_type), group_ids: groupIdsOf(b),
+      } : {}),
+      ...(Object.hasOwn(b, "enabled") ? { enabled: bool(b, "enabled") } : {}),
+    };
     Object.assign(p, next);
     return { ok: true, policy: policyJson(app, p) };
   });

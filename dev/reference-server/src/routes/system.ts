@@ -16,6 +16,8 @@ const SETTING_KEYS = [
 ];
 /** Written by the console but never read back: the agents' shared secret. */
 const WRITE_ONLY_SETTINGS = new Set(["client_auth_key"]);
+const BACKENDS = ["local", "s3"];
+const LOCALES = ["en", "es", "uk"];
 
 function checkStatuses(text: string): void {
   let list: unknown;
@@ -41,61 +43,70 @@ function reportJson(r: Report) {
 export function systemRoutes(router: Router, app: App): void {
   const { store } = app;
 
+  // "screenshot_storage" is the storage configuration's backend itself, not a copy of it,
+  // so the general settings and the storage endpoints always name the same backend.
+  const settingValue = (key: string) => (key === "screenshot_storage" ? store.storage.backend : store.settings.get(key));
+  const setSetting = (key: string, value: string) => {
+    if (key === "screenshot_storage") store.storage.backend = value as StorageConfig["backend"];
+    else store.settings.set(key, value);
+  };
+
   router.add("GET", "/api/settings", () => ({
-    settings: [...store.settings.entries()].filter(([k]) => !WRITE_ONLY_SETTINGS.has(k)).map(([key, value]) => ({ key, value })),
-  }));
+    settings: SETTING_KEYS.filter((k) => !WRITE_ONLY_SETTINGS.has(k)).map((key) => ({ key, value: settingValue(key) ?? "" })),
+  }), { pages: ["settings", "ai"] });
 
   router.add("POST", "/api/settings", (ctx) => {
     app.require(ctx.admin, "settings.edit");
     const list = ctx.body.settings;
-    if (!Array.isArray(list)) throw new HttpError(400, `"settings" must be a list of {key, value}`);
+    if (!Array.isArray(list) || list.length > 100) throw new HttpError(400, `"settings" must be a list of {key, value}`);
     const pairs = list.map((p) => {
       if (typeof p !== "object" || p === null) throw new HttpError(400, "Each setting must be {key, value}");
       const key = str(p, "key");
       const value = str(p, "value", { max: 20_000 });
       if (!SETTING_KEYS.includes(key)) throw new HttpError(400, `Unknown setting "${key}"`);
       if (key === "inactivity_statuses") checkStatuses(value);
+      if (key === "screenshot_storage" && !BACKENDS.includes(value)) throw new HttpError(400, `"screenshot_storage" must be "local" or "s3"`);
       return [key, value] as const;
     });
-    const changed = pairs.filter(([k, v]) => store.settings.get(k) !== v).map(([k]) => k);
-    pairs.forEach(([k, v]) => store.settings.set(k, v));
+    const changed = pairs.filter(([k, v]) => settingValue(k) !== v).map(([k]) => k);
+    pairs.forEach(([k, v]) => setSetting(k, v));
     if (changed.length > 0) app.log("config", ctx.admin.username, `Settings updated: ${changed.join(", ")}`);
     return { ok: true, updated: changed.length };
   });
 
   router.add("GET", "/api/settings/inactivity-statuses", () => ({
     statuses: statusesOf(app).map((s) => ({ id: s.id, name: s.label, label: s.label, color: s.color })),
-  }));
+  }), { pages: ["settings", "ai"] });
 
   router.add("GET", "/api/settings/screenshot-storage", () => {
     const { s3_secret_access_key, ...rest } = store.storage;
     return { ...rest, has_secret: s3_secret_access_key !== "" };
-  });
+  }, { pages: ["settings"] });
 
+  // The console sends every member, for the test as for the save; an empty secret keeps the saved one.
   const storageBody = (b: Record<string, unknown>): StorageConfig => {
     const backend = str(b, "backend");
     if (backend !== "local" && backend !== "s3") throw new HttpError(400, `"backend" must be "local" or "s3"`);
-    const mode = str(b, "serving_mode", { optional: true }) || "presigned";
+    const mode = str(b, "serving_mode");
     if (mode !== "presigned" && mode !== "proxy") throw new HttpError(400, `"serving_mode" must be "presigned" or "proxy"`);
-    const secret = str(b, "s3_secret_access_key", { optional: true, max: 512 });
+    const secret = str(b, "s3_secret_access_key", { max: 512 });
     return {
       backend, serving_mode: mode,
-      s3_endpoint: str(b, "s3_endpoint", { optional: true, max: 512 }),
-      s3_region: str(b, "s3_region", { optional: true, max: 64 }),
-      s3_bucket: str(b, "s3_bucket", { optional: true, max: 255 }),
-      s3_access_key_id: str(b, "s3_access_key_id", { optional: true, max: 256 }),
+      s3_endpoint: str(b, "s3_endpoint", { max: 512 }),
+      s3_region: str(b, "s3_region", { max: 64 }),
+      s3_bucket: str(b, "s3_bucket", { max: 255 }),
+      s3_access_key_id: str(b, "s3_access_key_id", { max: 256 }),
       s3_secret_access_key: secret || store.storage.s3_secret_access_key,
-      s3_path_prefix: str(b, "s3_path_prefix", { optional: true, max: 512 }),
-      s3_force_path_style: b.s3_force_path_style === undefined ? true : bool(b, "s3_force_path_style"),
-      s3_use_ssl: b.s3_use_ssl === undefined ? true : bool(b, "s3_use_ssl"),
-      soft_quota_bytes: b.soft_quota_bytes === undefined ? 0 : int(b, "soft_quota_bytes", 0, Number.MAX_SAFE_INTEGER),
+      s3_path_prefix: str(b, "s3_path_prefix", { max: 512 }),
+      s3_force_path_style: bool(b, "s3_force_path_style"),
+      s3_use_ssl: bool(b, "s3_use_ssl"),
+      soft_quota_bytes: int(b, "soft_quota_bytes", 0, Number.MAX_SAFE_INTEGER),
     };
   };
 
   router.add("POST", "/api/settings/screenshot-storage", (ctx) => {
     app.require(ctx.admin, "settings.edit");
     store.storage = storageBody(ctx.body);
-    store.settings.set("screenshot_storage", store.storage.backend);
     app.log("config", ctx.admin.username, "Settings updated: screenshot storage");
     return { ok: true };
   });
@@ -114,12 +125,12 @@ export function systemRoutes(router: Router, app: App): void {
     };
   });
 
-  router.add("GET", "/api/settings/storage-usage", () => storageUsage(store, app.now()));
+  router.add("GET", "/api/settings/storage-usage", () => storageUsage(store, app.now()), { pages: ["settings"] });
 
   const updateStatus = () => ({
     ...store.updates, last_check: store.updates.last_check ? stampT(store.updates.last_check) : "",
   });
-  router.add("GET", "/api/updates/server/status", updateStatus);
+  router.add("GET", "/api/updates/server/status", updateStatus, { pages: ["settings"] });
   router.add("POST", "/api/updates/server/set-auto", (ctx) => {
     app.require(ctx.admin, "settings.edit");
     store.updates.auto_update_enabled = bool(ctx.body, "enabled");
@@ -129,6 +140,10 @@ export function systemRoutes(router: Router, app: App): void {
     app.require(ctx.admin, "settings.edit");
     const u = store.updates;
     u.last_check = app.now();
+    if (u.latest_version === "") {
+      u.last_status = "No server build in manifest";
+      return { outcome: "no_target", detail: "" };
+    }
     if (u.latest_version === u.current_version) {
       u.last_status = "Up to date";
       return { outcome: "up_to_date", detail: u.current_version };
@@ -143,16 +158,17 @@ export function systemRoutes(router: Router, app: App): void {
     return { outcome: "installing", detail: u.latest_version };
   });
 
-  router.add("GET", "/api/reports", () => store.reports.map(reportJson));
+  router.add("GET", "/api/reports", () => store.reports.map(reportJson), { pages: ["reports"] });
 
   router.add("POST", "/api/reports/generate", (ctx) => {
     app.require(ctx.admin, "reports.generate");
     const b = ctx.body;
     const reportType = str(b, "report_type");
     const scope = str(b, "scope");
-    const target = str(b, "target", { optional: true }) || "all";
+    const target = str(b, "target", { nonEmpty: true, max: 200 });
     if (!(REPORT_TYPES as readonly string[]).includes(reportType)) throw new HttpError(400, `"report_type" must be one of ${REPORT_TYPES.join(", ")}`);
     if (!(SCOPES as readonly string[]).includes(scope)) throw new HttpError(400, `"scope" must be one of ${SCOPES.join(", ")}`);
+    if (scope === "company" && target !== "all") throw new HttpError(400, `"target" must be "all" for the company scope`);
     if (scope === "group" && !store.group(target)) throw new HttpError(404, "Group not found");
     if (scope === "user" && !store.user(target)) throw new HttpError(404, "User not found");
     const from = parseIsoDay(str(b, "date_from"));
@@ -160,7 +176,8 @@ export function systemRoutes(router: Router, app: App): void {
     if (from === null || to === null) throw new HttpError(400, "Dates must be YYYY-MM-DD");
     if (from > to) throw new HttpError(400, "date_from is after date_to");
     if ((to - from) / DAY_MS > 366) throw new HttpError(400, "The period may span at most 366 days");
-    const locale = ["en", "es", "uk"].includes(b.locale as string) ? (b.locale as string) : "en";
+    const locale = str(b, "locale");
+    if (!LOCALES.includes(locale)) throw new HttpError(400, `"locale" must be one of ${LOCALES.join(", ")}`);
     const report = makeReport(store, { report_type: reportType, scope, target, from, to, locale }, randomUUID(), app.now());
     store.reports.unshift(report);
     return { ok: true, id: report.id, report: reportJson(report) };
@@ -174,7 +191,7 @@ export function systemRoutes(router: Router, app: App): void {
       kind: "binary", contentType: "application/pdf", body: r.pdf,
       headers: { "Content-Disposition": `attachment; filename="report-${r.id.slice(0, 8)}.pdf"` },
     };
-  });
+  }, { pages: ["reports"] });
 
   router.add("POST", "/api/reports/delete", (ctx) => {
     app.require(ctx.admin, "reports.generate");
