@@ -91,6 +91,8 @@ test("bad flags stop the server with a clear message", async () => {
     [["--fault", "meltdown"], /unknown fault "meltdown"/],
     [["--admin-password", "same-pass-1", "--limited-password", "same-pass-1"], /different passwords/],
     [["--bogus"], /unknown argument "--bogus"/],
+    [["--scale", "500"], /--scale needs USERSxBLOCKS/],
+    [["--scale", "5000x500"], /users × blocks may be at most/],
   ];
   const results = await Promise.all(cases.map(([args]) => runToExit(args)));
   results.forEach((r, i) => {

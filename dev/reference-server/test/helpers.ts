@@ -73,19 +73,23 @@ export interface CallOptions {
   method?: string;
   token?: string | null;
   body?: unknown;
+  /** A body sent as it is (instead of `body` as JSON), with this content type ("" for none). */
+  raw?: { text: string; contentType: string };
   /** Pinned certificate; without one any certificate is accepted, as the console does before its first sign-in. */
   ca?: string;
   timeoutMs?: number;
 }
 
 export function call(s: Running, path: string, o: CallOptions = {}): Promise<Answer> {
-  const body = o.body === undefined ? undefined : Buffer.from(JSON.stringify(o.body));
+  const body = o.raw ? Buffer.from(o.raw.text) : o.body === undefined ? undefined : Buffer.from(JSON.stringify(o.body));
+  const contentType = o.raw ? o.raw.contentType : "application/json";
   return new Promise((resolveAnswer, reject) => {
     const req = httpsRequest({
       host: "127.0.0.1", port: s.port, path, method: o.method ?? (body ? "POST" : "GET"),
       headers: {
         ...(o.token !== null ? { Authorization: `Bearer ${o.token ?? ""}` } : {}),
-        ...(body ? { "Content-Type": "application/json", "Content-Length": body.length } : {}),
+        ...(body ? { "Content-Length": body.length } : {}),
+        ...(body && contentType ? { "Content-Type": contentType } : {}),
       },
       ...(o.ca ? { ca: o.ca, checkServerIdentity: () => undefined } : { rejectUnauthorized: false }),
       agent: false,

@@ -48,6 +48,21 @@ describe("live channel", () => {
     live.ws.close();
   });
 
+  test("sessions that end close their live connections, and only theirs", async () => {
+    const made = await call(s, "/api/admins/create", {
+      token, body: { username: "watcher", password: "watcher-pass", role: "limited", permissions: { pages: { monitoring: true } } },
+    });
+    const watcher = await openLive(s, (await login(s, "watcher-pass")).token, cert);
+    const mine = await openLive(s, token, cert);
+    assert.equal((await call(s, "/api/admins/delete", { token, body: { admin_id: made.json.id } })).status, 200);
+    assert.equal(await watcher.closed, 1008);
+    const { sent } = (await control(s, "POST", "/live/push", { type: "new_alert" })).json;
+    await mine.next((m) => m.id === sent[0].id);
+    assert.equal((await control(s, "POST", "/tokens/expire")).json.expired > 0, true);
+    assert.equal(await mine.closed, 1008);
+    ({ token } = await login(s));
+  });
+
   test("dropping the channel closes it with a close frame", async () => {
     const live = await openLive(s, token, cert);
     await control(s, "POST", "/live/drop");
