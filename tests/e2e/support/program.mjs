@@ -11,6 +11,13 @@ import { WebDriverSession } from './webdriver.mjs';
 export const programPath =
   process.env.KORVANE_BIN ?? path.resolve(import.meta.dirname, '../../../build/src/korvane-admin');
 
+// The console runs east of UTC (the reference server stays on UTC), so that a
+// local date taken for a UTC one, or the reverse, shows up as a failing test.
+// KORVANE_E2E_TZ picks another zone. The tests' own process takes the same
+// zone, so that the local dates and times they expect are the console's.
+export const consoleTimeZone = process.env.KORVANE_E2E_TZ || 'Europe/Kyiv';
+process.env.TZ = consoleTimeZone;
+
 export async function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
@@ -89,7 +96,7 @@ export class Program {
   // Starts WebKitWebDriver and, through it, the program in this home.
   async launch() {
     const port = await freePort();
-    const driverEnv = { ...process.env, ...this.dirs, KORVANE_AUTOMATION: '1', ...this.env };
+    const driverEnv = { ...process.env, ...this.dirs, TZ: consoleTimeZone, KORVANE_AUTOMATION: '1', ...this.env };
     for (const key of ['APPDATA', 'LOCALAPPDATA', 'USERPROFILE', 'DBUS_SESSION_BUS_ADDRESS']) {
       if (!(key in this.env)) delete driverEnv[key];
     }

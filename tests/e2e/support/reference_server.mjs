@@ -22,7 +22,10 @@ export class ReferenceServer {
       '--live-interval-ms', String(liveIntervalMs),
       ...(faults.length ? ['--fault', ...faults] : []),
     ];
-    const child = spawn(process.execPath, args, { cwd: serverDir, stdio: ['ignore', 'pipe', 'pipe'] });
+    // Always on UTC, whatever zone the tests and the console run in.
+    const child = spawn(process.execPath, args, {
+      cwd: serverDir, stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TZ: 'UTC' },
+    });
     const errors = [];
     child.stderr.on('data', (chunk) => errors.push(chunk.toString()));
     const ready = await new Promise((resolve, reject) => {
