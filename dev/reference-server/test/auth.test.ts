@@ -109,7 +109,7 @@ describe("sign-in and session", () => {
     const again = await call(s, "/api/auth/reset-password", { body: { reset_token: rec.json.reset_token, new_password: "other-pass" }, token: null });
     assert.equal(again.status, 400, "a reset token works once");
     const { token } = await login(s, "brand-new-pass");
-    assert.equal((await call(s, "/api/auth/login", { body: { password: ADMIN_PASSWORD }, token: null })).status, 401);
+    assert.equal((await call(s, "/api/auth/login", { body: { password: ADMIN_PASSWORD, os_username: "tester" }, token: null })).status, 401);
     const regen = await call(s, "/api/auth/recovery/regenerate", { token, body: {} });
     assert.notEqual(regen.json.recovery_key, key);
     const logs = (await call(s, "/api/logs?per_page=20", { token })).json.logs.map((l: any) => l.message);

@@ -65,6 +65,7 @@ describe("a strict server", () => {
       ["storage test without the secret", "/api/settings/screenshot-storage/test", { body: without(storageForm, "s3_secret_access_key") }, `"s3_secret_access_key" is required`],
       ["admin without permissions", "/api/admins/create", { body: { username: "", password: "long-enough-1", role: "super" } }, `"permissions" is required`],
       ["admin without username", "/api/admins/create", { body: { password: "long-enough-1", role: "super", permissions: {} } }, `"username" is required`],
+      ["sign-in without the user name", "/api/auth/login", { body: { password: "whatever-1" } }, `"os_username" is required`],
       ["auto-update without enabled", "/api/updates/server/set-auto", { body: {} }, `"enabled" is required`],
       ["unknown storage backend in the settings", "/api/settings", { body: { settings: [{ key: "screenshot_storage", value: "ftp" }] } }, `"screenshot_storage" must be "local" or "s3"`],
     ];

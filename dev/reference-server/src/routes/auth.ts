@@ -33,7 +33,7 @@ export function authRoutes(router: Router, app: App): void {
   router.add("POST", "/api/auth/login", (ctx) => {
     if (app.throttle.blocked(ctx.remote, app.now())) throw new HttpError(429, "Too many failed sign-ins, try again in a minute");
     const password = str(ctx.body, "password");
-    const osUser = str(ctx.body, "os_username", { optional: true, max: 256 });
+    const osUser = str(ctx.body, "os_username", { max: 256 });
     const admin = store.admins.find((a) => verifyPassword(password, a.password_hash));
     if (!admin) {
       app.throttle.fail(ctx.remote, app.now());
