@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "core/app/app_commands.hpp"
 #include "core/app/command_table.hpp"
 #ifdef KORVANE_AUTOMATION
 #include "core/app/automation_commands.hpp"
@@ -14,9 +16,20 @@
 #include "shell/bridge.hpp"
 #include "shell/gio_default_handler.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/services/shell_services.hpp"
 #include "shell/window.hpp"
 
 int main(int argc, char** argv) {
+    // Answered before GTK starts, so it needs no display.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("korvane-admin %s\n", kx::kProgramVersion);
+        return 0;
+    }
+
+    // The application id is the window's class (X11 WM_CLASS, Wayland app id),
+    // so a dock matches the window to com.korvane.admin.desktop and its icon.
+    g_set_prgname("com.korvane.admin");
+    gdk_set_program_class("com.korvane.admin");
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "Korvane X Admin: cannot open the display\n");
         return 1;
@@ -31,8 +44,8 @@ int main(int argc, char** argv) {
 #ifdef KORVANE_AUTOMATION
     kx::add_automation_commands(commands);
 #endif
-    kx::shell::Bridge bridge(std::move(commands), state, opener, main_thread);
-    kx::shell::Window window(bridge, opener, main_thread);
+    kx::shell::Bridge bridge(std::move(commands), kx::shell::build_shell_services(), state, opener, main_thread);
+    kx::shell::Window window(bridge, opener);
     window.run();
 
     // Task threads may still be blocked in network calls, and nothing is

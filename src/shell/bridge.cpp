@@ -8,6 +8,7 @@
 #include "shell/app_origin.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/page_script.hpp"
+#include "shell/services/process_services.hpp"
 
 namespace kx::shell {
 
@@ -30,9 +31,12 @@ unsigned task_threads() { return std::max(8u, std::thread::hardware_concurrency(
 
 }  // namespace
 
-Bridge::Bridge(CommandRegistry commands, AppState& state, DefaultHandler& opener, MainThreadQueue& main_thread)
+Bridge::Bridge(CommandRegistry commands, ShellRegistry services, AppState& state, DefaultHandler& opener,
+               MainThreadQueue& main_thread)
     : commands_(std::move(commands)),
-      context_{state, *this, opener},
+      command_context_{state, *this, opener},
+      services_(std::move(services)),
+      shell_context_{nullptr, opener, *this, main_thread, running_program_path()},
       main_thread_(main_thread),
       tasks_(task_threads()) {}
 
@@ -41,9 +45,9 @@ Bridge::~Bridge() {
     tasks_.join();
 }
 
-void Bridge::attach(WebKitWebView* view, ShellOps& shell_ops) {
+void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
-    shell_ops_ = &shell_ops;
+    shell_context_.window = window;
     auto* manager = webkit_web_view_get_user_content_manager(view);
     const std::string allowed_pages = std::string(kAppOrigin) + "/*";
     const char* allow_list[] = {allowed_pages.c_str(), nullptr};
@@ -67,10 +71,29 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     return TRUE;
 }
 
+template <class Context>
+void Bridge::dispatch(const Registry<Context>& registry, Context& context,
+                      std::string (*unknown_text)(std::string_view), const std::string& name, const json& args,
+                      Reply reply) {
+    const Handler<Context>* handler = registry.find(name);
+    if (!handler) {
+        reply(fail(unknown_text(name)));
+        return;
+    }
+    if (handler->mode == Mode::MainThread) {
+        reply(run_command(*handler, context, args));
+        return;
+    }
+    boost::asio::post(tasks_, [this, handler, &context, args, reply = std::move(reply)]() mutable {
+        auto result = run_command(*handler, context, args);
+        main_thread_.post([reply = std::move(reply), result = std::move(result)]() mutable { reply(result); });
+    });
+}
+
 void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context) {
     webkit_script_message_reply_ref(reply);
     g_object_ref(context);
-    ShellReply respond = [reply, context](Result<json> result) {
+    Reply respond = [reply, context](Result<json> result) {
         GObjectPtr<JSCValue> value(jsc_value_new_string(context, reply_text(result).c_str()));
         webkit_script_message_reply_return_value(reply, value.get());
         webkit_script_message_reply_unref(reply);
@@ -89,26 +112,10 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
     }
     const json arguments = args != message.end() ? *args : json::object();
     if (kind != message.end() && *kind == "shell") {
-        shell_ops_->handle(name->get<std::string>(), arguments, std::move(respond));
+        dispatch(services_, shell_context_, unknown_service_text, name->get<std::string>(), arguments, std::move(respond));
     } else {
-        run_command(name->get<std::string>(), arguments, std::move(respond));
+        dispatch(commands_, command_context_, unknown_command_text, name->get<std::string>(), arguments, std::move(respond));
     }
-}
-
-void Bridge::run_command(const std::string& name, const json& args, ShellReply reply) {
-    const Command* command = commands_.find(name);
-    if (!command) {
-        reply(fail(unknown_command_text(name)));
-        return;
-    }
-    if (command->mode == Mode::Sync) {
-        reply(kx::run_command(*command, context_, args));
-        return;
-    }
-    boost::asio::post(tasks_, [this, command, args, reply = std::move(reply)]() mutable {
-        auto result = kx::run_command(*command, context_, args);
-        main_thread_.post([reply = std::move(reply), result = std::move(result)]() mutable { reply(result); });
-    });
 }
 
 void Bridge::emit(const std::string& event, json payload) {

@@ -1,5 +1,6 @@
 // The page <-> native bridge. The page posts {kind, name, args} to the
-// "korvane" script message handler and gets one reply per call; the native
+// "korvane" script message handler and gets one reply per call: kind "shell"
+// reaches the window's services, anything else the command table. The native
 // side pushes events by calling window.__korvane._emit in the page.
 #pragma once
 
@@ -9,17 +10,21 @@
 
 #include "core/app/command_registry.hpp"
 #include "shell/main_thread.hpp"
-#include "shell/shell_ops.hpp"
+#include "shell/services/shell_services.hpp"
 
 namespace kx::shell {
 
 class Bridge final : public EventSink {
 public:
-    Bridge(CommandRegistry commands, AppState& state, DefaultHandler& opener, MainThreadQueue& main_thread);
+    using Reply = std::function<void(Result<nlohmann::json>)>;
+
+    Bridge(CommandRegistry commands, ShellRegistry services, AppState& state, DefaultHandler& opener,
+           MainThreadQueue& main_thread);
     ~Bridge() override;
 
-    // Installs the handler and the page script on the view's content manager.
-    void attach(WebKitWebView* view, ShellOps& shell_ops);
+    // Installs the handler and the page script on the view's content
+    // manager; the services act on `window`.
+    void attach(WebKitWebView* view, GtkWindow* window);
 
     void emit(const std::string& event, nlohmann::json payload) override;
 
@@ -27,14 +32,19 @@ private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
     void handle_message(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
-    void run_command(const std::string& name, const nlohmann::json& args, ShellReply reply);
+    // Runs a handler of `registry` in its mode; the reply always arrives on
+    // the main thread.
+    template <class Context>
+    void dispatch(const Registry<Context>& registry, Context& context, std::string (*unknown_text)(std::string_view),
+                  const std::string& name, const nlohmann::json& args, Reply reply);
 
     CommandRegistry commands_;
-    CommandContext context_;
+    CommandContext command_context_;
+    ShellRegistry services_;
+    ShellContext shell_context_;
     MainThreadQueue& main_thread_;
     boost::asio::thread_pool tasks_;
     WebKitWebView* view_ = nullptr;
-    ShellOps* shell_ops_ = nullptr;
 };
 
 }  // namespace kx::shell

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "core/app/command_registry.hpp"
+#include "program_version.hpp"
 
 namespace kx {
 
-inline constexpr const char* kProgramVersion = "0.2.0";
+inline constexpr const char* kProgramVersion = build::program_version;
 
 Result<std::string> get_version(CommandContext&);
 Result<std::string> get_username(CommandContext&);

@@ -16,30 +16,26 @@ std::string describe_json_value(const Json& value) {
     }
 }
 
-namespace {
 Error invalid_type(const Json& value, const char* expected) {
     return fail("invalid type: " + describe_json_value(value) + ", expected " + expected);
 }
-}  // namespace
 
-template <>
-Result<std::string> decode_arg<std::string>(const Json& value) {
+Result<std::string> ArgDecoder<std::string>::decode(const Json& value) {
     if (!value.is_string()) return invalid_type(value, "a string");
     return value.get<std::string>();
 }
 
-template <>
-Result<Port> decode_arg<Port>(const Json& value) {
+Result<bool> ArgDecoder<bool>::decode(const Json& value) {
+    if (!value.is_boolean()) return invalid_type(value, "a boolean");
+    return value.get<bool>();
+}
+
+Result<Port> ArgDecoder<Port>::decode(const Json& value) {
     if (!value.is_number_integer()) return invalid_type(value, "u16");  // also true for unsigned numbers
     const bool in_range = value.is_number_unsigned() ? value.get<std::uint64_t>() <= 65535
                                                      : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 65535;
     if (!in_range) return fail("invalid value: integer `" + value.dump() + "`, expected u16");
     return static_cast<Port>(value.get<std::uint64_t>());
-}
-
-template <>
-Result<Json> decode_arg<Json>(const Json& value) {
-    return value;
 }
 
 }  // namespace kx

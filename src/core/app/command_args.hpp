@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,14 +21,49 @@ using Port = std::uint16_t;
 // How serde names the JSON value it was given ("integer `70000`", "null").
 std::string describe_json_value(const Json& value);
 
+// "invalid type: <value>, expected <expected>".
+Error invalid_type(const Json& value, const char* expected);
+
+// One specialisation per parameter type a handler may take.
 template <class T>
-Result<T> decode_arg(const Json& value);
+struct ArgDecoder;
 
 template <>
-Result<std::string> decode_arg<std::string>(const Json& value);
+struct ArgDecoder<std::string> {
+    static Result<std::string> decode(const Json& value);
+};
 template <>
-Result<Port> decode_arg<Port>(const Json& value);
+struct ArgDecoder<bool> {
+    static Result<bool> decode(const Json& value);
+};
 template <>
-Result<Json> decode_arg<Json>(const Json& value);
+struct ArgDecoder<Port> {
+    static Result<Port> decode(const Json& value);
+};
+template <>
+struct ArgDecoder<Json> {
+    static Result<Json> decode(const Json& value) { return value; }
+};
+
+template <class T>
+Result<T> decode_arg(const Json& value) {
+    return ArgDecoder<T>::decode(value);
+}
+
+// A JSON array whose items all decode; the first item that does not is the error.
+template <class T>
+struct ArgDecoder<std::vector<T>> {
+    static Result<std::vector<T>> decode(const Json& value) {
+        if (!value.is_array()) return invalid_type(value, "a sequence");
+        std::vector<T> items;
+        items.reserve(value.size());
+        for (const auto& item : value) {
+            auto decoded = decode_arg<T>(item);
+            if (!decoded) return decoded.error();
+            items.push_back(std::move(decoded).value());
+        }
+        return items;
+    }
+};
 
 }  // namespace kx

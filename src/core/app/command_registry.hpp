@@ -1,12 +1,15 @@
 // The command table: each command is declared once, by name, with its
 // argument keys, its execution mode and a plain typed handler. Decoding of the
 // JSON arguments and the wording of every argument error live here, so a
-// handler never sees malformed input.
+// handler never sees malformed input. The window's own services are declared
+// the same way, with a context of their own (Registry<ShellContext>).
 #pragma once
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -21,28 +24,33 @@
 
 namespace kx {
 
-// Sync commands run on the UI thread and block it while they run; task
-// commands run on the multi-threaded task pool.
-enum class Mode { Sync, Task };
+// MainThread handlers run on the GTK main thread and block it while they run
+// (they may touch the window); Task handlers run on the multi-threaded task
+// pool and never touch the window.
+enum class Mode { MainThread, Task };
 
-// What a handler may reach besides its arguments.
-struct CommandContext {
-    AppState& state;
-    EventSink& events;
-    DefaultHandler& opener;
-};
-
-struct Command {
+template <class Context>
+struct Handler {
     Mode mode;
-    std::function<Result<Json>(CommandContext&, const Json& args)> invoke;
+    std::function<Result<Json>(Context&, const Json& args)> invoke;
 };
 
-class CommandRegistry {
+namespace detail {
+template <class T>
+struct Optional : std::false_type {};
+template <class T>
+struct Optional<std::optional<T>> : std::true_type {
+    using Value = T;
+};
+}  // namespace detail
+
+template <class Context>
+class Registry {
 public:
-    // Declares `name` with the JSON keys of the handler's parameters, in order.
+    // Declares `name` with the JSON keys of the handler's parameters, in
+    // order. A std::optional parameter may be left out (or be null).
     template <class R, class... Args, std::size_t N>
-    void add(std::string name, Mode mode, const char* const (&keys)[N],
-             Result<R> (*handler)(CommandContext&, Args...)) {
+    void add(std::string name, Mode mode, const char* const (&keys)[N], Result<R> (*handler)(Context&, Args...)) {
         static_assert(N == sizeof...(Args), "one key per handler parameter");
         std::array<std::string, N> key_names;
         for (std::size_t i = 0; i < N; ++i) key_names[i] = keys[i];
@@ -50,30 +58,31 @@ public:
     }
 
     template <class R>
-    void add(std::string name, Mode mode, Result<R> (*handler)(CommandContext&)) {
+    void add(std::string name, Mode mode, Result<R> (*handler)(Context&)) {
         add_decoded<R>(std::move(name), mode, std::array<std::string, 0>{}, handler);
     }
 
-    const Command* find(std::string_view name) const;
-    std::size_t size() const { return commands_.size(); }
+    const Handler<Context>* find(std::string_view name) const {
+        auto it = handlers_.find(name);
+        return it == handlers_.end() ? nullptr : &it->second;
+    }
+    std::size_t size() const { return handlers_.size(); }
 
 private:
     template <class R, class... Args, std::size_t N>
     void add_decoded(std::string name, Mode mode, std::array<std::string, N> keys,
-                     Result<R> (*handler)(CommandContext&, Args...)) {
-        auto invoke = [name, keys, handler](CommandContext& ctx, const Json& args) -> Result<Json> {
-            return call_decoded<R, Args...>(name, keys, handler, ctx, args,
-                                            std::index_sequence_for<Args...>{});
+                     Result<R> (*handler)(Context&, Args...)) {
+        auto invoke = [name, keys, handler](Context& ctx, const Json& args) -> Result<Json> {
+            return call_decoded<R, Args...>(name, keys, handler, ctx, args, std::index_sequence_for<Args...>{});
         };
-        commands_.insert_or_assign(std::move(name), Command{mode, std::move(invoke)});
+        handlers_.insert_or_assign(std::move(name), Handler<Context>{mode, std::move(invoke)});
     }
 
     template <class R, class... Args, std::size_t N, std::size_t... I>
     static Result<Json> call_decoded(const std::string& command, const std::array<std::string, N>& keys,
-                                     Result<R> (*handler)(CommandContext&, Args...), CommandContext& ctx,
-                                     const Json& args, std::index_sequence<I...>) {
-        std::tuple<Result<std::decay_t<Args>>...> decoded{
-            decode_key<std::decay_t<Args>>(command, keys[I], args)...};
+                                     Result<R> (*handler)(Context&, Args...), Context& ctx, const Json& args,
+                                     std::index_sequence<I...>) {
+        std::tuple<Result<std::decay_t<Args>>...> decoded{decode_key<std::decay_t<Args>>(command, keys[I], args)...};
         std::string first_error;
         ((first_error.empty() && !std::get<I>(decoded).ok() ? void(first_error = std::get<I>(decoded).error_text())
                                                             : void()),
@@ -84,14 +93,23 @@ private:
 
     template <class T>
     static Result<T> decode_key(const std::string& command, const std::string& key, const Json& args) {
-        if (!args.is_object() || !args.contains(key)) {
-            return fail("command " + command + " missing required key " + key);
+        const bool present = args.is_object() && args.contains(key);
+        if constexpr (detail::Optional<T>::value) {
+            if (!present || args.at(key).is_null()) return T{};
+            auto value = decode_value<typename detail::Optional<T>::Value>(command, key, args.at(key));
+            if (!value) return value.error();
+            return T{std::move(value).value()};
+        } else {
+            if (!present) return fail("command " + command + " missing required key " + key);
+            return decode_value<T>(command, key, args.at(key));
         }
-        auto value = decode_arg<T>(args.at(key));
-        if (!value) {
-            return fail("invalid args `" + key + "` for command `" + command + "`: " + value.error_text());
-        }
-        return value;
+    }
+
+    template <class T>
+    static Result<T> decode_value(const std::string& command, const std::string& key, const Json& value) {
+        auto decoded = decode_arg<T>(value);
+        if (!decoded) return fail("invalid args `" + key + "` for command `" + command + "`: " + decoded.error_text());
+        return decoded;
     }
 
     template <class R>
@@ -104,12 +122,31 @@ private:
         }
     }
 
-    std::map<std::string, Command, std::less<>> commands_;
+    std::map<std::string, Handler<Context>, std::less<>> handlers_;
 };
 
-// Runs a command found in the registry; exceptions become error texts so a
+// What a command handler may reach besides its arguments.
+struct CommandContext {
+    AppState& state;
+    EventSink& events;
+    DefaultHandler& opener;
+};
+
+using Command = Handler<CommandContext>;
+using CommandRegistry = Registry<CommandContext>;
+
+// Runs a handler found in a registry; exceptions become error texts so a
 // failing handler never takes the program down.
-Result<Json> run_command(const Command& command, CommandContext& ctx, const Json& args);
+template <class Context>
+Result<Json> run_command(const Handler<Context>& command, Context& ctx, const Json& args) {
+    try {
+        return command.invoke(ctx, args);
+    } catch (const std::exception& e) {
+        return fail(std::string("command failed: ") + e.what());
+    } catch (...) {
+        return fail("command failed");
+    }
+}
 
 // The text for a call naming a command that is not in the table.
 std::string unknown_command_text(std::string_view name);

@@ -14,16 +14,16 @@ CommandRegistry build_command_table() {
 
     // Session
     r.add("authenticate", Task, {"password"}, server::authenticate);
-    r.add("logout", Sync, server::logout);
-    r.add("has_connection", Sync, server::has_connection);
-    r.add("has_valid_token", Sync, server::has_valid_token);
-    r.add("save_connection", Sync, {"serverUrl", "serverPort", "connectionKey"}, server::save_connection);
-    r.add("get_connection_info", Sync, server::get_connection_info);
+    r.add("logout", MainThread, server::logout);
+    r.add("has_connection", MainThread, server::has_connection);
+    r.add("has_valid_token", MainThread, server::has_valid_token);
+    r.add("save_connection", MainThread, {"serverUrl", "serverPort", "connectionKey"}, server::save_connection);
+    r.add("get_connection_info", MainThread, server::get_connection_info);
 
     // Server installer
-    r.add("ssh_test_connection", Sync, {"host", "port", "username", "password", "privateKey"},
+    r.add("ssh_test_connection", MainThread, {"host", "port", "username", "password", "privateKey"},
           installer::ssh_test_connection);
-    r.add("ssh_validate_server", Sync, {"host", "port", "username", "password", "privateKey"},
+    r.add("ssh_validate_server", MainThread, {"host", "port", "username", "password", "privateKey"},
           installer::ssh_validate_server);
     r.add("install_server", Task, {"host", "port", "username", "password", "privateKey"},
           installer::install_server);
@@ -36,15 +36,15 @@ CommandRegistry build_command_table() {
     r.add("api_get_image", Task, {"endpoint"}, server::api_get_image);
     r.add("api_download_file", Task, {"endpoint", "savePath"}, server::api_download_file);
     r.add("save_and_open_pdf", Task, {"filename", "dataBase64"}, server::save_and_open_pdf);
-    r.add("write_file", Sync, {"path", "content"}, server::write_file);
+    r.add("write_file", MainThread, {"path", "content"}, server::write_file);
     r.add("open_external_url", Task, {"url"}, server::open_external_url);
 
     // Live channel
     r.add("connect_websocket", Task, server::connect_websocket);
 
     // Program
-    r.add("get_version", Sync, get_version);
-    r.add("get_username", Sync, get_username);
+    r.add("get_version", MainThread, get_version);
+    r.add("get_username", MainThread, get_username);
     return r;
 }
 

@@ -1,17 +1,21 @@
-// One HTTPS exchange with the monitoring server over a fresh libcurl handle,
-// with the trust rules of the pinned certificate.
+// One HTTPS exchange with the monitoring server: the server's conventions
+// (time limit, bearer header, JSON bodies, the pinned certificate) on top of
+// the program's HTTPS client.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "core/app/result.hpp"
+#include "core/net/https.hpp"
 
 namespace kx::server {
 
 inline constexpr std::chrono::seconds kRequestTimeout{15};
-inline constexpr long kMaxIdleConnectionsPerHost = 5;
+// Answers are held in memory whole (JSON, images, downloaded files).
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{256} << 20;
 
 struct HttpRequest {
     std::string method;  // "GET", "POST" or "DELETE"
@@ -20,19 +24,12 @@ struct HttpRequest {
     std::optional<std::string> json_body;      // sent as "application/json"
 };
 
-struct HttpResponse {
-    long status = 0;
-    std::string body;
-    // Set when the status arrived but the body could not be read completely.
-    std::optional<std::string> body_error;
-
-    bool is_success() const { return status >= 200 && status <= 299; }
-};
+using HttpResponse = net::HttpsResponse;
 
 // Sends `request`. With a pinned certificate (PEM text) it is the only trust
 // anchor and host names are not compared; without one any certificate is
-// accepted. Fails with the transport error text alone when no response
-// arrived; callers add their stage prefix.
+// accepted. Fails with the client's or the transport's error text alone when
+// no response arrived; callers add their stage prefix.
 Result<HttpResponse> send_request(const HttpRequest& request, const std::optional<std::string>& pin);
 
 }  // namespace kx::server

@@ -25,7 +25,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include "core/server/pinned_certificate.hpp"
+#include "core/net/pinned_certificate.hpp"
 #include "core/server/server_access.hpp"
 
 namespace kx::server {
@@ -88,7 +88,7 @@ Result<std::unique_ptr<ssl::context>> build_tls(const std::optional<std::string>
         tls->set_verify_mode(ssl::verify_none);
         return tls;
     }
-    auto cert = parse_pinned_certificate(*pin);
+    auto cert = net::parse_pinned_certificate(*pin);
     if (!cert) return cert.error();
     X509_STORE* store = SSL_CTX_get_cert_store(tls->native_handle());
     if (X509_STORE_add_cert(store, cert->get()) != 1) return fail("cannot trust the pinned certificate");

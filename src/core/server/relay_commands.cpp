@@ -11,7 +11,7 @@
 #include "core/server/http_client.hpp"
 #include "core/server/local_files.hpp"
 #include "core/server/server_access.hpp"
-#include "core/server/status_text.hpp"
+#include "core/net/status_text.hpp"
 
 namespace kx::server {
 
@@ -56,7 +56,7 @@ Result<std::string> fetch_file(CommandContext& ctx, const std::string& endpoint,
                                const std::string& status_prefix) {
     auto response = call_server(ctx, "GET", endpoint, std::nullopt, failed_prefix);
     if (!response) return response.error();
-    if (!response->is_success()) return fail(status_prefix + status_text(response->status));
+    if (!response->is_success()) return fail(status_prefix + net::status_text(response->status));
     if (response->body_error) return fail(*response->body_error);
     return std::move(response->body);
 }

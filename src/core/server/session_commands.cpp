@@ -8,9 +8,9 @@
 #include <sodium.h>
 
 #include "core/app/app_commands.hpp"
+#include "core/net/pinned_certificate.hpp"
 #include "core/server/http_client.hpp"
 #include "core/server/live_channel.hpp"
-#include "core/server/pinned_certificate.hpp"
 #include "core/server/server_access.hpp"
 #include "core/settings/settings_store.hpp"
 
@@ -94,7 +94,7 @@ void keep_master_key(const std::optional<std::string>& hex) {
 // best effort.
 std::optional<std::string> keep_server_pin(const std::optional<std::string>& pem) {
     if (!pem || pem->find("BEGIN CERTIFICATE") == std::string::npos) return std::nullopt;
-    if (!parse_pinned_certificate(*pem)) return std::nullopt;
+    if (!net::parse_pinned_certificate(*pem)) return std::nullopt;
     static_cast<void>(settings::store_server_pin(*pem));
     return pem;
 }

@@ -10,7 +10,7 @@ namespace kx::installer {
 struct ReleaseSite {
     std::string downloads_base;    // HTTPS folder ending in "/downloads/"
     std::string signing_key;       // Ed25519 public key, standard Base64 (44 characters)
-    std::string trust_anchor_pem;  // empty: the system's certificate store
+    std::string trust_anchor_pem;  // empty: the system's certificate store; else the only anchor
 };
 
 ReleaseSite vendor_release_site();

@@ -2,17 +2,19 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app/app_commands.hpp"
 #include "core/app/command_registry.hpp"
+#include "support/registry_calls.hpp"
 
 namespace kx {
 namespace {
 
-struct NullEvents final : EventSink {
-    void emit(const std::string&, Json) override {}
-};
+using test::NullEvents;
+using test::RejectedCall;
 struct NullOpener final : DefaultHandler {
     Status open_uri(const std::string&) override { return {}; }
     Status open_path(const std::string&) override { return {}; }
@@ -29,6 +31,12 @@ Result<void> save(CommandContext&, std::string, Port, std::string) {
     return {};
 }
 Result<Port> port_only(CommandContext&, Port port) { return port; }
+Result<Json> choose(CommandContext&, std::optional<std::string> title, std::optional<bool> folder,
+                    std::optional<std::vector<std::string>> kinds) {
+    ++handler_runs;
+    return Json{{"title", title.value_or("Open")}, {"folder", folder.value_or(false)},
+                {"kinds", kinds.value_or(std::vector<std::string>{})}};
+}
 Result<void> fail_inside_lock(CommandContext& ctx) {
     return ctx.state.with([](AppStateFields&) { throw std::runtime_error("disk on fire"); });
 }
@@ -42,16 +50,15 @@ class CommandRegistryTest : public ::testing::Test {
 protected:
     CommandRegistryTest() {
         registry.add("api_post", Mode::Task, {"endpoint", "body"}, echo_post);
-        registry.add("save_connection", Mode::Sync, {"serverUrl", "serverPort", "connectionKey"}, save);
-        registry.add("port_only", Mode::Sync, {"port"}, port_only);
+        registry.add("save_connection", Mode::MainThread, {"serverUrl", "serverPort", "connectionKey"}, save);
+        registry.add("port_only", Mode::MainThread, {"port"}, port_only);
+        registry.add("choose", Mode::MainThread, {"title", "folder", "kinds"}, choose);
         registry.add("fail_inside_lock", Mode::Task, fail_inside_lock);
-        registry.add("read_token", Mode::Sync, read_token);
+        registry.add("read_token", Mode::MainThread, read_token);
         handler_runs = 0;
     }
     Result<Json> call(const std::string& name, const Json& args) {
-        const Command* command = registry.find(name);
-        if (!command) return fail(unknown_command_text(name));
-        return run_command(*command, ctx, args);
+        return test::call_registered(registry, ctx, unknown_command_text, name, args);
     }
 
     CommandRegistry registry;
@@ -59,12 +66,6 @@ protected:
     NullEvents events;
     NullOpener opener;
     CommandContext ctx{state, events, opener};
-};
-
-struct RejectedCall {
-    const char* command;
-    const char* args;
-    const char* error;
 };
 
 TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
@@ -88,14 +89,16 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
          "invalid args `serverUrl` for command `save_connection`: invalid type: sequence, expected a string"},
         {"save_connection", R"({"serverUrl": "h", "serverPort": 8443, "connectionKey": true})",
          "invalid args `connectionKey` for command `save_connection`: invalid type: boolean `true`, expected a string"},
+        {"choose", R"({"folder": "yes"})",
+         "invalid args `folder` for command `choose`: invalid type: string \"yes\", expected a boolean"},
+        {"choose", R"({"title": 1})", "invalid args `title` for command `choose`: invalid type: integer `1`, expected a string"},
+        {"choose", R"({"kinds": "pdf"})",
+         "invalid args `kinds` for command `choose`: invalid type: string \"pdf\", expected a sequence"},
+        {"choose", R"({"kinds": ["pdf", 1]})",
+         "invalid args `kinds` for command `choose`: invalid type: integer `1`, expected a string"},
         {"no_such_command", "{}", "command no_such_command not found"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.command) + " " + c.args);
-        auto result = call(c.command, Json::parse(c.args));
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error_text(), c.error);
-    }
+    test::expect_rejected([this](const std::string& name, const Json& args) { return call(name, args); }, cases);
     EXPECT_EQ(handler_runs, 0);
 }
 
@@ -112,6 +115,21 @@ TEST_F(CommandRegistryTest, PassesDecodedArgumentsAndIgnoresExtraKeys) {
     auto saved = call("save_connection", Json::parse(R"({"serverUrl": "h", "serverPort": 1, "connectionKey": "k"})"));
     ASSERT_TRUE(saved.ok());
     EXPECT_TRUE(saved.value().is_null());
+}
+
+TEST_F(CommandRegistryTest, OptionalArgumentsMayBeLeftOutOrNull) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{}", R"({"title": "Open", "folder": false, "kinds": []})"},
+        {"null", R"({"title": "Open", "folder": false, "kinds": []})"},
+        {R"({"title": null, "folder": null, "kinds": null})", R"({"title": "Open", "folder": false, "kinds": []})"},
+        {R"({"title": "Pick", "folder": true, "kinds": ["pdf", "csv"]})",
+         R"({"title": "Pick", "folder": true, "kinds": ["pdf", "csv"]})"},
+    };
+    for (const auto& [args, expected] : cases) {
+        auto chosen = call("choose", Json::parse(args));
+        ASSERT_TRUE(chosen.ok()) << args << ": " << chosen.error_text();
+        EXPECT_EQ(chosen.value(), Json::parse(expected)) << args;
+    }
 }
 
 TEST_F(CommandRegistryTest, AHandlerFailingInsideTheLockFailsItsCallAndPoisonsLaterOnes) {

@@ -1,0 +1,158 @@
+#include "support/https_test_server.hpp"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <utility>  // Boost 1.74's Asio uses std::exchange without including it
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+
+namespace kx::test {
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct X509Free {
+    void operator()(X509* cert) const { X509_free(cert); }
+};
+struct X509ExtensionFree {
+    void operator()(X509_EXTENSION* ext) const { X509_EXTENSION_free(ext); }
+};
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+std::string bio_text(BIO* bio) {
+    char* data = nullptr;
+    long size = BIO_get_mem_data(bio, &data);
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+void add_extension(X509* cert, int nid, const char* value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    std::unique_ptr<X509_EXTENSION, X509ExtensionFree> ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value));
+    check(ext && X509_add_ext(cert, ext.get(), -1) == 1, "extension");
+}
+
+// A self-signed P-256 certificate for `subject_alt_name`, valid for a day:
+// PEM certificate and PEM private key.
+std::pair<std::string, std::string> make_certificate(const std::string& subject_alt_name) {
+    std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_EC_gen("P-256"));
+    check(key != nullptr, "key");
+    std::unique_ptr<X509, X509Free> cert(X509_new());
+    check(cert && X509_set_version(cert.get(), 2) == 1, "version");
+    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("korvane-test-site"),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert.get(), name);
+    X509_set_pubkey(cert.get(), key.get());
+    add_extension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
+    add_extension(cert.get(), NID_subject_alt_name, subject_alt_name.c_str());
+    check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "signature");
+
+    std::unique_ptr<BIO, BioFree> cert_pem(BIO_new(BIO_s_mem())), key_pem(BIO_new(BIO_s_mem()));
+    check(PEM_write_bio_X509(cert_pem.get(), cert.get()) == 1, "certificate PEM");
+    check(PEM_write_bio_PrivateKey(key_pem.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1, "key PEM");
+    return {bio_text(cert_pem.get()), bio_text(key_pem.get())};
+}
+
+std::string reason(int status) { return status == 200 ? "OK" : status == 404 ? "Not Found" : "Error"; }
+
+}  // namespace
+
+struct HttpsTestServer::Impl {
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_server};
+    tcp::acceptor acceptor{io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    std::atomic<bool> stopping{false};
+};
+
+HttpsTestServer::HttpsTestServer(const std::string& subject_alt_name) : impl_(std::make_unique<Impl>()) {
+    auto [cert, key] = make_certificate(subject_alt_name);
+    certificate_pem_ = cert;
+    impl_->tls.use_certificate_chain(asio::buffer(cert));
+    impl_->tls.use_private_key(asio::buffer(key), asio::ssl::context::pem);
+    thread_ = std::thread([this] { run(); });
+}
+
+HttpsTestServer::~HttpsTestServer() {
+    // Wake the blocking accept with one last connection.
+    impl_->stopping = true;
+    boost::system::error_code ec;
+    tcp::socket wake(impl_->io);
+    wake.connect(impl_->acceptor.local_endpoint(), ec);
+    thread_.join();
+}
+
+std::string HttpsTestServer::origin() const {
+    return "https://127.0.0.1:" + std::to_string(impl_->acceptor.local_endpoint().port());
+}
+
+void HttpsTestServer::set(const std::string& path, Answer answer) {
+    std::lock_guard lock(mutex_);
+    answers_[path] = std::move(answer);
+}
+
+int HttpsTestServer::hits(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = hits_.find(path);
+    return it == hits_.end() ? 0 : it->second;
+}
+
+std::optional<Answer> HttpsTestServer::answer_for(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    ++hits_[path];
+    auto it = answers_.find(path);
+    if (it == answers_.end()) return std::nullopt;
+    return it->second;
+}
+
+void HttpsTestServer::run() {
+    for (;;) {
+        tcp::socket socket(impl_->io);
+        boost::system::error_code ec;
+        impl_->acceptor.accept(socket, ec);
+        if (impl_->stopping) return;
+        if (ec) continue;
+
+        asio::ssl::stream<tcp::socket&> stream(socket, impl_->tls);
+        stream.handshake(asio::ssl::stream_base::server, ec);
+        if (ec) continue;
+        asio::streambuf request;
+        asio::read_until(stream, request, "\r\n\r\n", ec);
+        if (ec) continue;
+        std::istream lines(&request);
+        std::string method, path;
+        lines >> method >> path;
+
+        Answer answer = answer_for(path).value_or(Answer{.status = 404, .body = "not found"});
+        std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
+        if (answer.announce_length) head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        std::string body = answer.cut_after ? answer.body.substr(0, *answer.cut_after) : answer.body;
+        asio::write(stream, std::array{asio::buffer(head), asio::buffer(body)}, ec);
+        // A cut answer ends without TLS close_notify, like a broken connection.
+        if (!answer.cut_after) SSL_shutdown(stream.native_handle());
+        socket.close(ec);
+    }
+}
+
+}  // namespace kx::test
