@@ -7,6 +7,8 @@ import { FAULT_NAMES, isFaultName } from "./faults.ts";
 import type { LiveHub } from "./live.ts";
 import { checkScale } from "./scale.ts";
 
+const MAX_CONTROL_BODY = 64 * 1024;
+
 type ControlHandler = (body: Record<string, unknown>, param: string) => unknown;
 
 export class ControlServer {
@@ -98,7 +100,12 @@ export class ControlServer {
     let reply: unknown;
     try {
       const chunks: Buffer[] = [];
-      for await (const c of req) chunks.push(c as Buffer);
+      let size = 0;
+      for await (const c of req) {
+        size += (c as Buffer).length;
+        if (size > MAX_CONTROL_BODY) throw new ControlError(413, "Body too large");
+        chunks.push(c as Buffer);
+      }
       const raw = Buffer.concat(chunks).toString("utf8");
       let body: Record<string, unknown> = {};
       if (raw.trim() !== "") {
@@ -107,7 +114,7 @@ export class ControlServer {
         } catch {
           throw new ControlError(400, "Body is not valid JSON");
         }
-        if (typeof body !== "object" || body === null) throw new ControlError(400, "Body must be a JSON object");
+        if (typeof body !== "object" || body === null || Array.isArray(body)) throw new ControlError(400, "Body must be a JSON object");
       }
       const path = new URL(req.url ?? "/", "http://127.0.0.1").pathname;
       const route = this.routes.find(([m, re]) => m === req.method && re.test(path));
