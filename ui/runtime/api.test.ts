@@ -18,11 +18,13 @@ describe('rethrowApiError', () => {
 
   it('rethrows the same error value', () => {
     const error = { code: 'API error 401' };
+    let thrown: unknown = 'nothing was thrown';
     try {
       rethrowApiError(error);
-    } catch (thrown) {
-      expect(thrown).toBe(error);
+    } catch (caught) {
+      thrown = caught;
     }
+    expect(thrown).toBe(error);
   });
 
   it('only the latest handler runs', () => {

@@ -32,7 +32,7 @@ describe('translateLogMessage', () => {
     ['Batch received: many records from WS-7', 'Batch received: many records from WS-7'],
     [
       'anna downloaded report (final).pdf (2 MB) from share (old)',
-      'log.downloadedFile {"user":"anna","file":"report","size":"final).pdf (2 MB","source":"share (old)"}',
+      'log.downloadedFile {"user":"anna","file":"report (final).pdf","size":"2 MB","source":"share (old)"}',
     ],
     ['bob downloaded a.txt (1 KB) from USB', 'log.downloadedFile {"user":"bob","file":"a.txt","size":"1 KB","source":"USB"}'],
     ['Something else happened', 'Something else happened'],

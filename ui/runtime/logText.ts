@@ -52,7 +52,8 @@ const logPatterns: LogPattern[] = [
     params: (m) => ({ count: m[1], hostname: m[2] }),
   },
   {
-    pattern: /^(.+?) downloaded (.+?) \((.+?)\) from (.+)$/,
+    // The file name may hold brackets itself: the size is the last bracket before " from ".
+    pattern: /^(.+?) downloaded (.+) \(([^()]+)\) from (.+)$/,
     key: fixed('log.downloadedFile'),
     params: (m) => ({ user: m[1], file: m[2], size: m[3], source: m[4] }),
   },
