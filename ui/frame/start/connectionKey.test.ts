@@ -14,6 +14,8 @@ describe('decodeConnectionKey', () => {
     ['a key without port', issued('{"server_url":"10.0.0.5"}'), { serverUrl: '10.0.0.5', serverPort: 8443 }],
     ['port 0', issued('{"port":0,"server_url":"10.0.0.5"}'), { serverUrl: '10.0.0.5', serverPort: 8443 }],
     ['another port', issued('{"port":9443,"server_url":"srv.example"}'), { serverUrl: 'srv.example', serverPort: 9443 }],
+    ['the highest port', issued('{"port":65535,"server_url":"h"}'), { serverUrl: 'h', serverPort: 65535 }],
+    ['the lowest port', issued('{"port":1,"server_url":"h"}'), { serverUrl: 'h', serverPort: 1 }],
     ['missing padding', issued('{"server_url":"10.0.0.5"}').replace(/=+$/, ''), { serverUrl: '10.0.0.5', serverPort: 8443 }],
     [
       'blanks and line breaks inside',
@@ -29,6 +31,8 @@ describe('decodeConnectionKey', () => {
     ['an object without server_url', issued('{"port":8443}')],
     ['an empty server_url', issued('{"server_url":""}')],
     ['a port out of range', issued('{"port":70000,"server_url":"h"}')],
+    ['the port just above the range', issued('{"port":65536,"server_url":"h"}')],
+    ['a negative port', issued('{"port":-1,"server_url":"h"}')],
     ['a port as text', issued('{"port":"8443","server_url":"h"}')],
     ['an empty key', 'KVX-'],
     ['wrong padding', `${issued('{"server_url":"h"}').replace(/=+$/, '')}===`],
