@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/app/result.hpp"
@@ -32,12 +34,24 @@ private:
     int fd_ = -1;
 };
 
+// `install_path` (empty: the running program) resolved to a regular file.
+Result<std::filesystem::path> resolve_program(const std::filesystem::path& install_path);
+
+// The console's own Debian package when its file list in `package_database`
+// (dpkg's info folder) names `program`; no value otherwise.
+std::optional<std::string> installing_package(const std::filesystem::path& program,
+                                              const std::filesystem::path& package_database);
+
+// The updater replaces only a program file that the user owns and that no
+// system package installed: the package manager updates its own files.
+Status check_self_replaceable(const std::filesystem::path& program, const std::filesystem::path& package_database);
+
 // A replacement prepared before anything is downloaded, so that an
 // unwritable install location fails early.
 class ProgramReplacement {
 public:
-    // Resolves `install_path` (empty: the running program) to a regular file
-    // and creates the temporary file beside it.
+    // Resolves `install_path` (see resolve_program) and creates the temporary
+    // file beside it.
     static Result<ProgramReplacement> prepare(const std::filesystem::path& install_path);
 
     const std::filesystem::path& target() const { return target_; }

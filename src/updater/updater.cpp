@@ -104,6 +104,8 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config) 
     if (!text) return text.error();
     auto update = parse_feed(*text, config);
     if (!update) return with_prefix(kFeedInvalid, update.error());
+    if (auto program = resolve_program(config.install_path); program && *update)
+        (*update)->package = installing_package(*program, config.package_database);
     return update;
 }
 
@@ -115,7 +117,11 @@ Result<std::filesystem::path> download_and_install(const UpdaterConfig& config, 
     auto signature = decode_signature(update.signature);
     if (!signature) return with_prefix(kVerificationFailed, signature.error());
 
-    auto replacement = ProgramReplacement::prepare(config.install_path);
+    auto program = resolve_program(config.install_path);
+    if (!program) return with_prefix(kInstallFailed, program.error());
+    if (auto own = check_self_replaceable(*program, config.package_database); !own)
+        return with_prefix(kRefused, own.error());
+    auto replacement = ProgramReplacement::prepare(*program);
     if (!replacement) return with_prefix(kInstallFailed, replacement.error());
     auto package = download_package(config, update, on_progress);
     if (!package) return package.error();
@@ -141,7 +147,10 @@ nlohmann::json progress_json(const UpdateProgress& progress) {
 }
 
 nlohmann::json update_json(const UpdateInfo& update) {
-    return {{"version", update.version}, {"notes", update.notes}, {"date", update.date}};
+    return {{"version", update.version},
+            {"notes", update.notes},
+            {"date", update.date},
+            {"package", update.package ? nlohmann::json(*update.package) : nlohmann::json(nullptr)}};
 }
 
 }  // namespace kx::updater

@@ -32,6 +32,8 @@ struct UpdaterConfig {
     std::string trust_anchor_pem;
     // Feed platform key, e.g. "linux-x86_64".
     std::string platform;
+    // dpkg's info folder: a program listed there is updated by its package.
+    std::filesystem::path package_database = "/var/lib/dpkg/info";
 };
 
 // What the feed offers for this platform.
@@ -41,6 +43,9 @@ struct UpdateInfo {
     std::string date;
     std::string url;        // package address, under feed_base
     std::string signature;  // Base64 Ed25519 signature over the package bytes
+    // The system package that installed the program, if any: the update then
+    // comes through that package and is never installed here.
+    std::optional<std::string> package{};
 };
 
 struct UpdateProgress {
@@ -61,13 +66,16 @@ const char* current_platform();
 UpdaterConfig program_updater_config();
 
 // Reads the feed. No value when the feed's version is not newer than the
-// running one; an error when the feed cannot be fetched or is invalid.
+// running one; an error when the feed cannot be fetched or is invalid. An
+// offer names the system package that installed the program, if one did.
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config);
 
 // Downloads, verifies and installs `update`. Progress reports arrive on the
 // calling thread: Started, then one Progress per received chunk, then
 // Finished once the download is complete (verification and installation
-// follow). On any failure the installed program is left as it was.
+// follow). On any failure the installed program is left as it was. Refused
+// before any download for a program file that a system package installed or
+// that another user owns.
 //
 // Answers the replaced program file, which is what to start again: after the
 // replacement "/proc/self/exe" still names the old, now unlinked file.
@@ -80,7 +88,8 @@ Result<std::filesystem::path> download_and_install(const UpdaterConfig& config, 
 // {"event":"Finished"}.
 nlohmann::json progress_json(const UpdateProgress& progress);
 
-// An offered update for the page: {"version","notes","date"}.
+// An offered update for the page: {"version","notes","date","package"}, the
+// package null when the console updates itself.
 nlohmann::json update_json(const UpdateInfo& update);
 
 }  // namespace kx::updater

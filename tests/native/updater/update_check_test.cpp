@@ -29,7 +29,10 @@ TEST_F(UpdateCheckTest, OffersANewerVersionWithItsPackage) {
     EXPECT_EQ(offer.url, site.base() + "korvane-admin-0.3.0-linux-x86_64");
     EXPECT_EQ(offer.signature, site.key.sign_base64("package"));
     EXPECT_EQ(updater::update_json(offer),
-              (nlohmann::json{{"version", "0.3.0"}, {"notes", "Faster start"}, {"date", "2026-12-01T10:00:00Z"}}));
+              (nlohmann::json{{"version", "0.3.0"},
+                              {"notes", "Faster start"},
+                              {"date", "2026-12-01T10:00:00Z"},
+                              {"package", nullptr}}));
 }
 
 TEST_F(UpdateCheckTest, NotesAndDateMayBeLeftOut) {

@@ -42,7 +42,8 @@ UpdateSite::UpdateSite() {
               .current_version = "0.2.0",
               .install_path = program,
               .trust_anchor_pem = server.certificate_pem(),
-              .platform = "linux-x86_64"};
+              .platform = "linux-x86_64",
+              .package_database = dir.path() / "dpkg-info"};
 }
 
 void UpdateSite::publish(const std::string& version, const std::string& package, const std::string& signature) {
