@@ -638,4 +638,6 @@ export const en: Dictionary = {
   'settings.changePwd.newPlaceholder': 'Enter new password',
   'settings.changePwd.cancel': 'Cancel',
   'settings.changePwd.save': 'Update',
+  'update.viaPackage': 'v{{version}} available: update the {{name}} package with your package manager',
+  'update.viaPackageHint': 'In a terminal: sudo apt update && sudo apt install --only-upgrade {{name}}',
 };

@@ -638,4 +638,6 @@ export const es: Dictionary = {
   'settings.changePwd.newPlaceholder': 'Introduzca la nueva contraseña',
   'settings.changePwd.cancel': 'Cancelar',
   'settings.changePwd.save': 'Actualizar',
+  'update.viaPackage': 'v{{version}} disponible: actualice el paquete {{name}} con su gestor de paquetes',
+  'update.viaPackageHint': 'En una terminal: sudo apt update && sudo apt install --only-upgrade {{name}}',
 };

@@ -223,6 +223,8 @@ export const translationKeys = [
   'settings.recovery.keyLabel', 'settings.recovery.copy', 'settings.recovery.copied',
   'settings.recovery.saved', 'settings.changePwd.title', 'settings.changePwd.newLabel',
   'settings.changePwd.newPlaceholder', 'settings.changePwd.cancel', 'settings.changePwd.save',
+  // update
+  'update.viaPackage', 'update.viaPackageHint',
 ] as const;
 
 export type TranslationKey = (typeof translationKeys)[number];

@@ -642,4 +642,6 @@ export const uk: Dictionary = {
   'settings.changePwd.newPlaceholder': 'Введіть новий пароль',
   'settings.changePwd.cancel': 'Скасувати',
   'settings.changePwd.save': 'Оновити',
+  'update.viaPackage': 'Доступна версія v{{version}}: оновіть пакет {{name}} через менеджер пакетів',
+  'update.viaPackageHint': 'У терміналі: sudo apt update && sudo apt install --only-upgrade {{name}}',
 };

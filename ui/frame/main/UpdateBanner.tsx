@@ -1,10 +1,20 @@
 // The console's own update notice: checks the window host's updater at start and
-// every 30 minutes, installs with progress and relaunches the program.
+// every 30 minutes, installs with progress and relaunches the program. A console
+// installed by a system package only says how to update that package.
 import { useCallback, useEffect, useState } from 'react';
+import { useI18n } from '../../i18n';
 import { errorText } from '../../runtime/api';
 import { invokeShell, isDesktopShell, listen } from '../../runtime/bridge';
 import { UploadIcon, WarningIcon } from '../../runtime/icons';
-import { applyProgress, installUpdate, installingLabel, offeredVersion, type UpdaterShell, type UpdateState } from './updateModel';
+import {
+  applyProgress,
+  installUpdate,
+  installingLabel,
+  offeredVersion,
+  updatePackage,
+  type UpdaterShell,
+  type UpdateState,
+} from './updateModel';
 import './UpdateBanner.css';
 
 export const updateCheckIntervalMs = 30 * 60 * 1000;
@@ -17,15 +27,18 @@ const desktopUpdater: UpdaterShell = {
 };
 
 export function UpdateBanner() {
+  const { t } = useI18n();
   const [state, setState] = useState<UpdateState>({ phase: 'idle' });
 
   // A check only offers an update while nothing else is on show; failures are silent.
   const check = useCallback(() => {
     desktopUpdater
       .check()
-      .then(offeredVersion)
-      .then((version) => {
-        if (version) setState((current) => (current.phase === 'idle' || current.phase === 'available' ? { phase: 'available', version } : current));
+      .then((answer) => {
+        const version = offeredVersion(answer);
+        if (!version) return;
+        const available: UpdateState = { phase: 'available', version, package: updatePackage(answer) };
+        setState((current) => (current.phase === 'idle' || current.phase === 'available' ? available : current));
       })
       .catch(() => undefined);
   }, []);
@@ -51,6 +64,16 @@ export function UpdateBanner() {
     case 'idle':
       return null;
     case 'available':
+      if (state.package) {
+        return (
+          <div className="update-notice" data-testid="update-notice" data-phase="available" title={t('update.viaPackageHint', { name: state.package })}>
+            <span className="update-notice__icon">
+              <UploadIcon />
+            </span>
+            <span className="update-notice__text">{t('update.viaPackage', { version: state.version, name: state.package })}</span>
+          </div>
+        );
+      }
       return (
         <div className="update-notice" data-testid="update-notice" data-phase="available">
           <span className="update-notice__icon">

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { applyProgress, installUpdate, installingLabel, offeredVersion, type UpdateState } from './updateModel';
+import { applyProgress, installUpdate, installingLabel, offeredVersion, updatePackage, type UpdateState } from './updateModel';
 
 const installing: UpdateState = { phase: 'installing', downloaded: 0, total: null };
 
@@ -12,6 +12,18 @@ test.each([
   ['0.3.0', null],
 ])('an update check answering %j offers %j', (answer, version) => {
   expect(offeredVersion(answer)).toBe(version);
+});
+
+test.each([
+  [{ version: '0.3.0', package: 'korvane-admin' }, 'korvane-admin'],
+  [{ version: '0.3.0', package: null }, null],
+  [{ version: '0.3.0' }, null],
+  [{ version: '0.3.0', package: 'x; rm -rf /' }, null],
+  [{ version: '0.3.0', package: 'Korvane' }, null],
+  [{ version: '0.3.0', package: 7 }, null],
+  [null, null],
+])('an update check answering %j comes through the package %j', (answer, name) => {
+  expect(updatePackage(answer)).toBe(name);
 });
 
 describe('progress', () => {
@@ -69,6 +81,12 @@ describe('installUpdate', () => {
       },
     };
   };
+
+  test('never installs an update that comes through a system package', async () => {
+    const { calls, shell: updater } = shell({ version: '0.3.0', package: 'korvane-admin' });
+    expect(await installUpdate(updater, () => undefined)).toBe(false);
+    expect(calls).toEqual(['check']);
+  });
 
   test('installs with progress, stops listening and relaunches', async () => {
     const { calls, shell: updater } = shell({ version: '0.3.0' });

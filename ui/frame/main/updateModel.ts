@@ -3,7 +3,7 @@ import { isRecord } from '../../runtime/records';
 
 export type UpdateState =
   | { phase: 'idle' }
-  | { phase: 'available'; version: string }
+  | { phase: 'available'; version: string; package: string | null }
   | { phase: 'installing'; downloaded: number; total: number | null }
   | { phase: 'error'; message: string };
 
@@ -12,6 +12,19 @@ export function offeredVersion(answer: unknown): string | null {
   if (!isRecord(answer)) return null;
   const { version } = answer;
   return typeof version === 'string' && version !== '' ? version : null;
+}
+
+// A Debian package name: lower-case letters, digits and + - . (it is shown in a command).
+const PACKAGE_NAME = /^[a-z0-9][a-z0-9+.-]{1,99}$/;
+
+/**
+ * The system package that installed the console, as an offered update names it: the update
+ * then comes through that package. Null when the console updates itself.
+ */
+export function updatePackage(answer: unknown): string | null {
+  if (!isRecord(answer)) return null;
+  const name = answer.package;
+  return typeof name === 'string' && PACKAGE_NAME.test(name) ? name : null;
 }
 
 const count = (value: unknown): number | null =>
@@ -48,11 +61,12 @@ export interface UpdaterShell {
 
 /**
  * "Install & restart": asks for the update again, installs it while passing on
- * progress, then relaunches. Resolves false when no update is offered any more;
- * a failure of any stage rejects with that stage's error.
+ * progress, then relaunches. Resolves false when no update is offered any more or
+ * it comes through a system package; a failure of any stage rejects with that stage's error.
  */
 export async function installUpdate(shell: UpdaterShell, progress: (payload: unknown) => void): Promise<boolean> {
-  if (!offeredVersion(await shell.check())) return false;
+  const offer = await shell.check();
+  if (!offeredVersion(offer) || updatePackage(offer)) return false;
   const stop = shell.onProgress(progress);
   try {
     await shell.downloadAndInstall();
