@@ -16,6 +16,9 @@ struct GFree {
 struct GErrorFree {
     void operator()(GError* error) const { if (error) g_error_free(error); }
 };
+struct GVariantUnref {
+    void operator()(GVariant* variant) const { if (variant) g_variant_unref(variant); }
+};
 struct GBytesUnref {
     void operator()(GBytes* bytes) const { if (bytes) g_bytes_unref(bytes); }
 };
@@ -25,5 +28,6 @@ using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 }  // namespace kx::shell

@@ -9,6 +9,7 @@
 
 #include "core/app/default_handler.hpp"
 #include "shell/bridge.hpp"
+#include "shell/desktop_color_scheme.hpp"
 #include "shell/glib_ptr.hpp"
 
 namespace kx::shell {
@@ -30,6 +31,7 @@ private:
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
 
     DefaultHandler& opener_;
+    DesktopColorScheme color_scheme_;
     GObjectPtr<WebKitWebContext> context_;
     GtkWidget* window_ = nullptr;    // owned by GTK once shown
     WebKitWebView* view_ = nullptr;  // owned by the window
