@@ -28,12 +28,14 @@ int main(int argc, char** argv) {
 
     // The application id is the window's class (X11 WM_CLASS, Wayland app id),
     // so a dock matches the window to com.korvane.admin.desktop and its icon.
+    // GTK's start sets the class to the capitalised program name, so the class
+    // is set after it.
     g_set_prgname("com.korvane.admin");
-    gdk_set_program_class("com.korvane.admin");
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "Korvane X Admin: cannot open the display\n");
         return 1;
     }
+    gdk_set_program_class("com.korvane.admin");
 
     // Loads never stop the start: anything unreadable stays empty.
     kx::AppState state({kx::settings::load_config(), kx::settings::load_token(), kx::settings::load_server_pin()});
