@@ -1,6 +1,7 @@
 #include "core/app/command_table.hpp"
 
 #include "core/app/app_commands.hpp"
+#include "core/server/assistant_relay.hpp"
 #include "core/server/live_channel.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/server/session_commands.hpp"
@@ -38,6 +39,12 @@ CommandRegistry build_command_table() {
     r.add("save_and_open_pdf", Task, {"filename", "dataBase64"}, server::save_and_open_pdf);
     r.add("write_file", MainThread, {"path", "content"}, server::write_file);
     r.add("open_external_url", Task, {"url"}, server::open_external_url);
+
+    // AI assistant: the key stays on this side
+    r.add("assistant_generate", Task, {"body"}, server::assistant_generate);
+    r.add("assistant_settings", MainThread, server::assistant_settings);
+    r.add("assistant_set_key", MainThread, {"key"}, server::assistant_set_key);
+    r.add("assistant_set_base_url", MainThread, {"baseUrl"}, server::assistant_set_base_url);
 
     // Live channel
     r.add("connect_websocket", Task, server::connect_websocket);

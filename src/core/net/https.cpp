@@ -149,7 +149,7 @@ Result<HttpsClient> HttpsClient::build(HttpsRequest request) {
     if (!curl) return fail("cannot create an HTTP client");
     Options set(curl.get());
     set(CURLOPT_URL, request.url.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "https");
+    set(CURLOPT_PROTOCOLS_STR, request.allow_plain_http ? "http,https" : "https");
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(kConnectTimeout));
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -50,6 +50,7 @@ struct HttpsRequest {
     // then bounded by the connect and stall limits.
     std::optional<std::chrono::seconds> time_limit{};
     bool follow_redirects = false;  // to https:// addresses only, at most kMaxRedirects
+    bool allow_plain_http = false;  // the caller has checked that an http:// address is loopback
     // Called once the final status is known, with the announced length when
     // the server sent one. An error stops the transfer and becomes the body error.
     std::function<Status(long status, std::optional<std::uint64_t> announced)> on_head{};

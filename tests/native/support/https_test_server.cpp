@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <sstream>
 #include <stdexcept>
 #include <utility>  // Boost 1.74's Asio uses std::exchange without including it
 
@@ -116,9 +117,16 @@ int HttpsTestServer::hits(const std::string& path) const {
     return it == hits_.end() ? 0 : it->second;
 }
 
-std::optional<Answer> HttpsTestServer::answer_for(const std::string& path) {
+std::string HttpsTestServer::last_head(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = heads_.find(path);
+    return it == heads_.end() ? std::string() : it->second;
+}
+
+std::optional<Answer> HttpsTestServer::answer_for(const std::string& path, std::string head) {
     std::lock_guard lock(mutex_);
     ++hits_[path];
+    heads_[path] = std::move(head);
     auto it = answers_.find(path);
     if (it == answers_.end()) return std::nullopt;
     return it->second;
@@ -136,13 +144,14 @@ void HttpsTestServer::run() {
         stream.handshake(asio::ssl::stream_base::server, ec);
         if (ec) continue;
         asio::streambuf request;
-        asio::read_until(stream, request, "\r\n\r\n", ec);
+        const std::size_t head_size = asio::read_until(stream, request, "\r\n\r\n", ec);
         if (ec) continue;
-        std::istream lines(&request);
+        const std::string head(asio::buffers_begin(request.data()), asio::buffers_begin(request.data()) + head_size);
+        std::istringstream lines(head);
         std::string method, path;
         lines >> method >> path;
 
-        Answer answer = answer_for(path).value_or(Answer{.status = 404, .body = "not found"});
+        Answer answer = answer_for(path, head).value_or(Answer{.status = 404, .body = "not found"});
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
         if (answer.announce_length) head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
         if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";

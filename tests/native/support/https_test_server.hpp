@@ -37,17 +37,20 @@ public:
     void set(const std::string& path, Answer answer);
     // Number of requests received for `path`.
     int hits(const std::string& path) const;
+    // The request line and headers of the last request for `path`.
+    std::string last_head(const std::string& path) const;
 
 private:
     struct Impl;
     void run();
-    std::optional<Answer> answer_for(const std::string& path);
+    std::optional<Answer> answer_for(const std::string& path, std::string head);
 
     std::string certificate_pem_;
     std::unique_ptr<Impl> impl_;
     mutable std::mutex mutex_;
     std::map<std::string, Answer> answers_;
     std::map<std::string, int> hits_;
+    std::map<std::string, std::string> heads_;
     std::thread thread_;
 };
 
