@@ -77,6 +77,14 @@ export interface Commands {
   open_external_url: Command<{ url: string }, null>;
   fetch_downloads_manifest: Command<void, ReleaseManifest>;
   get_version: Command<void, string>;
+  /** Posts a generateContent body to the assistant's service; the key is added on the native side. */
+  assistant_generate: Command<{ body: unknown }, { status: number; body: string }>;
+  /** Whether a key is stored (never the key itself) and the service's base address. */
+  assistant_settings: Command<void, { hasKey: boolean; baseUrl: string; defaultBaseUrl: string }>;
+  /** An empty key removes the stored one. */
+  assistant_set_key: Command<{ key: string }, null>;
+  /** An empty address restores the default. */
+  assistant_set_base_url: Command<{ baseUrl: string }, null>;
   get_username: Command<void, string>;
 }
 

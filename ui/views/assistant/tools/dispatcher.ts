@@ -1,0 +1,67 @@
+// The tool dispatcher: runs one function call of the model and always answers
+// with a result object. A failure becomes {error}, and a result too large for
+// the next request is cut with a marker.
+import { errorText } from '../../../runtime/api';
+import type { AssistantSources } from '../../../runtime/server/assistantSources';
+import type { ToolArgs } from './args';
+import {
+  getActivityLog,
+  getAlerts,
+  getAnalyticsOverview,
+  getFileTransfers,
+  getScreenshotsStats,
+  listGroups,
+  listUsers,
+  searchKeylogs,
+  type ToolResult,
+} from './dataTools';
+import { generatePdf, type PdfAttachment, type PdfBuilder } from './generatePdf';
+import { getStatusBreakdown } from './statusBreakdown';
+
+export interface ToolContext {
+  sources: AssistantSources;
+  buildPdf?: PdfBuilder;
+  /** Puts a PDF into the request's attachment slot, replacing an earlier one. */
+  attach: (attachment: PdfAttachment) => void;
+}
+
+type Tool = (context: ToolContext, args: ToolArgs) => Promise<unknown>;
+
+const tools: Record<string, Tool> = {
+  get_status_breakdown: (c, a) => getStatusBreakdown(c.sources, a),
+  get_analytics_overview: (c, a) => getAnalyticsOverview(c.sources, a),
+  list_users: (c, a) => listUsers(c.sources, a),
+  list_groups: (c) => listGroups(c.sources),
+  get_file_transfers: (c, a) => getFileTransfers(c.sources, a),
+  get_alerts: (c, a) => getAlerts(c.sources, a),
+  get_activity_log: (c, a) => getActivityLog(c.sources, a),
+  search_keylogs: (c, a) => searchKeylogs(c.sources, a),
+  get_screenshots_stats: (c, a) => getScreenshotsStats(c.sources, a),
+  generate_pdf: (c, a) => generatePdf(a, c.buildPdf, c.attach),
+};
+
+/** The largest result, as JSON text, that is handed back to the model whole. */
+export const maxResultChars = 60_000;
+
+/** The result itself when small enough, else its JSON text cut with a marker. */
+export function boundResult(result: unknown): ToolResult {
+  const json = JSON.stringify(result) ?? 'null';
+  const object = result !== null && typeof result === 'object' && !Array.isArray(result) ? (result as ToolResult) : { result };
+  if (json.length <= maxResultChars) return object;
+  return {
+    truncated: true,
+    note: `The result was cut to its first ${maxResultChars} characters; ask for a narrower range or a lower limit for the rest.`,
+    partial_json: `${json.slice(0, maxResultChars)}…[cut]`,
+  };
+}
+
+export async function runTool(name: string, args: unknown, context: ToolContext): Promise<ToolResult> {
+  const tool = Object.hasOwn(tools, name) ? tools[name] : undefined;
+  if (!tool) return { error: `Unknown tool: ${name}` };
+  try {
+    const plain = args !== null && typeof args === 'object' && !Array.isArray(args) ? (args as ToolArgs) : {};
+    return boundResult(await tool(context, plain));
+  } catch (error) {
+    return { error: errorText(error) || 'the tool failed' };
+  }
+}
