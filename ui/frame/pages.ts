@@ -19,6 +19,7 @@ import {
   type IconComponent,
 } from '../runtime/icons';
 import type { Permissions } from '../runtime/permissions';
+import { AssistantPage } from '../views/assistant/AssistantPage';
 import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
 import { placeholderView } from '../views/PagePlaceholder';
 
@@ -54,7 +55,7 @@ export const pages = [
   page('reports', 'system', ReportIcon),
   page('activitylog', 'system', ActivityIcon),
   page('settings', 'system', GearIcon),
-  page('ai', 'assistant', RobotIcon),
+  page('ai', 'assistant', RobotIcon, AssistantPage),
 ] as const;
 
 export type PageId = (typeof pages)[number]['id'];
