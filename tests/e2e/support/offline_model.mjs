@@ -1,0 +1,59 @@
+// Starts the offline model (dev/offline-model) on free loopback ports for one
+// test file; its control port queues exact answers and lists the requests.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+
+const modelDir = path.resolve(import.meta.dirname, '../../../dev/offline-model');
+
+export class OfflineModel {
+  static async start({ key = 'e2e-model-key' } = {}) {
+    const args = ['--import', 'tsx', path.join(modelDir, 'src/main.ts'), '--port', '0', '--control-port', '0', '--key', key];
+    const child = spawn(process.execPath, args, { cwd: modelDir, stdio: ['ignore', 'pipe', 'pipe'] });
+    const errors = [];
+    child.stderr.on('data', (chunk) => errors.push(chunk.toString()));
+    const ready = await new Promise((resolve, reject) => {
+      const lines = createInterface({ input: child.stdout });
+      lines.once('line', (line) => {
+        const match = /^READY port=(\d+) control=(\d+)/.exec(line);
+        match ? resolve({ port: Number(match[1]), control: Number(match[2]) }) : reject(new Error(line));
+        lines.on('line', () => {});
+      });
+      child.once('exit', (code) => reject(new Error(`offline model exited (${code}): ${errors.join('')}`)));
+    });
+    return Object.assign(new OfflineModel(), { child, key, port: ready.port, controlPort: ready.control });
+  }
+
+  get baseUrl() {
+    return `http://127.0.0.1:${this.port}`;
+  }
+
+  async control(method, route, body) {
+    const response = await fetch(`http://127.0.0.1:${this.controlPort}${route}`, { method, body: body ? JSON.stringify(body) : undefined });
+    return response.json();
+  }
+
+  /** The next answers, in order, before the script answers again. */
+  queue(...answers) {
+    return this.control('POST', '/queue', { answers });
+  }
+
+  async requestCount() {
+    return (await this.control('GET', '/requests')).requests.length;
+  }
+
+  async stop() {
+    if (this.child.exitCode !== null) return;
+    const exited = new Promise((resolve) => this.child.once('exit', resolve));
+    this.child.kill('SIGTERM');
+    await exited;
+  }
+}
+
+/** Points the program's assistant at `model` and stores its key, through the native commands. */
+export async function useOfflineModel(program, model) {
+  for (const [command, args] of [['assistant_set_base_url', { baseUrl: model.baseUrl }], ['assistant_set_key', { key: model.key }]]) {
+    const done = await program.invoke(command, args);
+    if (!done.ok) throw new Error(`${command}: ${done.error}`);
+  }
+}
