@@ -146,12 +146,12 @@ void HttpsTestServer::run() {
         asio::streambuf request;
         const std::size_t head_size = asio::read_until(stream, request, "\r\n\r\n", ec);
         if (ec) continue;
-        const std::string head(asio::buffers_begin(request.data()), asio::buffers_begin(request.data()) + head_size);
-        std::istringstream lines(head);
+        const std::string request_head(asio::buffers_begin(request.data()), asio::buffers_begin(request.data()) + head_size);
+        std::istringstream lines(request_head);
         std::string method, path;
         lines >> method >> path;
 
-        Answer answer = answer_for(path, head).value_or(Answer{.status = 404, .body = "not found"});
+        Answer answer = answer_for(path, request_head).value_or(Answer{.status = 404, .body = "not found"});
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";
         if (answer.announce_length) head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
         if (!answer.location.empty()) head += "Location: " + answer.location + "\r\n";
