@@ -37,7 +37,7 @@ TEST_F(AssistantRelayTest, SendsTheKeyOnlyInTheApiKeyHeader) {
     auto answer = relay(site.origin());
     ASSERT_TRUE(answer.ok()) << answer.error_text();
     EXPECT_EQ(answer->at("status"), 200);
-    EXPECT_EQ(answer->at("body"), R"({"candidates":[])");
+    EXPECT_EQ(answer->at("body"), std::string(R"({"candidates":[]})"));
 
     const std::string head = site.last_head(kPath);
     EXPECT_THAT(head, HasSubstr("POST " + kPath + " HTTP/1.1\r\n"));
