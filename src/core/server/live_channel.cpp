@@ -39,7 +39,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using WsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
-constexpr std::chrono::seconds kReconnectDelay{5};
 // Limit for the TCP connect and the TLS handshake of one attempt; the
 // WebSocket handshake has Beast's own client limit.
 constexpr std::chrono::seconds kOpenTimeout{15};
@@ -106,8 +105,13 @@ void set_server_name(WsStream& ws, const std::string& host) {
 
 class Channel {
 public:
-    Channel(ChannelAddress address, std::optional<std::string> pin, EventSink& events)
-        : address_(std::move(address)), pin_(std::move(pin)), events_(events), thread_([this] { run(); }) {}
+    Channel(ChannelAddress address, std::optional<std::string> pin, EventSink& events,
+            std::chrono::milliseconds reconnect_delay)
+        : address_(std::move(address)),
+          pin_(std::move(pin)),
+          events_(events),
+          reconnect_delay_(reconnect_delay),
+          thread_([this] { run(); }) {}
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
     ~Channel() {
@@ -162,7 +166,7 @@ private:
         for (;;) {
             co_await relay_one_connection(tls);
             beast::error_code ec;
-            retry.expires_after(kReconnectDelay);
+            retry.expires_after(reconnect_delay_);
             co_await retry.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         }
     }
@@ -228,6 +232,7 @@ private:
     const ChannelAddress address_;
     const std::optional<std::string> pin_;
     EventSink& events_;
+    const std::chrono::milliseconds reconnect_delay_;
     std::mutex mutex_;  // guards the two fields below and every emit
     bool stop_requested_ = false;
     asio::io_context* running_ = nullptr;
@@ -239,14 +244,17 @@ private:
 // winding down; those are joined once they have finished, never waited for.
 class ChannelOwner {
 public:
-    void replace(std::optional<ChannelAddress> address, std::optional<std::string> pin, EventSink* events) {
+    void replace(std::optional<ChannelAddress> address, std::optional<std::string> pin, EventSink* events,
+                 std::chrono::milliseconds reconnect_delay = kReconnectDelay) {
         std::lock_guard lock(mutex_);
         if (current_) {
             current_->request_stop();
             stopping_.push_back(std::move(current_));
         }
         std::erase_if(stopping_, [](const auto& channel) { return channel->finished(); });
-        if (address) current_ = std::make_unique<Channel>(std::move(*address), std::move(pin), *events);
+        if (address) {
+            current_ = std::make_unique<Channel>(std::move(*address), std::move(pin), *events, reconnect_delay);
+        }
     }
 
 private:
@@ -262,10 +270,12 @@ ChannelOwner& channel_owner() {
 
 }  // namespace
 
-Result<void> connect_websocket(CommandContext& ctx) {
+Result<void> connect_websocket(CommandContext& ctx) { return connect_live_channel(ctx, kReconnectDelay); }
+
+Result<void> connect_live_channel(CommandContext& ctx, std::chrono::milliseconds reconnect_delay) {
     auto access = copy_server_access(ctx.state);
     if (!access) return access.error();
-    channel_owner().replace(channel_address(*access), std::move(access->pin), &ctx.events);
+    channel_owner().replace(channel_address(*access), std::move(access->pin), &ctx.events, reconnect_delay);
     return {};
 }
 

@@ -1,5 +1,5 @@
 // The live channel against a real WSS server on loopback. Reconnection waits
-// the real 5 seconds; every wait below is bounded.
+// a short pause instead of the real 5 seconds; every wait below is bounded.
 #include <algorithm>
 
 #include "core/server/live_channel.hpp"
@@ -10,7 +10,10 @@
 namespace kx::test {
 namespace {
 
+using server::connect_live_channel;
 using server::connect_websocket;
+
+constexpr std::chrono::milliseconds kShortReconnectDelay{50};
 
 WsFrame text(std::string data) { return {WsFrame::Text, std::move(data)}; }
 WsFrame binary(std::string data) { return {WsFrame::Binary, std::move(data)}; }
@@ -24,7 +27,7 @@ protected:
     void connect(std::optional<std::string> token = "test-token",
                  std::optional<std::string> pin = test_certificates().pinned_server.cert_pem) {
         use_server(server_->port(), std::move(token), std::move(pin));
-        ASSERT_TRUE(connect_websocket(ctx).ok());
+        ASSERT_TRUE(connect_live_channel(ctx, kShortReconnectDelay).ok());
     }
     bool messages_reach(std::size_t count) {
         return eventually([&] { return events.ws_messages().size() >= count; });
@@ -117,11 +120,11 @@ TEST_F(LiveChannelTest, WithoutAPinAnyCertificateIsAccepted) {
 
 TEST_F(LiveChannelTest, ASecondConnectReplacesTheFirstChannel) {
     // Every connection says which token it was opened with, then closes, so
-    // a channel that were still alive would come back every 5 seconds.
+    // a channel that were still alive would come back after each pause.
     serve([](int, const std::string& target) { return WsScript{0, {text(target)}, true}; });
     connect("first");
     ASSERT_TRUE(state.with([](AppStateFields& f) { f.token = "second"; }).ok());
-    ASSERT_TRUE(connect_websocket(ctx).ok());
+    ASSERT_TRUE(connect_live_channel(ctx, kShortReconnectDelay).ok());
 
     ASSERT_TRUE(eventually([&] {
         auto all = events.ws_messages();
