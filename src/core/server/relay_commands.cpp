@@ -129,10 +129,39 @@ Result<void> write_file(CommandContext&, std::string path, std::string content) 
     return {};
 }
 
+namespace {
+
+// True when the path after the allowed folder has no "." or ".." segment (plain,
+// percent-encoded or behind a backslash) that a browser would resolve to a
+// place outside the folder.
+bool stays_inside_folder(std::string_view rest) {
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && rest[i + 1] == '2' && (rest[i + 2] | 0x20) == 'e') {
+            path += '.';
+            i += 2;
+        } else {
+            path += rest[i] == '\\' ? '/' : rest[i];
+        }
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = std::string_view(path).substr(start, end - start);
+        if (segment == "." || segment == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 Result<void> open_external_url(CommandContext& ctx, std::string url) {
     // Only the vendor's download site; an empty setting allows nothing.
     std::string_view allowed = build::release_downloads_base;
     if (allowed.empty() || !url.starts_with(allowed)) return fail("url not allowed");
+    if (!stays_inside_folder(std::string_view(url).substr(allowed.size()))) return fail("url not allowed");
     return ctx.opener.open_uri(url);
 }
 

@@ -87,12 +87,36 @@ TEST_F(FilesTest, OnlyTheDownloadSiteCanBeOpened) {
     ASSERT_TRUE(open_external_url(ctx, allowed).ok());
     EXPECT_EQ(opener.uris(), std::vector<std::string>{allowed});
 
-    for (const char* other : {"https://example.com/", "file:///etc/passwd", ""}) {
+    // The folder must be the address's prefix: not embedded in a foreign address,
+    // not a longer host or folder name, not left again through dot segments.
+    const std::string base = build::release_downloads_base;
+    const std::size_t host_end = base.find('/', base.find("://") + 3);
+    const std::string others[] = {
+        "https://example.com/",
+        "file:///etc/passwd",
+        "",
+        "https://example.com/" + base + "x",
+        "https://example.com/?next=" + base,
+        " " + base + "x",
+        base.substr(0, host_end) + ".example.com" + base.substr(host_end) + "x",
+        base.substr(0, host_end) + "@example.com" + base.substr(host_end) + "x",
+        base.substr(0, base.size() - 1) + "-other/x",
+        base.substr(0, base.size() - 1),
+        base + "../admin",
+        base + "agent/../../admin",
+        base + "%2e%2E/admin",
+        base + "..\\admin",
+        base + "./x",
+    };
+    for (const std::string& other : others) {
         auto result = open_external_url(ctx, other);
-        ASSERT_FALSE(result.ok());
+        ASSERT_FALSE(result.ok()) << other;
         EXPECT_EQ(result.error_text(), "url not allowed");
     }
-    EXPECT_EQ(opener.uris().size(), 1u);
+    for (const std::string& inside : {base + "agent/v1..2/x.msi", base + "x?back=../y", base}) {
+        ASSERT_TRUE(open_external_url(ctx, inside).ok()) << inside;
+    }
+    EXPECT_EQ(opener.uris().size(), 4u);
 }
 
 TEST_F(FilesTest, AFailureToStartTheBrowserIsReported) {
