@@ -77,6 +77,8 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
          "invalid args `endpoint` for command `api_post`: invalid type: integer `5`, expected a string"},
         {"api_post", R"({"endpoint": null, "body": 1})",
          "invalid args `endpoint` for command `api_post`: invalid type: null, expected a string"},
+        {"save_connection", R"({"serverUrl": "h", "serverPort": 65536, "connectionKey": "k"})",
+         "invalid args `serverPort` for command `save_connection`: invalid value: integer `65536`, expected u16"},
         {"save_connection", R"({"serverUrl": "h", "serverPort": 70000, "connectionKey": "k"})",
          "invalid args `serverPort` for command `save_connection`: invalid value: integer `70000`, expected u16"},
         {"save_connection", R"({"serverUrl": "h", "serverPort": -1, "connectionKey": "k"})",

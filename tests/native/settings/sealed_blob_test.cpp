@@ -108,16 +108,22 @@ TEST_F(SealedBlob, UnsealingWithoutAKeyFailsAndCreatesNone) {
 
 TEST_F(SealedBlob, KeyFileOpenToOthersIsRefused) {
     const Bytes blob = protect_secret(to_bytes("x")).value();
-    ASSERT_EQ(::chmod(key_file_path().c_str(), 0644), 0);
+    // Any permission bit for the group or for others is refused, each on its own.
+    for (const char* mode : {"0644", "0640", "0660", "0620", "0610", "0604", "0602", "0601"}) {
+        ASSERT_EQ(::chmod(key_file_path().c_str(), std::stoul(mode, nullptr, 8)), 0);
 
-    Result<Bytes> sealed = protect_secret(to_bytes("y"));
-    ASSERT_FALSE(sealed);
-    EXPECT_TRUE(sealed.error_text().starts_with("CryptProtectData: key file ")) << sealed.error_text();
-    EXPECT_NE(sealed.error_text().find("(mode 0644)"), std::string::npos) << sealed.error_text();
+        Result<Bytes> sealed = protect_secret(to_bytes("y"));
+        ASSERT_FALSE(sealed) << mode;
+        EXPECT_TRUE(sealed.error_text().starts_with("CryptProtectData: key file ")) << sealed.error_text();
+        EXPECT_NE(sealed.error_text().find(std::string("(mode ") + mode + ")"), std::string::npos)
+            << sealed.error_text();
 
-    Result<Bytes> opened = unprotect_secret(blob);
-    ASSERT_FALSE(opened);
-    EXPECT_TRUE(opened.error_text().starts_with("CryptUnprotectData: key file ")) << opened.error_text();
+        Result<Bytes> opened = unprotect_secret(blob);
+        ASSERT_FALSE(opened) << mode;
+        EXPECT_TRUE(opened.error_text().starts_with("CryptUnprotectData: key file ")) << opened.error_text();
+    }
+    ASSERT_EQ(::chmod(key_file_path().c_str(), 0600), 0);
+    EXPECT_EQ(unprotect_secret(blob).value(), to_bytes("x"));
 }
 
 TEST_F(SealedBlob, KeyFileOfAnotherOwnerIsRefused) {

@@ -55,12 +55,19 @@ TEST(SocketAddress, AcceptsLiteralAddressesOnly) {
     struct Case {
         std::string text;
         std::string ip;  // empty: refused
+        Port port = 22;
     };
     const Case cases[] = {
         {"127.0.0.1:22", "127.0.0.1"},
         {"[::1]:22", "::1"},
-        {"[2001:db8::10]:2222", "2001:db8::10"},
+        {"[2001:db8::10]:2222", "2001:db8::10", 2222},
         {"[::ffff:10.0.0.1]:22", "::ffff:10.0.0.1"},
+        {"127.0.0.1:0", "127.0.0.1", 0},
+        {"127.0.0.1:65535", "127.0.0.1", 65535},
+        {"127.0.0.1:65536", ""},
+        {"[::1]:65536", ""},
+        {"127.0.0.1:-1", ""},
+        {"127.0.0.1:", ""},
         {"localhost:22", ""},
         {"example.com:22", ""},
         {"::1:22", ""},
@@ -83,6 +90,7 @@ TEST(SocketAddress, AcceptsLiteralAddressesOnly) {
         } else {
             ASSERT_TRUE(parsed.ok()) << c.text;
             EXPECT_EQ(parsed->ip, c.ip);
+            EXPECT_EQ(parsed->port, c.port) << c.text;
         }
     }
 }
