@@ -273,37 +273,31 @@ TEST_F(InstallTest, ManifestFailureSendsNoEventAndTouchesNothing) {
     EXPECT_TRUE(sandbox_->calls().empty());
 }
 
-TEST_F(InstallTest, DigestMismatchEndsTheRunAtStepSeven) {
-    struct Case {
-        const char* name;
-        std::string sha256;
-        std::string url;
-        std::string downloaded;  // the log's downloaded digest; empty: not compared
-    };
-    const std::string other = test::sha256_hex("another build");
-    const Case cases[] = {
-        {"other build", other, site_->downloads_base() + kBuildName, digest_},
-        {"download fails (404)", digest_, site_->downloads_base() + "missing-build", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        new_sandbox();
-        publish_manifest(c.sha256, c.url);
-        const auto all = install();
-        ASSERT_FALSE(all.empty());
-        EXPECT_EQ(label_of(all.back()), "7 SHA-256 mismatch");
-        EXPECT_TRUE(all.back()["error"].get<bool>());
-        const std::string log = all.back()["log"];
-        const std::string expected = "manifest=" + c.sha256 + ", downloaded=" + c.downloaded;
-        if (c.downloaded.empty()) {
-            EXPECT_EQ(log.rfind(expected, 0), 0u) << log;
-            EXPECT_NE(log, "manifest=" + c.sha256 + ", downloaded=" + c.sha256);
-        } else {
-            EXPECT_EQ(log, expected);
-        }
-        EXPECT_FALSE(std::filesystem::exists(sandbox_->path("/opt/korvane/korvane-server")));
+// A manifest naming another build, or a build that cannot be downloaded.
+class DigestMismatchTest : public InstallTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DigestMismatchTest, EndsTheRunAtStepSeven) {
+    const bool other_build = GetParam();
+    const std::string sha256 = other_build ? test::sha256_hex("another build") : digest_;
+    publish_manifest(sha256, site_->downloads_base() + (other_build ? kBuildName : "missing-build"));
+    const auto all = install();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(label_of(all.back()), "7 SHA-256 mismatch");
+    EXPECT_TRUE(all.back()["error"].get<bool>());
+    const std::string log = all.back()["log"];
+    if (other_build) {
+        EXPECT_EQ(log, "manifest=" + sha256 + ", downloaded=" + digest_);
+    } else {
+        EXPECT_EQ(log.rfind("manifest=" + sha256 + ", downloaded=", 0), 0u) << log;
+        EXPECT_NE(log, "manifest=" + sha256 + ", downloaded=" + sha256);
     }
+    EXPECT_FALSE(std::filesystem::exists(sandbox_->path("/opt/korvane/korvane-server")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Downloads, DigestMismatchTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OtherBuild" : "DownloadFails404";
+                         });
 
 TEST_F(InstallTest, HealthCheckThatNeverPassesSkipsHardening) {
     sandbox_->set("health_ok_from", "0");
@@ -338,42 +332,62 @@ TEST_F(InstallTest, HealthAnswerOnTheThirdAttemptIsVerifiedAfterNineSeconds) {
     EXPECT_EQ(label_of(all.back()), "12 Installation complete!");
 }
 
-TEST_F(InstallTest, FailingMustSucceedCommandFailsItsStep) {
-    struct Case {
-        const char* command;  // stand-in told to fail
-        const char* when;     // text of its call line
-        unsigned step;
-        std::string shown;  // CMD of the failure log
-    };
-    const std::string hidden(24, '*');
-    const Case cases[] = {
-        {"apt-get", "install -y", 4,
-         "export DEBIAN_FRONTEND=noninteractive && apt-get install -y -qq postgresql postgresql-contrib ufw curl "
-         "ca-certificates"},
-        {"psql", "CREATE ROLE", 5,
-         "sudo -u postgres psql -c \"DO \\$\\$ BEGIN IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = "
-         "'korvane') THEN CREATE ROLE korvane LOGIN PASSWORD '" +
-             hidden + "'; ELSE ALTER ROLE korvane WITH PASSWORD '" + hidden + "'; END IF; END \\$\\$;\""},
-        {"chown", "/opt/korvane/.env", 8, "chown korvane:korvane /opt/korvane/.env && chmod 600 /opt/korvane/.env"},
-        {"systemctl", "restart korvane", 9,
-         "systemctl daemon-reload && systemctl enable korvane && systemctl restart korvane"},
-        {"ufw", "--force enable", 10, "ufw --force enable"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        new_sandbox();
-        sandbox_->fail_when(c.command, c.when);
-        const auto all = install();
-        ASSERT_FALSE(all.empty());
-        const Json& last = all.back();
-        EXPECT_EQ(last["step"], c.step);
-        EXPECT_EQ(last["label"], "Command failed");
-        EXPECT_TRUE(last["error"].get<bool>());
-        EXPECT_EQ(last["log"], "CMD: " + c.shown + "\nERR: [exit 100] E: " + c.command + " failed in the sandbox");
-    }
+struct FailingCommand {
+    const char* name;     // test name
+    const char* command;  // stand-in told to fail
+    const char* when;     // text of its call line
+    unsigned step;
+    std::string shown;  // CMD of the failure log
+    std::string args;   // the stand-in's arguments, which it repeats in its error text
+};
+
+class FailingCommandTest : public InstallTest, public ::testing::WithParamInterface<FailingCommand> {};
+
+TEST_P(FailingCommandTest, FailsItsStep) {
+    const FailingCommand& c = GetParam();
+    sandbox_->fail_when(c.command, c.when);
+    const auto all = install();
+    ASSERT_FALSE(all.empty());
+    const Json& last = all.back();
+    EXPECT_EQ(last["step"], c.step);
+    EXPECT_EQ(last["label"], "Command failed");
+    EXPECT_TRUE(last["error"].get<bool>());
+    EXPECT_EQ(last["log"], "CMD: " + c.shown + "\nERR: [exit 100] E: " + c.command + " failed in the sandbox: " + c.args);
+}
+
+// The database password is hidden wherever it appears: in the command shown
+// and in the error text, which repeats it.
+const std::string kHidden(24, '*');
+const std::string kRoleStatement =
+    "DO \\$\\$ BEGIN IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'korvane') THEN CREATE ROLE "
+    "korvane LOGIN PASSWORD '" +
+    kHidden + "'; ELSE ALTER ROLE korvane WITH PASSWORD '" + kHidden + "'; END IF; END \\$\\$;";
+std::string unescaped_dollars(std::string text) {
+    for (auto at = text.find("\\$"); at != std::string::npos; at = text.find("\\$", at)) text.erase(at, 1);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MustSucceed, FailingCommandTest,
+    ::testing::Values(
+        FailingCommand{"AptInstall", "apt-get", "install -y", 4,
+                       "export DEBIAN_FRONTEND=noninteractive && apt-get install -y -qq postgresql "
+                       "postgresql-contrib ufw curl ca-certificates",
+                       "install -y -qq postgresql postgresql-contrib ufw curl ca-certificates"},
+        FailingCommand{"DatabaseRole", "psql", "CREATE ROLE", 5, "sudo -u postgres psql -c \"" + kRoleStatement + "\"",
+                       "-c " + unescaped_dollars(kRoleStatement)},
+        FailingCommand{"ConfigurationOwner", "chown", "/opt/korvane/.env", 8,
+                       "chown korvane:korvane /opt/korvane/.env && chmod 600 /opt/korvane/.env",
+                       "korvane:korvane /opt/korvane/.env"},
+        FailingCommand{"ServiceRestart", "systemctl", "restart korvane", 9,
+                       "systemctl daemon-reload && systemctl enable korvane && systemctl restart korvane",
+                       "restart korvane"},
+        FailingCommand{"Firewall", "ufw", "--force enable", 10, "ufw --force enable", "--force enable"}),
+    [](const ::testing::TestParamInfo<FailingCommand>& info) { return std::string(info.param.name); });
+
+TEST_F(InstallTest, AFailedChownLeavesTheConfigurationPrivate) {
     // The configuration that the failed chown left behind was 0600 from its
     // creation: root-owned, never readable by others.
-    new_sandbox();
     sandbox_->fail_when("chown", "/opt/korvane/.env");
     install();
     const Stat env = stat_of(sandbox_->path("/opt/korvane/.env"));
@@ -407,28 +421,35 @@ TEST_F(InstallTest, ShortMemoryGetsSwapFirst) {
     EXPECT_EQ(test::read_text(sandbox_->path("/etc/fstab")), "/swapfile swap swap defaults 0 0\n");
 }
 
-TEST_F(InstallTest, UnmetRequirementEndsTheRunAtStepTwo) {
-    struct Case {
-        const char* setting;
-        const char* value;
-        const char* label;
-        std::string log;
-    };
-    const Case cases[] = {
-        {"cpu_cores", "1", "Insufficient CPU", summary("1") + "\n\nMinimum: 2 CPU cores (found 1)"},
-        {"ram_mb", "1799", "Insufficient RAM", summary("4", "1799") + "\n\nMinimum: 2 GB RAM (found 1799 MB)"},
-        {"disk_gb", "14", "Insufficient disk space",
-         summary("4", "8000", "14") + "\n\nMinimum: 20 GB (found 14 GB free)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        sandbox_->set(c.setting, c.value);
-        const auto all = install();
-        ASSERT_EQ(all.size(), 4u);
-        EXPECT_EQ(label_of(all.back()), std::string("2 ") + c.label);
-        EXPECT_EQ(all.back()["log"], c.log);
-        sandbox_->unset(c.setting);
-    }
+struct UnmetRequirement {
+    const char* setting;
+    const char* value;
+    const char* label;
+    std::string log;
+};
+
+class UnmetRequirementTest : public InstallTest, public ::testing::WithParamInterface<UnmetRequirement> {};
+
+TEST_P(UnmetRequirementTest, EndsTheRunAtStepTwo) {
+    const UnmetRequirement& c = GetParam();
+    sandbox_->set(c.setting, c.value);
+    const auto all = install();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(label_of(all.back()), std::string("2 ") + c.label);
+    EXPECT_EQ(all.back()["log"], c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machine, UnmetRequirementTest,
+    ::testing::Values(
+        UnmetRequirement{"cpu_cores", "1", "Insufficient CPU", summary("1") + "\n\nMinimum: 2 CPU cores (found 1)"},
+        UnmetRequirement{"ram_mb", "1799", "Insufficient RAM",
+                         summary("4", "1799") + "\n\nMinimum: 2 GB RAM (found 1799 MB)"},
+        UnmetRequirement{"disk_gb", "14", "Insufficient disk space",
+                         summary("4", "8000", "14") + "\n\nMinimum: 20 GB (found 14 GB free)"}),
+    [](const ::testing::TestParamInfo<UnmetRequirement>& info) { return std::string(info.param.setting); });
+
+TEST_F(InstallTest, UnsupportedSystemEndsTheRunAtStepTwo) {
     sandbox_->write("/etc/os-release", "PRETTY_NAME=\"CentOS Stream 9\"\nID=\"centos\"\n");
     const auto all = install();
     EXPECT_EQ(label_of(all.back()), "2 Unsupported OS");

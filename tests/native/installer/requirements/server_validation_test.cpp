@@ -1,8 +1,11 @@
 #include "installer/requirements/server_validation.hpp"
 
+#include <sched.h>
+
 #include <cstdint>
 #include <limits>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,12 +162,20 @@ TEST_F(ValidateServerTest, ProbesTheRealMachine) {
     // The test server runs on this machine: its answers are this machine's.
     auto release = test::file_contents("/etc/os-release");
     EXPECT_NE(release.find("PRETTY_NAME=\"" + v["os_name"].get<std::string>() + "\""), std::string::npos);
-    EXPECT_EQ(v["cpu_cores"].get<unsigned>(), std::thread::hardware_concurrency());
+    // nproc counts the processors its process may run on; the SSH session
+    // inherits this process's affinity through the test server.
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(v["cpu_cores"].get<int>(), CPU_COUNT(&allowed));
     EXPECT_GT(v["ram_mb"].get<std::uint64_t>(), 0u);
     EXPECT_GT(v["disk_gb"].get<std::uint64_t>(), 0u);
     EXPECT_EQ(v["all_ok"].get<bool>(), v["os_ok"].get<bool>() && v["arch_ok"].get<bool>() && v["cpu_ok"].get<bool>() &&
                                            v["ram_ok"].get<bool>() && v["disk_ok"].get<bool>());
-    EXPECT_EQ(v.size(), 13u);
+    std::vector<std::string> members;
+    for (const auto& [name, value] : v.items()) members.push_back(name);
+    EXPECT_EQ(members, (std::vector<std::string>{"all_ok", "arch", "arch_ok", "cpu_cores", "cpu_ok", "disk_gb",
+                                                 "disk_ok", "needs_swap", "os_name", "os_ok", "ram_mb", "ram_ok",
+                                                 "swap_mb"}));
 }
 
 TEST_F(ValidateServerTest, OnlyConnectionFailuresAreErrors) {

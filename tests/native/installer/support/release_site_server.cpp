@@ -4,16 +4,20 @@
 
 #include <stdexcept>
 
-#include "installer/manifest/manifest.hpp"
 
 namespace kx::test {
 namespace {
 
-std::string base64(const unsigned char* bytes, std::size_t length) {
-    std::string text(sodium_base64_encoded_len(length, sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), bytes, length, sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back();
-    return text;
+// Manifests are signed with the vendor's own tool, independent of the
+// console's canonical form, so a mistake there cannot sign and verify alike.
+const std::string kSigningTool = std::string(KX_SOURCE_DIR) + "/dev/release-site/sign-manifest.mjs";
+
+std::string run_signing_tool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"node", kSigningTool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto ran = run_process(argv);
+    if (ran.exit_status != 0) throw std::runtime_error("sign-manifest.mjs: " + ran.output);
+    return ran.output;
 }
 
 }  // namespace
@@ -29,12 +33,8 @@ std::string sha256_hex(const std::string& bytes) {
 ReleaseSiteServer::ReleaseSiteServer()
     : dir_(make_temp_dir(std::filesystem::temp_directory_path(), "kx-release-site-")) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-    unsigned char sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(pk, sk);
-    public_key_ = base64(pk, sizeof pk);
-    secret_key_.assign(reinterpret_cast<const char*>(sk), sizeof sk);
-    sodium_memzero(sk, sizeof sk);
+    const std::string key_line = run_signing_tool({"keygen", signing_key().string()});
+    public_key_ = key_line.substr(0, key_line.find('\n'));
 
     std::filesystem::create_directories(dir_ / "downloads");
     const auto cert = dir_ / "cert.pem";
@@ -58,7 +58,6 @@ ReleaseSiteServer::ReleaseSiteServer()
 
 ReleaseSiteServer::~ReleaseSiteServer() {
     server_.reset();
-    sodium_memzero(secret_key_.data(), secret_key_.size());
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
@@ -85,16 +84,10 @@ void ReleaseSiteServer::remove(const std::string& name) {
     std::filesystem::remove(dir_ / "downloads" / (name + ".status"));
 }
 
-Json ReleaseSiteServer::sign(Json manifest) const {
-    manifest.erase("signature");
-    manifest.erase("signature_alg");
-    const std::string bytes = installer::canonical_json(manifest);
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                         reinterpret_cast<const unsigned char*>(secret_key_.data()));
-    manifest["signature"] = base64(signature, sizeof signature);
-    manifest["signature_alg"] = "ed25519";
-    return manifest;
+Json ReleaseSiteServer::sign(const Json& manifest) const {
+    const auto unsigned_file = dir_ / "unsigned.json";
+    write_text(unsigned_file, manifest.dump());
+    return Json::parse(run_signing_tool({"sign", signing_key().string(), unsigned_file.string()}));
 }
 
 std::string ReleaseSiteServer::publish_build(const std::string& name, const std::string& content) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app/command_args.hpp"
 #include "installer/manifest/release_site.hpp"
@@ -33,8 +34,8 @@ public:
     void remove(const std::string& name);
 
     // `manifest` with "signature" (test key, canonical form) and
-    // "signature_alg" added.
-    Json sign(Json manifest) const;
+    // "signature_alg" added by dev/release-site/sign-manifest.mjs.
+    Json sign(const Json& manifest) const;
 
     // Publishes a server build under `name`; returns its SHA-256 in hex.
     std::string publish_build(const std::string& name, const std::string& content);
@@ -42,10 +43,11 @@ public:
     const std::filesystem::path& dir() const { return dir_; }
 
 private:
+    std::filesystem::path signing_key() const { return dir_ / "signing-key.pem"; }
+
     std::filesystem::path dir_;
     std::string certificate_pem_;
     std::string public_key_;
-    std::string secret_key_;
     std::unique_ptr<ChildProcess> server_;
     std::uint16_t port_ = 0;
 };

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -41,8 +40,25 @@ TEST(ProvisioningFiles, ServiceUnitHasFifteenLinesWithTwoEmptyOnes) {
 }
 
 TEST(ProvisioningFiles, SudoersRuleAllowsExactlySixCommands) {
-    EXPECT_EQ(std::string(kSudoersRule).rfind("korvane ALL=(root) NOPASSWD: /bin/systemctl stop korvane, ", 0), 0u);
-    EXPECT_EQ(std::count(kSudoersRule.begin(), kSudoersRule.end(), ','), 5);
+    const std::string_view head = "korvane ALL=(root) NOPASSWD: ";
+    ASSERT_TRUE(kSudoersRule.starts_with(head)) << kSudoersRule;
+    std::vector<std::string_view> allowed;
+    for (std::string_view rest = kSudoersRule.substr(head.size());;) {
+        const auto comma = rest.find(", ");
+        allowed.push_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 2);
+    }
+    EXPECT_EQ(allowed, (std::vector<std::string_view>{
+                           "/bin/systemctl stop korvane",
+                           "/bin/systemctl start korvane",
+                           "/bin/systemctl restart korvane",
+                           "/usr/bin/install -m 0755 -o korvane -g korvane /tmp/korvane-server-new "
+                           "/opt/korvane/korvane-server",
+                           "/usr/bin/install -m 0755 -o korvane -g korvane /opt/korvane/korvane-server.bak "
+                           "/opt/korvane/korvane-server",
+                           "/usr/bin/cp -a /opt/korvane/korvane-server /opt/korvane/korvane-server.bak",
+                       }));
     EXPECT_EQ(kSudoersRule.find('\n'), std::string_view::npos);
     EXPECT_EQ(kKillModeDropIn, "[Service]\nKillMode=process\n");
 }
