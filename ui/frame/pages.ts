@@ -22,6 +22,7 @@ import type { Permissions } from '../runtime/permissions';
 import { AssistantPage } from '../views/assistant/AssistantPage';
 import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
 import { placeholderView } from '../views/PagePlaceholder';
+import { Screenshots } from '../views/data/screenshots/Screenshots';
 
 export type PageGroup = 'main' | 'data' | 'people' | 'system' | 'assistant';
 
@@ -46,7 +47,7 @@ export const pages = [
   page('dashboard', 'main', DashboardIcon, Dashboard),
   page('analytics', 'main', AnalyticsIcon),
   page('monitoring', 'main', MonitoringIcon),
-  page('screenshots', 'data', ScreenshotsIcon),
+  page('screenshots', 'data', ScreenshotsIcon, Screenshots),
   page('keylogger', 'data', KeyboardIcon),
   page('files', 'data', FileTransferIcon),
   page('users', 'people', UsersIcon),

@@ -229,6 +229,10 @@ export const en: Dictionary = {
   'filter.allApps': 'All apps',
   'filter.allTitles': 'All titles',
   'filter.allActions': 'All actions',
+  'csv.export': 'Export CSV',
+  'csv.dialogTitle': 'Export to CSV',
+  'csv.saved': 'Saved {{file}}',
+  'csv.failed': 'Export failed: {{err}}',
 
   'screenshots.title': 'Screenshots',
   'screenshots.subtitle': '{{shown}} of {{total}} screenshots',
@@ -241,6 +245,7 @@ export const en: Dictionary = {
   'screenshots.storage.tooltipS3': 'Stored on S3',
   'screenshots.storage.labelLocal': 'Storage: Local',
   'screenshots.storage.labelS3': 'Storage: S3',
+  'screenshots.unknownUser': 'Unknown',
 
   'keylogger.title': 'Keylogger',
   'keylogger.subtitle': '{{count}} entries',
