@@ -51,3 +51,34 @@ describe('pages', () => {
     expect(readFileTransfer({ file_size: '12', blocked: 'true' })).toMatchObject({ fileSize: 0, blocked: false, action: '' });
   });
 });
+
+describe('stale answers', () => {
+  test('a late answer of an older rows request never replaces the newer one', async () => {
+    const { installFakeBridge } = await import('../testing/fakeBridge');
+    const { createServerData } = await import('./serverData');
+    const { loadKeylogs } = await import('./keylogs');
+    const fake = installFakeBridge();
+    const release: Record<string, () => void> = {};
+    const answerFor = (text: string) => () =>
+      new Promise((resolve) => (release[text] = () => resolve({ keylogs: [{ id: text, text }], total: 1 })));
+    fake.answers.set('/api/keylogs?page=1&per_page=25&search=old', answerFor('old'));
+    fake.answers.set('/api/keylogs?page=1&per_page=25&search=new', answerFor('new'));
+    let search = 'old';
+    const data = createServerData({
+      load: () => loadKeylogs({ page: 1, perPage: 25, userId: 'all', day: '', search }),
+      initial: { rows: [], total: 0 },
+      onChange: () => undefined,
+    });
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+    data.reload();
+    await settle();
+    search = 'new';
+    data.reload();
+    await settle();
+    release.new();
+    await settle();
+    release.old();
+    await settle();
+    expect(data.snapshot().data.rows.map((row) => row.text)).toEqual(['new']);
+  });
+});

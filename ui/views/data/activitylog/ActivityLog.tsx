@@ -49,7 +49,7 @@ export function ActivityLog() {
       title={t('activitylog.title')}
       subtitle={t('activitylog.subtitle')}
       testId="view-activitylog"
-      data={{ 'data-state': state === 'loading' ? 'loading' : 'loaded', 'data-matching': matching.length }}
+      data={{ 'data-state': state, 'data-matching': matching.length }}
     >
       <FilterBar testId="activitylog-filters" end={<ExportCsvButton table={() => logsCsv(matching, t)} disabled={matching.length === 0} />}>
         <SearchBox placeholder={t('activitylog.search')} onSearch={controls.setSearch} testId="activitylog-search" />

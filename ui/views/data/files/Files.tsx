@@ -68,7 +68,7 @@ export function Files() {
       title={t('files.title')}
       subtitle={<span data-testid="files-count">{t('files.subtitle', { count: data.total })}</span>}
       testId="view-files"
-      data={{ 'data-state': state === 'loading' ? 'loading' : 'loaded', 'data-loads': loads }}
+      data={{ 'data-state': state, 'data-loads': loads }}
     >
       <FilterBar testId="files-filters" end={<ExportCsvButton table={() => transfersCsv(shown, t)} disabled={shown.length === 0} />}>
         <SearchBox placeholder={t('files.search')} onSearch={controls.setSearch} testId="files-search" />

@@ -64,7 +64,7 @@ export function Keylog() {
       title={t('keylogger.title')}
       subtitle={<span data-testid="keylog-count">{t('keylogger.subtitle', { count: data.total })}</span>}
       testId="view-keylogger"
-      data={{ 'data-state': state === 'loading' ? 'loading' : 'loaded', 'data-loads': loads }}
+      data={{ 'data-state': state, 'data-loads': loads }}
     >
       <FilterBar
         testId="keylog-filters"

@@ -21,12 +21,12 @@ export function ScreenshotCard({ row, unknown, thumbnail, cardRef, onOpen }: Scr
   const s3 = row.storage === 's3';
   return (
     <button type="button" ref={cardRef} className="screenshots-card" data-id={row.id} onClick={onOpen} data-testid="screenshot-card">
-      <div
-        className="screenshots-card__thumb"
-        style={thumbnail ? { backgroundImage: `url("${thumbnail}")` } : undefined}
-        data-loaded={thumbnail ? 'true' : 'false'}
-      >
-        {!thumbnail && <span className="screenshots-card__loading">{t('screenshots.thumbLoading')}</span>}
+      <div className="screenshots-card__thumb">
+        {thumbnail ? (
+          <img className="screenshots-card__image" src={thumbnail} alt="" data-testid="screenshot-thumbnail" />
+        ) : (
+          <span className="screenshots-card__loading">{t('screenshots.thumbLoading')}</span>
+        )}
         <span className="screenshots-card__zoom">
           <SearchIcon size={22} />
         </span>

@@ -67,7 +67,7 @@ export function Screenshots() {
       title={t('screenshots.title')}
       subtitle={<span data-testid="screenshots-count">{t('screenshots.subtitle', { shown: rows.length, total: shots.data.total })}</span>}
       testId="view-screenshots"
-      data={{ 'data-state': loading ? 'loading' : 'loaded', 'data-loads': shots.loads }}
+      data={{ 'data-state': loading ? 'loading' : shots.state, 'data-loads': shots.loads }}
     >
       <FilterBar testId="screenshots-filters">
         <SearchBox placeholder={t('screenshots.search')} onSearch={controls.setSearch} testId="screenshots-search" />
