@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { RecordingProxy } from './support/recording_proxy.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
-import { click, openConsole, screenshot, serverGet, text } from './support/console.mjs';
+import { click, openConsole, screenshot, serverGet } from './support/console.mjs';
 import { choose, openPage, query, waitForRequest, waitForState } from './support/lists.mjs';
 
 const rowsRequest = (address) => address.startsWith('/api/screenshots?');
@@ -41,7 +41,10 @@ describe('screenshots', () => {
     const asked = await waitForRequest(proxy, rowsRequest);
     assert.deepEqual(query(asked), { page: '1', per_page: '25', date_from: today, date_to: today });
     const answer = await serverGet(program, asked);
-    assert.equal(await text(program, '[data-testid="screenshots-count"]'), `${answer.screenshots.length} of ${answer.total} screenshots`);
+    await program.waitFor(
+      (wanted) => document.querySelector('[data-testid="screenshots-count"]')?.textContent === wanted,
+      { args: [`${answer.screenshots.length} of ${answer.total} screenshots`] },
+    );
     if (answer.total > 0) {
       const size = await program.waitFor(() => {
         const image = document.querySelector('[data-testid="screenshot-thumbnail"]');
