@@ -36,6 +36,15 @@ function parseCsv(content) {
   return rows;
 }
 
+/** Exports the list on show to `file` through the save dialog and reads back its cells. */
+async function exportCsv(program, file) {
+  await saveThroughDialog(program, '[data-testid="export-csv"]', 'Export to CSV', file);
+  await program.waitFor((saved) => [...document.querySelectorAll('.kx-notice')].some((n) => n.textContent === saved), {
+    args: [`Saved ${file}`],
+  });
+  return parseCsv(await readFile(file, 'utf8'));
+}
+
 describe('data lists', () => {
   let program, server, proxy;
   before(async () => {
@@ -70,10 +79,13 @@ describe('data lists', () => {
       assert.deepEqual(query(searched), { page: '1', per_page: '25', search: 'invoice' });
       const found = listOf(await serverGet(program, searched), 'keylogs');
       assert.ok(found.length > 0);
-      await program.waitFor((count) => document.querySelectorAll('[data-testid="keylog-table"] .kx-table__row').length === count
-        && document.querySelector('[data-testid="keylog-count"]').textContent !== `${answer.total} entries`, { args: [found.length] });
+      await program.waitFor(
+        (count, before) => document.querySelectorAll('[data-testid="keylog-table"] .kx-table__row').length === count
+          && document.querySelector('[data-testid="keylog-count"]').textContent !== before,
+        { args: [found.length, `${answer.total} entries`] },
+      );
 
-      await click(program, '[data-testid="keylog-table"] .kx-table__row');
+      await click(program, '[data-testid="keylog-table"] .kx-table__row td');
       await program.waitFor(() => document.querySelector('[data-testid="keylog-detail"]') !== null);
       assert.equal(await text(program, '[data-testid="keylog-detail-block"]'), found[0].text);
       await screenshot(program, 'keylog-detail');
@@ -82,10 +94,7 @@ describe('data lists', () => {
     });
 
     test('exports the entries on show as CSV', async () => {
-      const file = path.join(program.home, 'keylog.csv');
-      await saveThroughDialog(program, '[data-testid="export-csv"]', 'Export to CSV', file);
-      await program.waitFor(() => document.querySelector('.kx-notice')?.textContent.includes('Saved'));
-      const cells = parseCsv(await readFile(file, 'utf8'));
+      const cells = await exportCsv(program, path.join(program.home, 'keylog.csv'));
       const shown = await texts(program, '[data-testid="keylog-table"] .keylog-entry__head strong');
       assert.deepEqual(cells[0], ['User', 'Process', 'Window', 'Timestamp', 'Captured Text']);
       assert.deepEqual(cells.slice(1).map((row) => row[0]), shown);
@@ -122,7 +131,7 @@ describe('data lists', () => {
       });
       assert.deepEqual(new Set(await texts(program, '[data-testid="files-table"] .files-badge')), new Set(['USB Connect']));
 
-      await click(program, '[data-testid="files-table"] .kx-table__row');
+      await click(program, '[data-testid="files-table"] .kx-table__row td:nth-child(2)');
       await program.waitFor(() => document.querySelector('[data-testid="files-detail"]') !== null);
       assert.equal(await text(program, '[data-testid="files-detail"] .kx-dialog__title'), 'USB Connect');
       await click(program, '[data-testid="files-detail-close"]');
@@ -163,9 +172,7 @@ describe('data lists', () => {
       assert.ok(errors.length > 0);
       assert.deepEqual(new Set(await texts(program, '[data-testid="activitylog-table"] .activitylog-badge')), new Set(['error']));
 
-      const file = path.join(program.home, 'activity.csv');
-      await saveThroughDialog(program, '[data-testid="export-csv"]', 'Export to CSV', file);
-      const cells = parseCsv(await readFile(file, 'utf8'));
+      const cells = await exportCsv(program, path.join(program.home, 'activity.csv'));
       assert.deepEqual(cells[0], ['Time', 'Type', 'User', 'Message']);
       assert.deepEqual(cells.slice(1).map((row) => row[2]), errors.map((log) => log.user_name));
     });

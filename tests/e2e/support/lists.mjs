@@ -71,6 +71,8 @@ export async function saveThroughDialog(program, css, title, file) {
       if (!window) await delay(100);
     }
     if (!window) throw new Error(`no save dialog "${title}" appeared`);
+    // GTK focuses the name field only once the dialog is drawn; keys sent earlier are lost.
+    await delay(700);
     await run('xdotool', ['windowfocus', '--sync', window]);
     await run('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
     await run('xdotool', ['type', '--delay', '20', file]);
