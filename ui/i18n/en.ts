@@ -10,6 +10,7 @@ export const en: Dictionary = {
   'common.yes': 'Yes',
   'common.no': 'No',
   'common.cancel': 'Cancel',
+  'common.close': 'Close',
   'common.clear': 'Clear',
 
   'sidebar.dashboard': 'Dashboard',
@@ -246,6 +247,8 @@ export const en: Dictionary = {
   'screenshots.storage.labelLocal': 'Storage: Local',
   'screenshots.storage.labelS3': 'Storage: S3',
   'screenshots.unknownUser': 'Unknown',
+  'screenshots.previous': 'Previous screenshot',
+  'screenshots.next': 'Next screenshot',
 
   'keylogger.title': 'Keylogger',
   'keylogger.subtitle': '{{count}} entries',

@@ -10,6 +10,7 @@ export const es: Dictionary = {
   'common.yes': 'Sí',
   'common.no': 'No',
   'common.cancel': 'Cancelar',
+  'common.close': 'Cerrar',
   'common.clear': 'Borrar',
 
   'sidebar.dashboard': 'Panel',
@@ -246,6 +247,8 @@ export const es: Dictionary = {
   'screenshots.storage.labelLocal': 'Almacenamiento: local',
   'screenshots.storage.labelS3': 'Almacenamiento: S3',
   'screenshots.unknownUser': 'Desconocido',
+  'screenshots.previous': 'Captura anterior',
+  'screenshots.next': 'Captura siguiente',
 
   'keylogger.title': 'Registro de teclas',
   'keylogger.subtitle': '{{count}} entradas',

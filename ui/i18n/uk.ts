@@ -14,6 +14,7 @@ export const uk: Dictionary = {
   'common.yes': 'Так',
   'common.no': 'Ні',
   'common.cancel': 'Скасувати',
+  'common.close': 'Закрити',
   'common.clear': 'Очистити',
 
   'sidebar.dashboard': 'Панель',
@@ -250,6 +251,8 @@ export const uk: Dictionary = {
   'screenshots.storage.labelLocal': 'Сховище: локальне',
   'screenshots.storage.labelS3': 'Сховище: S3',
   'screenshots.unknownUser': 'Невідомий',
+  'screenshots.previous': 'Попередній знімок',
+  'screenshots.next': 'Наступний знімок',
 
   'keylogger.title': 'Кейлогер',
   'keylogger.subtitle': 'Записів: {{count}}',

@@ -1,5 +1,6 @@
 import { useId, useLayoutEffect, useRef, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { useI18n } from '../../i18n';
 import { CloseIcon } from '../icons';
 import './Dialog.css';
 
@@ -70,6 +71,7 @@ export function Dialog({
   className = '',
   testId,
 }: DialogProps) {
+  const { t } = useI18n();
   const card = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const pressOnBackdrop = useRef(false);
@@ -130,7 +132,7 @@ export function Dialog({
               className="kx-icon-button kx-dialog__close"
               onClick={onClose}
               disabled={!dismissible}
-              aria-label="Close"
+              aria-label={t('common.close')}
               data-testid={testId && `${testId}-close`}
             >
               <CloseIcon />

@@ -64,7 +64,7 @@ export function ScreenshotViewer({ rows, row, unknown, thumbnail, onSelect, onCl
       data-testid="screenshot-viewer"
       data-id={row.id}
     >
-      <button type="button" className="screenshots-viewer__close" onClick={onClose} aria-label="Close" data-testid="viewer-close">
+      <button type="button" className="screenshots-viewer__close" onClick={onClose} aria-label={t('common.close')} data-testid="viewer-close">
         <CloseIcon size={22} />
       </button>
       <button
@@ -72,7 +72,7 @@ export function ScreenshotViewer({ rows, row, unknown, thumbnail, onSelect, onCl
         className="screenshots-viewer__step screenshots-viewer__step--previous"
         disabled={!previous}
         onClick={() => previous && onSelect(previous)}
-        aria-label="Previous screenshot"
+        aria-label={t('screenshots.previous')}
         data-testid="viewer-previous"
       >
         <ChevronLeftIcon size={28} />
@@ -103,7 +103,7 @@ export function ScreenshotViewer({ rows, row, unknown, thumbnail, onSelect, onCl
         className="screenshots-viewer__step screenshots-viewer__step--next"
         disabled={!next}
         onClick={() => next && onSelect(next)}
-        aria-label="Next screenshot"
+        aria-label={t('screenshots.next')}
         data-testid="viewer-next"
       >
         <ChevronRightIcon size={28} />
