@@ -36,16 +36,26 @@ async function settled(program) {
 const cardIds = (program) =>
   program.execute(() => [...document.querySelectorAll('[data-testid="screenshot-card"]')].map((card) => card.dataset.id));
 
-/** Scrolls through the grid so that every card's thumbnail is asked for, and waits for all. */
+/** Scrolls through the grid until every card's thumbnail has arrived (a card that passes too fast is not asked for). */
 async function loadThumbnails(program) {
-  await program.execute(() => {
-    const view = document.querySelector('[data-testid="view-screenshots"]');
-    view.scrollTop = view.scrollHeight;
-  });
-  await program.waitFor(() => {
-    const cards = document.querySelectorAll('[data-testid="screenshot-card"]');
-    return cards.length > 0 && document.querySelectorAll('[data-testid="screenshot-thumbnail"]').length === cards.length;
-  }, { timeout: 60000 });
+  const allLoaded = () =>
+    program.execute(() => {
+      const cards = document.querySelectorAll('[data-testid="screenshot-card"]');
+      return cards.length > 0 && document.querySelectorAll('[data-testid="screenshot-thumbnail"]').length === cards.length;
+    });
+  for (let pass = 0; pass < 5 && !(await allLoaded()); pass++) {
+    for (let top = 0; ; top += 250) {
+      const more = await program.execute((y) => {
+        const view = document.querySelector('[data-testid="view-screenshots"]');
+        view.scrollTop = y;
+        return y < view.scrollHeight - view.clientHeight;
+      }, top);
+      await delay(400);
+      if (!more) break;
+    }
+    await delay(1000);
+  }
+  if (!(await allLoaded())) throw new Error('thumbnails missing after five passes');
   await program.execute(() => {
     document.querySelector('[data-testid="view-screenshots"]').scrollTop = 0;
   });
