@@ -10,22 +10,26 @@ import { openPage } from '../../tests/e2e/support/lists.mjs';
 const pages = 50;
 const images = 100;
 
-/** PSS in KiB of every process started with the program's home (the program and its web processes). */
+/** PSS in KiB of every process started with the program's home (the program and its web processes), by name. */
 async function pss(home) {
   const marker = `\0HOME=${home}\0`;
-  let total = 0;
+  const byName = {};
   for (const entry of await readdir('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       if (!`\0${await readFile(`/proc/${entry}/environ`, 'latin1')}`.includes(marker)) continue;
       const rollup = await readFile(`/proc/${entry}/smaps_rollup`, 'utf8');
-      total += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+      const name = (await readFile(`/proc/${entry}/comm`, 'utf8')).trim();
+      byName[name] = (byName[name] ?? 0) + Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
     } catch {
       // Ended meanwhile.
     }
   }
-  return total;
+  return { total: Object.values(byName).reduce((a, b) => a + b, 0), byName };
 }
+
+const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+const parts = ({ byName }) => Object.entries(byName).map(([name, kib]) => `${name} ${mib(kib)}`).join(', ');
 
 /** Memory once the page has been quiet for a moment (the web process returns freed memory lazily). */
 async function settled(program) {
@@ -91,9 +95,9 @@ try {
     }
   }
   const last = await settled(program);
-  console.log(`PSS after the first page: ${(first / 1024).toFixed(1)} MiB`);
-  console.log(`PSS after ${pages} pages and ${opened} full images: ${(last / 1024).toFixed(1)} MiB`);
-  console.log(`ratio: ${(last / first).toFixed(2)} (target <= 1.3)`);
+  console.log(`PSS after the first page: ${mib(first.total)} (${parts(first)})`);
+  console.log(`PSS after ${pages} pages and ${opened} full images: ${mib(last.total)} (${parts(last)})`);
+  console.log(`ratio: ${(last.total / first.total).toFixed(2)} (target <= 1.3)`);
 } finally {
   await program.stop();
   await server.stop();
