@@ -56,27 +56,40 @@ export const query = (address) => Object.fromEntries(new URL(address, 'https://x
 /** The texts of the elements that `css` selects. */
 export const texts = (program, css) => program.execute((selector) => [...document.querySelectorAll(selector)].map((node) => node.textContent), css);
 
+const dialogWindow = (title) =>
+  run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).then(
+    ({ stdout }) => stdout.trim().split('\n')[0],
+    () => '',
+  );
+
+async function waitForWindow(title, shown) {
+  for (let i = 0; i < 100; i++) {
+    const window = await dialogWindow(title);
+    if (Boolean(window) === shown) return window;
+    await delay(100);
+  }
+  return null;
+}
+
 /**
  * Presses the button `css` that opens the native save dialog titled `title`, and answers
- * the dialog with `file` by typing it into the name field under X.
+ * the dialog with `file` by typing it into the name field under X. GTK focuses the name
+ * field only once the dialog is drawn and keys sent before are lost, so the answer is
+ * typed again while the dialog stays open.
  */
 export async function saveThroughDialog(program, css, title, file) {
   const answered = (async () => {
-    let window = '';
-    for (let i = 0; i < 100 && !window; i++) {
-      window = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).then(
-        ({ stdout }) => stdout.trim().split('\n')[0],
-        () => '',
-      );
-      if (!window) await delay(100);
+    for (let attempt = 0; attempt < 5; attempt++) {
+      const window = await waitForWindow(title, true);
+      if (!window) throw new Error(`no save dialog "${title}" appeared`);
+      await delay(1000);
+      await run('xdotool', ['windowfocus', '--sync', window]);
+      await run('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
+      await run('xdotool', ['type', '--delay', '20', file]);
+      await run('xdotool', ['key', 'Return']);
+      if ((await waitForWindow(title, false)) !== null) return;
     }
-    if (!window) throw new Error(`no save dialog "${title}" appeared`);
-    // GTK focuses the name field only once the dialog is drawn; keys sent earlier are lost.
-    await delay(700);
-    await run('xdotool', ['windowfocus', '--sync', window]);
-    await run('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
-    await run('xdotool', ['type', '--delay', '20', file]);
-    await run('xdotool', ['key', 'Return']);
+    throw new Error(`the save dialog "${title}" did not take the answer`);
   })();
   await click(program, css);
   await answered;
