@@ -4,8 +4,10 @@
 // its list as its page says when the server fails.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
 import { Program } from './support/program.mjs';
 import { RecordingProxy } from './support/recording_proxy.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
@@ -39,9 +41,8 @@ function parseCsv(content) {
 /** Exports the list on show to `file` through the save dialog and reads back its cells. */
 async function exportCsv(program, file) {
   await saveThroughDialog(program, '[data-testid="export-csv"]', 'Export to CSV', file);
-  await program.waitFor((saved) => [...document.querySelectorAll('.kx-notice')].some((n) => n.textContent === saved), {
-    args: [`Saved ${file}`],
-  });
+  // The file appears whole or not at all: it is renamed into place once written.
+  for (let i = 0; i < 200 && !existsSync(file); i++) await delay(100);
   return parseCsv(await readFile(file, 'utf8'));
 }
 
