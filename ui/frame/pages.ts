@@ -22,6 +22,10 @@ import type { Permissions } from '../runtime/permissions';
 import { AssistantPage } from '../views/assistant/AssistantPage';
 import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
 import { placeholderView } from '../views/PagePlaceholder';
+import { ActivityLog } from '../views/data/activitylog/ActivityLog';
+import { Files } from '../views/data/files/Files';
+import { Keylog } from '../views/data/keylog/Keylog';
+import { Screenshots } from '../views/data/screenshots/Screenshots';
 
 export type PageGroup = 'main' | 'data' | 'people' | 'system' | 'assistant';
 
@@ -46,14 +50,14 @@ export const pages = [
   page('dashboard', 'main', DashboardIcon, Dashboard),
   page('analytics', 'main', AnalyticsIcon),
   page('monitoring', 'main', MonitoringIcon),
-  page('screenshots', 'data', ScreenshotsIcon),
-  page('keylogger', 'data', KeyboardIcon),
-  page('files', 'data', FileTransferIcon),
+  page('screenshots', 'data', ScreenshotsIcon, Screenshots),
+  page('keylogger', 'data', KeyboardIcon, Keylog),
+  page('files', 'data', FileTransferIcon, Files),
   page('users', 'people', UsersIcon),
   page('groups', 'people', GroupsIcon),
   page('policies', 'people', ShieldIcon),
   page('reports', 'system', ReportIcon),
-  page('activitylog', 'system', ActivityIcon),
+  page('activitylog', 'system', ActivityIcon, ActivityLog),
   page('settings', 'system', GearIcon),
   page('ai', 'assistant', RobotIcon, AssistantPage),
 ] as const;

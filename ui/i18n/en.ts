@@ -10,6 +10,7 @@ export const en: Dictionary = {
   'common.yes': 'Yes',
   'common.no': 'No',
   'common.cancel': 'Cancel',
+  'common.close': 'Close',
   'common.clear': 'Clear',
 
   'sidebar.dashboard': 'Dashboard',
@@ -229,6 +230,10 @@ export const en: Dictionary = {
   'filter.allApps': 'All apps',
   'filter.allTitles': 'All titles',
   'filter.allActions': 'All actions',
+  'csv.export': 'Export CSV',
+  'csv.dialogTitle': 'Export to CSV',
+  'csv.saved': 'Saved {{file}}',
+  'csv.failed': 'Export failed: {{err}}',
 
   'screenshots.title': 'Screenshots',
   'screenshots.subtitle': '{{shown}} of {{total}} screenshots',
@@ -241,6 +246,9 @@ export const en: Dictionary = {
   'screenshots.storage.tooltipS3': 'Stored on S3',
   'screenshots.storage.labelLocal': 'Storage: Local',
   'screenshots.storage.labelS3': 'Storage: S3',
+  'screenshots.unknownUser': 'Unknown',
+  'screenshots.previous': 'Previous screenshot',
+  'screenshots.next': 'Next screenshot',
 
   'keylogger.title': 'Keylogger',
   'keylogger.subtitle': '{{count}} entries',

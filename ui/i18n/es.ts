@@ -10,6 +10,7 @@ export const es: Dictionary = {
   'common.yes': 'Sí',
   'common.no': 'No',
   'common.cancel': 'Cancelar',
+  'common.close': 'Cerrar',
   'common.clear': 'Borrar',
 
   'sidebar.dashboard': 'Panel',
@@ -229,6 +230,10 @@ export const es: Dictionary = {
   'filter.allApps': 'Todas las aplicaciones',
   'filter.allTitles': 'Todos los títulos',
   'filter.allActions': 'Todas las acciones',
+  'csv.export': 'Exportar CSV',
+  'csv.dialogTitle': 'Exportar a CSV',
+  'csv.saved': 'Guardado en {{file}}',
+  'csv.failed': 'Error al exportar: {{err}}',
 
   'screenshots.title': 'Capturas de pantalla',
   'screenshots.subtitle': '{{shown}} de {{total}} capturas',
@@ -241,6 +246,9 @@ export const es: Dictionary = {
   'screenshots.storage.tooltipS3': 'Almacenada en S3',
   'screenshots.storage.labelLocal': 'Almacenamiento: local',
   'screenshots.storage.labelS3': 'Almacenamiento: S3',
+  'screenshots.unknownUser': 'Desconocido',
+  'screenshots.previous': 'Captura anterior',
+  'screenshots.next': 'Captura siguiente',
 
   'keylogger.title': 'Registro de teclas',
   'keylogger.subtitle': '{{count}} entradas',

@@ -3,7 +3,7 @@
 export const translationKeys = [
   // common
   'common.loading', 'common.noData', 'common.online', 'common.offline', 'common.all', 'common.yes',
-  'common.no', 'common.cancel', 'common.clear',
+  'common.no', 'common.cancel', 'common.close', 'common.clear',
   // sidebar
   'sidebar.dashboard', 'sidebar.ai', 'sidebar.aiAssistant', 'sidebar.analytics',
   'sidebar.monitoring', 'sidebar.screenshots', 'sidebar.keylogger', 'sidebar.files',
@@ -72,11 +72,14 @@ export const translationKeys = [
   'pagination.next', 'pagination.last',
   // filter
   'filter.allUsers', 'filter.allGroups', 'filter.allApps', 'filter.allTitles', 'filter.allActions',
+  // csv
+  'csv.export', 'csv.dialogTitle', 'csv.saved', 'csv.failed',
   // screenshots
   'screenshots.title', 'screenshots.subtitle', 'screenshots.search', 'screenshots.empty',
   'screenshots.thumbLoading', 'screenshots.storage.local', 'screenshots.storage.s3',
   'screenshots.storage.tooltipLocal', 'screenshots.storage.tooltipS3',
-  'screenshots.storage.labelLocal', 'screenshots.storage.labelS3',
+  'screenshots.storage.labelLocal', 'screenshots.storage.labelS3', 'screenshots.unknownUser',
+  'screenshots.previous', 'screenshots.next',
   // keylogger
   'keylogger.title', 'keylogger.subtitle', 'keylogger.search', 'keylogger.empty',
   'keylogger.details', 'keylogger.capturedText', 'keylogger.field.user', 'keylogger.field.process',

@@ -14,6 +14,7 @@ export const uk: Dictionary = {
   'common.yes': 'Так',
   'common.no': 'Ні',
   'common.cancel': 'Скасувати',
+  'common.close': 'Закрити',
   'common.clear': 'Очистити',
 
   'sidebar.dashboard': 'Панель',
@@ -233,6 +234,10 @@ export const uk: Dictionary = {
   'filter.allApps': 'Усі застосунки',
   'filter.allTitles': 'Усі заголовки',
   'filter.allActions': 'Усі дії',
+  'csv.export': 'Експорт CSV',
+  'csv.dialogTitle': 'Експорт у CSV',
+  'csv.saved': 'Збережено: {{file}}',
+  'csv.failed': 'Не вдалося експортувати: {{err}}',
 
   'screenshots.title': 'Знімки екрана',
   'screenshots.subtitle': 'Знімки: {{shown}} з {{total}}',
@@ -245,6 +250,9 @@ export const uk: Dictionary = {
   'screenshots.storage.tooltipS3': 'Зберігається в S3',
   'screenshots.storage.labelLocal': 'Сховище: локальне',
   'screenshots.storage.labelS3': 'Сховище: S3',
+  'screenshots.unknownUser': 'Невідомий',
+  'screenshots.previous': 'Попередній знімок',
+  'screenshots.next': 'Наступний знімок',
 
   'keylogger.title': 'Кейлогер',
   'keylogger.subtitle': 'Записів: {{count}}',

@@ -308,3 +308,33 @@ export const ExclamationCircleIcon = icon(
   </>,
   { size: 22 },
 );
+
+export const ClipboardIcon = icon(
+  <>
+    <rect x="5" y="4.5" width="14" height="17" rx="2" />
+    <path d="M9 4.5V3.5a1 1 0 0 1 1-1h4a1 1 0 0 1 1 1v1M9 11h6M9 15h4" />
+  </>,
+);
+
+export const UsbDriveIcon = icon(
+  <>
+    <rect x="7" y="8.5" width="10" height="13" rx="2" />
+    <path d="M9 8.5V3h6v5.5M10.5 5.5h0M13.5 5.5h0" />
+  </>,
+);
+
+export const UsbCopyIcon = icon(
+  <>
+    <rect x="3.5" y="9.5" width="9" height="12" rx="2" />
+    <path d="M5.5 9.5v-5h5v5M15 12h6M18 9l3 3-3 3" />
+  </>,
+);
+
+export const DownloadIcon = icon(<path d="M12 4v12M7 11l5 5 5-5M4.5 15.5v3a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2v-3" />);
+
+export const GlobeIcon = icon(
+  <>
+    <circle cx="12" cy="12" r="9" />
+    <path d="M3 12h18M12 3a14 14 0 0 1 0 18M12 3a14 14 0 0 0 0 18" />
+  </>,
+);

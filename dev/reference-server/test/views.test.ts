@@ -147,6 +147,16 @@ describe("the answers each view reads", () => {
     for (const f of forms) assert.ok(messages.some((m) => f.test(m)), String(f));
   });
 
+  test("the screenshots group filter matches a group's id, not its name", async () => {
+    const [group] = await get("/api/groups");
+    const members = new Set(rows(await get(`/api/users?per_page=500&include_dismissed=true&group_id=${group.id}`), "users").map((u: any) => u.id));
+    const byId = await get(`/api/screenshots?per_page=500&group_id=${group.id}`);
+    assert.ok(byId.total > 0 && byId.screenshots.every((x: any) => members.has(x.user_id)));
+    assert.ok(byId.total < (await get("/api/screenshots?per_page=1")).total);
+    const byName = await get(`/api/screenshots?per_page=1&group_id=${encodeURIComponent(group.name)}`);
+    assert.equal(byName.total, 0);
+  });
+
   test("screenshot images are distinct JPEGs in two sizes", async () => {
     const list = (await get("/api/screenshots?page=1&per_page=2")).screenshots;
     const bodies = [];

@@ -1,9 +1,11 @@
 #include "core/server/local_files.hpp"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "core/settings/paths.hpp"
@@ -13,6 +15,40 @@ namespace kx::server {
 
 namespace {
 Error errno_error() { return fail(settings::system_error_text(errno)); }
+
+Status write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno_error();
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+// A new file beside `path` under a random hidden name, so that it is on the same
+// file system and can be renamed over `path`. Created with mode 0666 so that the
+// umask decides, as for any file the user saves.
+UniqueFd create_beside(const std::filesystem::path& path, std::filesystem::path& temp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx",
+                      (static_cast<unsigned long long>(randombytes_random()) << 32) | randombytes_random());
+        temp = path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp");
+        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd || errno != EEXIST) return fd;
+    }
+    return UniqueFd();
+}
+
+// Makes the rename itself durable; a folder that cannot be opened or synced
+// (some network file systems) does not fail a write that has already happened.
+void sync_folder(const std::filesystem::path& folder) {
+    UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir) ::fsync(dir.get());
+}
 }  // namespace
 
 std::filesystem::path downloads_dir() {
@@ -23,19 +59,20 @@ std::filesystem::path downloads_dir() {
 }
 
 Status write_file_bytes(const std::filesystem::path& path, std::string_view data) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    std::filesystem::path temp;
+    UniqueFd fd = create_beside(path, temp);
     if (!fd) return errno_error();
-    while (!data.empty()) {
-        ssize_t written = ::write(fd.get(), data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno_error();
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
+    auto discard = [&temp](Error error) {
+        ::unlink(temp.c_str());
+        return error;
+    };
+    if (auto written = write_all(fd.get(), data); !written) return discard(written.error());
+    if (::fsync(fd.get()) != 0) return discard(errno_error());
     // Closed here rather than by the owner so that a late write error (a full
     // disk, a network file system) is reported.
-    if (::close(fd.release()) != 0) return errno_error();
+    if (::close(fd.release()) != 0) return discard(errno_error());
+    if (::rename(temp.c_str(), path.c_str()) != 0) return discard(errno_error());
+    sync_folder(path.parent_path());
     return {};
 }
 

@@ -12,8 +12,11 @@ namespace kx::server {
 // left for the write that follows to report.
 std::filesystem::path downloads_dir();
 
-// Creates or replaces `path` with `data`; parent folders are not created.
-// Fails with the file system's error text alone.
+// Creates or replaces `path` with `data` atomically: the bytes go to a new file
+// in the same folder, are flushed to disk, and the new file is then renamed over
+// `path`, so that a reader sees the old file or the whole new one and a failed
+// write leaves the old file as it was. Parent folders are not created. Fails with
+// the file system's error text alone.
 Status write_file_bytes(const std::filesystem::path& path, std::string_view data);
 
 }  // namespace kx::server

@@ -1,6 +1,7 @@
 // An HTTPS front for the reference server that presents the server's own
 // certificate (so the program's pin holds) and keeps the sign-in answers it
-// relays, so that a test knows the session token the program received.
+// relays, so that a test knows the session token the program received, and
+// the address of every request, so that a test sees what the program asked for.
 import { createServer } from 'node:https';
 import { request } from 'node:https';
 import { readFile } from 'node:fs/promises';
@@ -21,9 +22,11 @@ export class RecordingProxy {
   constructor(certificatePem) {
     this.certificatePem = certificatePem;
     this.signIns = [];
+    this.requests = [];
   }
 
   relay(port, incoming, outgoing) {
+    this.requests.push(incoming.url);
     const upstream = request(
       { host: '127.0.0.1', port, method: incoming.method, path: incoming.url, headers: incoming.headers, rejectUnauthorized: false },
       (answer) => {

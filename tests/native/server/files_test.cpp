@@ -1,7 +1,13 @@
 // The file commands: saving a PDF built by the UI, writing a text file and
 // opening the vendor's download pages.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "build_settings.hpp"
 #include "core/server/base64.hpp"
@@ -80,6 +86,60 @@ TEST_F(FilesTest, WriteFileDoesNotCreateFolders) {
     auto result = write_file(ctx, path, "x");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error_text(), "Failed to write " + path + ": No such file or directory");
+}
+
+// Files of one folder, by name.
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FilesTest, WriteFileReplacesTheFileAsAWhole) {
+    const auto folder = home.root() / "exports";
+    std::filesystem::create_directory(folder);
+    const auto path = folder / "keylog.csv";
+    ASSERT_TRUE(write_file(ctx, path.string(), "old rows").ok());
+    std::ifstream reader(path, std::ios::binary);  // a reader that opened the file before the write
+    ASSERT_TRUE(write_file(ctx, path.string(), "new rows").ok());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old rows");
+    EXPECT_EQ(read_file(path), "new rows");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"keylog.csv"});
+}
+
+TEST_F(FilesTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporaryFile) {
+    const auto folder = home.root() / "exports";
+    std::filesystem::create_directory(folder);
+    const auto path = folder / "keylog.csv";
+    ASSERT_TRUE(write_file(ctx, path.string(), "old rows").ok());
+
+    // A file size limit makes the write fail after its first bytes, as a full disk would.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto result = write_file(ctx, path.string(), std::string(100, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_text(), "Failed to write " + path.string() + ": File too large");
+    EXPECT_EQ(read_file(path), "old rows");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"keylog.csv"});
+}
+
+TEST_F(FilesTest, WriteFileGivesTheFileTheModeOfAnyNewFile) {
+    const auto path = home.root() / "client.conf";
+    const mode_t previous = ::umask(022);
+    auto result = write_file(ctx, path.string(), "x");
+    ::umask(previous);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
 }
 
 TEST_F(FilesTest, OnlyTheDownloadSiteCanBeOpened) {

@@ -1,3 +1,4 @@
+import { NoticeHost } from '../../runtime/controls/NoticeHost';
 import { pageOf, type PageId } from '../pages';
 import { Header } from './Header';
 import { Sidebar } from './Sidebar';
@@ -26,6 +27,7 @@ export function MainFrame({ username, page, onNavigate, onSignOut }: MainFramePr
           <View key={page} />
         </main>
       </div>
+      <NoticeHost />
     </div>
   );
 }

@@ -19,6 +19,8 @@ export interface DataTableProps<Row> {
   empty: ReactNode;
   /** Makes the rows focusable and clickable; Enter opens the focused row too. */
   onRowClick?: (row: Row) => void;
+  /** An extra class for one row (a state such as blocked or unread). */
+  rowClassName?: (row: Row) => string | undefined;
   /** Dims the rows while newer ones load. */
   loading?: boolean;
   className?: string;
@@ -36,6 +38,7 @@ export function DataTable<Row>({
   rowKey,
   empty,
   onRowClick,
+  rowClassName,
   loading = false,
   className = '',
   testId,
@@ -74,7 +77,11 @@ export function DataTable<Row>({
             </tr>
           ) : (
             rows.map((row, index) => (
-              <tr key={rowKey(row, index)} className="kx-table__row" {...rowProps(row)}>
+              <tr
+                key={rowKey(row, index)}
+                className={['kx-table__row', rowClassName?.(row)].filter(Boolean).join(' ')}
+                {...rowProps(row)}
+              >
                 {columns.map((column) => (
                   <td key={column.key} className={cellClass(column, 'cell')}>
                     {column.render(row)}

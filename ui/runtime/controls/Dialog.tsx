@@ -1,5 +1,7 @@
 import { useId, useLayoutEffect, useRef, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { useI18n } from '../../i18n';
+import { CloseIcon } from '../icons';
 import './Dialog.css';
 
 export interface DialogProps {
@@ -14,6 +16,10 @@ export interface DialogProps {
   /** False while an action runs: Escape and the backdrop then do nothing. */
   dismissible?: boolean;
   size?: 'sm' | 'md' | 'lg';
+  /** A width in pixels instead of the size's. */
+  width?: number;
+  /** A close button at the top right. */
+  closeButton?: boolean;
   className?: string;
   testId?: string;
 }
@@ -60,9 +66,12 @@ export function Dialog({
   onClose,
   dismissible = true,
   size = 'md',
+  width,
+  closeButton = false,
   className = '',
   testId,
 }: DialogProps) {
+  const { t } = useI18n();
   const card = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const pressOnBackdrop = useRef(false);
@@ -108,6 +117,7 @@ export function Dialog({
         aria-labelledby={titleId}
         tabIndex={-1}
         className={`kx-dialog kx-dialog--${size} ${className}`}
+        style={width === undefined ? undefined : { maxWidth: width }}
         onKeyDown={onKeyDown}
         data-testid={testId}
       >
@@ -116,6 +126,18 @@ export function Dialog({
           <h2 id={titleId} className="kx-dialog__title">
             {title}
           </h2>
+          {closeButton && (
+            <button
+              type="button"
+              className="kx-icon-button kx-dialog__close"
+              onClick={onClose}
+              disabled={!dismissible}
+              aria-label={t('common.close')}
+              data-testid={testId && `${testId}-close`}
+            >
+              <CloseIcon />
+            </button>
+          )}
         </div>
         {children !== undefined && <div className="kx-dialog__body">{children}</div>}
         {footer && <div className="kx-dialog__footer">{footer}</div>}

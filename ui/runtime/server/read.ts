@@ -41,3 +41,14 @@ export function totalOf(answer: unknown, listLength: number): number {
   const total = isRecord(answer) ? answer.total : undefined;
   return typeof total === 'number' && Number.isInteger(total) && total >= 0 ? total : listLength;
 }
+
+export interface Page<T> {
+  rows: T[];
+  total: number;
+}
+
+/** One page of a paged list answer: its records read by `read`, and the server's total. */
+export function readPage<T>(answer: unknown, field: string, read: (item: Item) => T): Page<T> {
+  const rows = requireList(answer, field, read);
+  return { rows, total: totalOf(answer, rows.length) };
+}

@@ -73,8 +73,8 @@ export function dataRoutes(router: Router, app: App): void {
     const ids = visibleIds(ctx);
     const { from, to } = dateRange(q);
     const userId = q.get("user_id");
-    // The console's group filter may send a group's name or its id; both are matched.
-    const group = q.get("group_id");
+    // A group's id, as "group_id" means everywhere else.
+    const groupId = q.get("group_id");
     const appName = q.get("app");
     const title = q.get("title");
     const search = (q.get("search") ?? "").trim().toLowerCase();
@@ -84,10 +84,7 @@ export function dataRoutes(router: Router, app: App): void {
       if (appName && s.app_name !== appName) return false;
       if (title && s.window_title !== title) return false;
       const u = store.user(s.user_id);
-      if (group) {
-        const g = store.group(u?.group_id ?? null);
-        if (!g || (g.id !== group && g.name !== group)) return false;
-      }
+      if (groupId && u?.group_id !== groupId) return false;
       if (search && !has(nameOf(u), search) && !has(u?.system_name ?? "", search) && !has(s.app_name, search) && !has(s.window_title, search)) return false;
       return true;
     });

@@ -1,0 +1,142 @@
+// The screenshots page: a paged, filtered grid of thumbnails and a viewer that steps through it.
+import { useEffect, useMemo, useState } from 'react';
+import { useI18n } from '../../../i18n';
+import { DatePicker } from '../../../runtime/controls/DatePicker';
+import { EmptyState } from '../../../runtime/controls/EmptyState';
+import { FilterBar } from '../../../runtime/controls/FilterBar';
+import { Pager } from '../../../runtime/controls/Pager';
+import { SearchBox } from '../../../runtime/controls/SearchBox';
+import { Select } from '../../../runtime/controls/Select';
+import { useListState } from '../../../runtime/controls/useListState';
+import { ViewPage } from '../../../runtime/controls/ViewPage';
+import { todayIso } from '../../../runtime/dates';
+import { loadGroups } from '../../../runtime/server/groups';
+import { loadScreenshots, screenshotsEndpoint, type ScreenshotQuery } from '../../../runtime/server/screenshots';
+import { useServerData } from '../../../runtime/server/useServerData';
+import { loadUsers, userName } from '../../../runtime/server/users';
+import { cutText } from '../../../runtime/text';
+import { ScreenshotCard } from './ScreenshotCard';
+import { ScreenshotViewer } from './ScreenshotViewer';
+import { growOptions, joinRows, noReferences, pageSizes, type References, type ScreenshotFilters } from './screenshotsModel';
+import { useThumbnails } from './useThumbnails';
+import './Screenshots.css';
+
+const titleOptionLength = 40;
+
+/** Users and groups; either list that fails to load stays empty. */
+const loadReferences = (): Promise<References> =>
+  Promise.all([loadUsers().catch(() => []), loadGroups().catch(() => [])]).then(([users, groups]) => ({ users, groups }));
+
+const emptyPage = { rows: [], total: 0 };
+
+export function Screenshots() {
+  const { t } = useI18n();
+  const [list, controls] = useListState<ScreenshotFilters>({
+    page: 1,
+    pageSize: pageSizes[0],
+    search: '',
+    filters: { userId: 'all', groupId: 'all', app: 'all', title: 'all', day: todayIso() },
+  });
+  const references = useServerData(loadReferences, [], { initial: noReferences });
+  const refs = references.data;
+
+  const query: ScreenshotQuery = { page: list.page, perPage: list.pageSize, search: list.search, ...list.filters };
+  const endpoint = screenshotsEndpoint(query);
+  // No users, no rows: the page then shows that there are none.
+  const shots = useServerData(() => (refs.users.length === 0 ? Promise.resolve(emptyPage) : loadScreenshots(query)), [endpoint, refs], {
+    initial: emptyPage,
+    errorPrefix: 'Screenshots load error:',
+  });
+  const rows = useMemo(() => joinRows(shots.data.rows, refs), [shots.data.rows, refs]);
+  const { thumbnails, cardRef } = useThumbnails(rows);
+
+  const [apps, setApps] = useState<string[]>([]);
+  const [titles, setTitles] = useState<string[]>([]);
+  useEffect(() => {
+    setApps((options) => growOptions(options, shots.data.rows.map((row) => row.appName)));
+    setTitles((options) => growOptions(options, shots.data.rows.map((row) => row.windowTitle)));
+  }, [shots.data.rows]);
+
+  const [openId, setOpenId] = useState<string | null>(null);
+  const openRow = openId === null ? undefined : rows.find((row) => row.id === openId);
+  const unknown = t('screenshots.unknownUser');
+  const loading = references.state === 'loading' || shots.state === 'loading';
+
+  return (
+    <ViewPage
+      title={t('screenshots.title')}
+      subtitle={<span data-testid="screenshots-count">{t('screenshots.subtitle', { shown: rows.length, total: shots.data.total })}</span>}
+      testId="view-screenshots"
+      data={{ 'data-state': loading ? 'loading' : shots.state, 'data-loads': shots.loads }}
+    >
+      <FilterBar testId="screenshots-filters">
+        <SearchBox placeholder={t('screenshots.search')} onSearch={controls.setSearch} testId="screenshots-search" />
+        <Select
+          value={list.filters.userId}
+          onChange={(userId) => controls.setFilter({ userId })}
+          options={[{ value: 'all', label: t('filter.allUsers') }, ...refs.users.map((user) => ({ value: user.id, label: userName(user) }))]}
+          testId="screenshots-user"
+        />
+        <Select
+          value={list.filters.groupId}
+          onChange={(groupId) => controls.setFilter({ groupId })}
+          options={[{ value: 'all', label: t('filter.allGroups') }, ...refs.groups.map((group) => ({ value: group.id, label: group.name }))]}
+          testId="screenshots-group"
+        />
+        <Select
+          value={list.filters.app}
+          onChange={(app) => controls.setFilter({ app })}
+          options={[{ value: 'all', label: t('filter.allApps') }, ...apps.map((app) => ({ value: app, label: app }))]}
+          testId="screenshots-app"
+        />
+        <Select
+          value={list.filters.title}
+          onChange={(title) => controls.setFilter({ title })}
+          options={[
+            { value: 'all', label: t('filter.allTitles') },
+            ...titles.map((title) => ({ value: title, label: cutText(title, titleOptionLength) })),
+          ]}
+          testId="screenshots-title"
+        />
+        <DatePicker value={list.filters.day} maxDate={todayIso()} onChange={(day) => controls.setFilter({ day })} testId="screenshots-day" />
+      </FilterBar>
+
+      {rows.length === 0 ? (
+        !loading && <EmptyState text={t('screenshots.empty')} testId="screenshots-empty" />
+      ) : (
+        <div className="screenshots-grid" data-testid="screenshots-grid" aria-busy={shots.state === 'loading' || undefined}>
+          {rows.map((row) => (
+            <ScreenshotCard
+              key={row.id}
+              row={row}
+              unknown={unknown}
+              thumbnail={thumbnails.get(row.id)}
+              cardRef={cardRef(row.id)}
+              onOpen={() => setOpenId(row.id)}
+            />
+          ))}
+        </div>
+      )}
+
+      <Pager
+        total={shots.data.total}
+        page={list.page}
+        pageSize={list.pageSize}
+        pageSizes={pageSizes}
+        onChange={(next) => (next.pageSize !== list.pageSize ? controls.setPageSize(next.pageSize) : controls.setPage(next.page))}
+        testId="screenshots-pager"
+      />
+
+      {openRow && (
+        <ScreenshotViewer
+          rows={rows}
+          row={openRow}
+          unknown={unknown}
+          thumbnail={thumbnails.get(openRow.id)}
+          onSelect={setOpenId}
+          onClose={() => setOpenId(null)}
+        />
+      )}
+    </ViewPage>
+  );
+}
