@@ -77,8 +77,14 @@ describe('command bridge', () => {
       let heard = 0;
       const stop = window.__korvane.listen('quiet', () => heard++);
       stop();
+      // Events arrive in the order they were emitted: once a marker emitted
+      // after them is heard, the unsubscribed ones have been delivered.
+      let marked = false;
+      const stopMarker = window.__korvane.listen('quiet-marker', () => (marked = true));
       await window.__korvane.invoke('test_emit', { event: 'quiet', count: 5 });
-      await new Promise((r) => setTimeout(r, 300));
+      await window.__korvane.invoke('test_emit', { event: 'quiet-marker', count: 1 });
+      while (!marked) await new Promise((r) => setTimeout(r, 20));
+      stopMarker();
       return heard;
     });
     assert.equal(count, 0);

@@ -121,7 +121,7 @@ describe('console self-update', () => {
       const events = [];
       const stop = window.__korvane.listen('updater-progress', (p) => events.push(p));
       await window.__korvane.shell('updater.downloadAndInstall');
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      while (!events.some((p) => p.event === 'Finished')) await new Promise((resolve) => setTimeout(resolve, 20));
       stop();
       return events;
     });
