@@ -2,7 +2,7 @@
 // edit policy and change password.
 import { useState } from 'react';
 import { useI18n } from '../../../../i18n';
-import { errorText } from '../../../../runtime/api';
+import { serverWords } from '../../../../runtime/api';
 import { Dialog } from '../../../../runtime/controls/Dialog';
 import {
   changeAdminPassword,
@@ -52,7 +52,7 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
     try {
       setCreated(await createAdmin(username, password, role, policy));
     } catch (failure) {
-      setError(errorText(failure));
+      setError(serverWords(failure));
     }
     setBusy(false);
   };
@@ -118,7 +118,7 @@ export function EditAdminDialog({ admin, groups, users, onClose }: Lists & { adm
       await updateAdmin(admin.id, role, policy);
       onClose(true);
     } catch (failure) {
-      setError(errorText(failure));
+      setError(serverWords(failure));
       setBusy(false);
     }
   };
@@ -152,7 +152,7 @@ export function PasswordDialog({ admin, onClose }: { admin: AdminRecord; onClose
       setPassword('');
       onClose();
     } catch (failure) {
-      setError(errorText(failure));
+      setError(serverWords(failure));
       setBusy(false);
     }
   };

@@ -1,7 +1,7 @@
 // Admin accounts: the list, its dialogs and, for super admins, the recovery key.
 import { useState } from 'react';
 import { useI18n } from '../../../../i18n';
-import { errorText } from '../../../../runtime/api';
+import { serverWords } from '../../../../runtime/api';
 import { copyText } from '../../../../runtime/clipboard';
 import { ConfirmDialog } from '../../../../runtime/controls/ConfirmDialog';
 import { DataTable, type Column } from '../../../../runtime/controls/DataTable';
@@ -44,7 +44,7 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
       await deleteAdmin(admin.id);
       onRemoved(admin.id);
     } catch (error) {
-      notify({ kind: 'error', text: t('settings.admins.deleteFailed', { err: errorText(error) }) });
+      notify({ kind: 'error', text: t('settings.admins.deleteFailed', { err: serverWords(error) }) });
     }
     setBusy(false);
     setOpen(null);
@@ -55,7 +55,7 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
     try {
       setOpen({ kind: 'recovery', key: await regenerateRecoveryKey() });
     } catch (error) {
-      notify({ kind: 'error', text: t('settings.recovery.failed', { err: errorText(error) }) });
+      notify({ kind: 'error', text: t('settings.recovery.failed', { err: serverWords(error) }) });
       setOpen(null);
     }
     setBusy(false);

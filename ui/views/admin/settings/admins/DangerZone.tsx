@@ -1,7 +1,7 @@
 // The Danger Zone: wiping every monitoring record, confirmed by "WIPE" and the recovery key.
 import { useState } from 'react';
 import { useI18n } from '../../../../i18n';
-import { errorText } from '../../../../runtime/api';
+import { serverWords } from '../../../../runtime/api';
 import { Dialog } from '../../../../runtime/controls/Dialog';
 import { Panel } from '../../../../runtime/controls/Panel';
 import { localeForLang } from '../../../../runtime/dates';
@@ -32,7 +32,7 @@ export function DangerZone() {
       close();
       setDeleted(files);
     } catch (failure) {
-      setError(errorText(failure));
+      setError(serverWords(failure));
     }
     setBusy(false);
   };

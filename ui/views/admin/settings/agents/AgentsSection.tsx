@@ -2,7 +2,7 @@
 // with its per-agent screenshot switch.
 import { useEffect, useState } from 'react';
 import { useI18n } from '../../../../i18n';
-import { errorText } from '../../../../runtime/api';
+import { serverWords } from '../../../../runtime/api';
 import { invokeCommand } from '../../../../runtime/bridge';
 import type { ReleaseManifest } from '../../../../runtime/commands';
 import { ConfirmDialog } from '../../../../runtime/controls/ConfirmDialog';
@@ -28,7 +28,7 @@ function Downloads() {
     let shown = true;
     invokeCommand('fetch_downloads_manifest').then(
       (value) => shown && setManifest(value),
-      (failure) => shown && setError(errorText(failure)),
+      (failure) => shown && setError(serverWords(failure)),
     );
     return () => {
       shown = false;
@@ -87,7 +87,7 @@ export function AgentsSection({ users, onUsers }: AgentsProps) {
       await setScreenshotsDisabled(asking.id, disabled);
       onUsers((rows) => rows.map((row) => (row.id === asking.id ? { ...row, screenshotsDisabled: disabled } : row)));
     } catch (error) {
-      notify({ kind: 'error', text: t('settings.agents.toggleFailed', { err: errorText(error) }) });
+      notify({ kind: 'error', text: t('settings.agents.toggleFailed', { err: serverWords(error) }) });
     }
     setBusy(false);
     setAsking(null);
