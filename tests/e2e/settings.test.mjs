@@ -4,6 +4,7 @@
 // and a server that fails under the page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { X509Certificate } from 'node:crypto';
 import { stat, readFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -49,6 +50,8 @@ describe('settings page', () => {
     assert.equal(await valueOf(program, 'settings-server-port'), String(server.port));
     assert.match(await textOf(program, 'settings-health-line'), new RegExp(`^Server v${health.version} · Status: ${health.status} · Uptime: \\d+h \\d+m · DB: OK$`));
     assert.equal(await textOf(program, 'settings-about-server-version'), `v${health.version}`);
+    const certificate = new X509Certificate(await readFile(path.join(server.stateDir, 'cert.pem')));
+    assert.equal(await textOf(program, 'settings-fingerprint'), certificate.fingerprint256);
     assert.equal(await textOf(program, 'agents-online'), `${users.filter((u) => u.online === true).length}/${users.length} online`);
     assert.equal(await textOf(program, 'statuses-count'), `${JSON.parse(settings.inactivity_statuses).length} / 6`);
     await waitForTestId(program, 'settings-updates');

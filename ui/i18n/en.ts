@@ -682,6 +682,9 @@ export const en: Dictionary = {
   'settings.recovery.failed': 'Failed to regenerate: {{err}}',
   'settings.danger.wipeDone': 'Wipe complete. {{count}} files deleted. Reload the page.',
   'settings.danger.reload': 'Reload',
+  'settings.server.fingerprint': 'Pinned certificate (SHA-256)',
+  'settings.server.copyFingerprint': 'Copy',
+  'settings.server.copied': 'Copied!',
   'update.viaPackage': 'v{{version}} available: update the {{name}} package with your package manager',
   'update.viaPackageHint': 'In a terminal: sudo apt update && sudo apt install --only-upgrade {{name}}',
 };

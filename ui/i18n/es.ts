@@ -682,6 +682,9 @@ export const es: Dictionary = {
   'settings.recovery.failed': 'No se pudo regenerar: {{err}}',
   'settings.danger.wipeDone': 'Borrado completado. {{count}} archivos eliminados. Recargue la página.',
   'settings.danger.reload': 'Recargar',
+  'settings.server.fingerprint': 'Certificado fijado (SHA-256)',
+  'settings.server.copyFingerprint': 'Copiar',
+  'settings.server.copied': '¡Copiado!',
   'update.viaPackage': 'v{{version}} disponible: actualice el paquete {{name}} con su gestor de paquetes',
   'update.viaPackageHint': 'En una terminal: sudo apt update && sudo apt install --only-upgrade {{name}}',
 };

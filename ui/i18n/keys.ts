@@ -236,7 +236,8 @@ export const translationKeys = [
   'settings.agents.toggleFailed', 'settings.clientConfig.pickFolder',
   'settings.clientConfig.failed', 'settings.admins.deleteFailed', 'settings.recovery.confirmTitle',
   'settings.recovery.confirmMessage', 'settings.recovery.failed', 'settings.danger.wipeDone',
-  'settings.danger.reload',
+  'settings.danger.reload', 'settings.server.fingerprint', 'settings.server.copyFingerprint',
+  'settings.server.copied',
   // update
   'update.viaPackage', 'update.viaPackageHint',
 ] as const;

@@ -686,6 +686,9 @@ export const uk: Dictionary = {
   'settings.recovery.failed': 'Не вдалося згенерувати: {{err}}',
   'settings.danger.wipeDone': 'Очищення завершено. Видалено файлів: {{count}}. Перезавантажте сторінку.',
   'settings.danger.reload': 'Перезавантажити',
+  'settings.server.fingerprint': 'Закріплений сертифікат (SHA-256)',
+  'settings.server.copyFingerprint': 'Копіювати',
+  'settings.server.copied': 'Скопійовано!',
   'update.viaPackage': 'Доступна версія v{{version}}: оновіть пакет {{name}} через менеджер пакетів',
   'update.viaPackageHint': 'У терміналі: sudo apt update && sudo apt install --only-upgrade {{name}}',
 };

@@ -48,6 +48,7 @@ export function SettingsPage() {
   const [refreshingUsage, setRefreshingUsage] = useState(false);
   const [users, setUsers] = useState<UserRecord[]>([]);
   const [groups, setGroups] = useState<GroupRecord[]>([]);
+  const [fingerprint, setFingerprint] = useState<string | null>(null);
   const [testing, setTesting] = useState(false);
   const [tested, setTested] = useFlash<'connected' | 'disconnected' | null>(null);
   const [saveState, setSaveState] = useFlash<SaveState>('idle');
@@ -63,6 +64,7 @@ export function SettingsPage() {
       setUsage(load.usage);
       setUsers(load.users ?? []);
       setGroups(load.groups ?? []);
+      setFingerprint(load.fingerprint);
       setLoaded(true);
     });
     return () => {
@@ -115,7 +117,7 @@ export function SettingsPage() {
 
   return (
     <ViewPage title={t('settings.title')} subtitle={t('settings.subtitle')} className="settings-page" testId="view-settings" data={{ 'data-state': loaded ? 'loaded' : 'loading' }}>
-      <ServerConnectionSection health={health} testing={testing} tested={tested} onTest={testConnection} connection={page.connection} onConnection={(connection) => setPage((current) => ({ ...current, connection }))} />
+      <ServerConnectionSection health={health} testing={testing} tested={tested} onTest={testConnection} connection={page.connection} onConnection={(connection) => setPage((current) => ({ ...current, connection }))} fingerprint={fingerprint} />
       <RetentionSection {...general} />
       <StorageSection
         key={loaded ? 'loaded' : 'loading'}

@@ -38,6 +38,7 @@ describe('loading the settings page', () => {
       '/api/settings/storage-usage',
       '/api/users?per_page=500&include_dismissed=true',
       '/api/groups',
+      'get_pin_fingerprint',
     ]);
     const result = await load;
     expect(result.admins?.map((admin) => admin.username)).toEqual(['admin']);
@@ -72,4 +73,4 @@ describe('loading the settings page', () => {
   });
 });
 
-const emptyLoad = { settings: null, storage: null, connection: null, health: null, admins: null, forecast: null, usage: null, users: null, groups: null };
+const emptyLoad = { settings: null, storage: null, connection: null, health: null, admins: null, forecast: null, usage: null, users: null, groups: null, fingerprint: null };

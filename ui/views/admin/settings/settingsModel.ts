@@ -34,12 +34,13 @@ export interface PageLoad {
   usage: StorageUsage | null;
   users: UserRecord[] | null;
   groups: GroupRecord[] | null;
+  fingerprint: string | null;
 }
 
 const settled = <T>(promise: Promise<T>): Promise<T | null> => promise.then((value) => value, () => null);
 
 export async function loadSettingsPage(): Promise<PageLoad> {
-  const [settings, storage, connection, health, admins, forecast, usage, users, groups] = await Promise.all([
+  const [settings, storage, connection, health, admins, forecast, usage, users, groups, fingerprint] = await Promise.all([
     settled(loadSettings()),
     settled(loadStorageConfig()),
     settled(invokeCommand('get_connection_info')),
@@ -49,8 +50,9 @@ export async function loadSettingsPage(): Promise<PageLoad> {
     settled(loadStorageUsage()),
     settled(loadUsers({ includeDismissed: true })),
     settled(loadGroups()),
+    settled(invokeCommand('get_pin_fingerprint')),
   ]);
-  return { settings, storage, connection, health, admins, forecast, usage, users, groups };
+  return { settings, storage, connection, health, admins, forecast, usage, users, groups, fingerprint };
 }
 
 export interface PageValues {

@@ -5,7 +5,8 @@ import { BusyButton } from '../../../../runtime/controls/BusyButton';
 import { Panel, PanelBadge } from '../../../../runtime/controls/Panel';
 import { ServerIcon } from '../../../../runtime/icons';
 import type { Health } from '../../../../runtime/server/health';
-import { NumberField, Switch } from '../fields';
+import { copyText } from '../../../../runtime/clipboard';
+import { NumberField, Switch, useFlash } from '../fields';
 import type { Connection } from '../settingsModel';
 import { formatUptime, numberLimits, type GeneralKey, type GeneralValues } from './generalModel';
 
@@ -23,10 +24,12 @@ interface ConnectionProps {
   onTest: () => void;
   connection: Connection;
   onConnection: (connection: Connection) => void;
+  fingerprint: string | null;
 }
 
-export function ServerConnectionSection({ health, testing, tested, onTest, connection, onConnection }: ConnectionProps) {
+export function ServerConnectionSection({ health, testing, tested, onTest, connection, onConnection, fingerprint }: ConnectionProps) {
   const { t } = useI18n();
+  const [copied, setCopied] = useFlash(false, 2000);
   const connected = tested ? tested === 'connected' : health?.dbConnected;
   const badge = !testing && (health || tested) && (
     <PanelBadge testId="settings-connection-badge">{t(connected ? 'settings.server.connected' : 'settings.server.disconnected')}</PanelBadge>
@@ -63,6 +66,15 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
           testId="settings-server-port"
         />
       </div>
+      {fingerprint && (
+        <div className="settings-fingerprint">
+          <span className="field__label">{t('settings.server.fingerprint')}</span>
+          <code className="settings-secret" data-testid="settings-fingerprint">{fingerprint}</code>
+          <button type="button" className="button button--secondary button--small" onClick={() => copyText(fingerprint).then(() => setCopied(true), () => undefined)} data-testid="settings-fingerprint-copy">
+            {t(copied ? 'settings.server.copied' : 'settings.server.copyFingerprint')}
+          </button>
+        </div>
+      )}
       <BusyButton busy={testing} disabled={testing} label={t('settings.server.test')} busyLabel={t('settings.server.testing')} className="button button--secondary" onClick={onTest} testId="settings-test-connection" />
     </Panel>
   );
