@@ -4,7 +4,8 @@ import { useEffect, useState } from 'react';
 import { useI18n } from '../../../../i18n';
 import { serverWords } from '../../../../runtime/api';
 import { invokeCommand } from '../../../../runtime/bridge';
-import type { ReleaseManifest } from '../../../../runtime/commands';
+import type { ReleaseBuild, ReleaseManifest } from '../../../../runtime/commands';
+import { isRecord } from '../../../../runtime/records';
 import { ConfirmDialog } from '../../../../runtime/controls/ConfirmDialog';
 import { DataTable, type Column } from '../../../../runtime/controls/DataTable';
 import { Dot } from '../../../../runtime/controls/Dot';
@@ -19,6 +20,13 @@ const platforms = [
   ['mac', 'macOS'],
   ['linux', 'Linux'],
 ] as const;
+
+/** A manifest entry with all three texts, else none (a tile then reads "Not published yet"). */
+function publishedBuild(entry: unknown): ReleaseBuild | null {
+  if (!isRecord(entry)) return null;
+  const { url, version, sha256 } = entry;
+  return typeof url === 'string' && typeof version === 'string' && typeof sha256 === 'string' ? { url, version, sha256 } : null;
+}
 
 function Downloads() {
   const { t } = useI18n();
@@ -46,7 +54,7 @@ function Downloads() {
       )}
       <div className="agents-tiles">
         {platforms.map(([key, label]) => {
-          const entry = manifest?.client?.[key];
+          const entry = publishedBuild(manifest?.client?.[key]);
           return (
             <div key={key} className="agents-tile" data-testid={`agents-tile-${key}`}>
               <strong>{label}</strong>
