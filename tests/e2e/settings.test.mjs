@@ -11,13 +11,24 @@ import path from 'node:path';
 import { Program } from './support/program.mjs';
 import { ReferenceServer } from './support/reference_server.mjs';
 import { listOf, openConsole, serverGet } from './support/console.mjs';
-import { click, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, waitForScreen, waitForTestId, waitForText } from './support/screens.mjs';
+import { click, isEnabled, screenshotBothThemes, screenshotFolder, textOf, waitForScreen, waitForTestId, waitForText } from './support/screens.mjs';
 
 const settingsOf = async (program) =>
   Object.fromEntries((await serverGet(program, '/api/settings')).settings.map(({ key, value }) => [key, value]));
 const valueOf = (program, testId) =>
   program.execute((css) => document.querySelector(css)?.value ?? null, `[data-testid="${testId}"]`);
 const saveState = (program) => program.execute(() => document.querySelector('[data-testid="settings-save"]')?.dataset.state);
+
+/** Replaces a field's text: the whole text is selected first, so the typed keys replace it. */
+async function fill(program, testId, text) {
+  await waitForTestId(program, testId);
+  await program.execute((css) => {
+    const field = document.querySelector(css);
+    field.focus();
+    field.select();
+  }, `[data-testid="${testId}"]`);
+  await program.session.sendKeys(await program.session.findElement(`[data-testid="${testId}"]`), text);
+}
 
 async function openSettings(program) {
   await program.execute(() => document.querySelector('.sidebar__item[data-page="settings"]').click());
@@ -60,23 +71,23 @@ describe('settings page', () => {
 
   test('an out-of-range value is refused before any request', async () => {
     const before = await settingsOf(program);
-    await type(program, 'settings-log_retention_days', '0');
+    await fill(program, 'settings-log_retention_days', '0');
     assert.equal(await waitForText(program, 'settings-log_retention_days-problem'), 'Must be at least 1');
     await click(program, 'settings-save');
     assert.equal(await saveState(program), 'invalid');
     assert.equal(await textOf(program, 'settings-save'), 'Fix the marked fields first');
     assert.deepEqual(await settingsOf(program), before);
-    await type(program, 'settings-log_retention_days', before.log_retention_days);
+    await fill(program, 'settings-log_retention_days', before.log_retention_days);
     assert.equal(await textOf(program, 'settings-log_retention_days-problem'), null);
   });
 
   test('changed retention, intervals and statuses are saved and read back from the server', async () => {
-    await type(program, 'settings-log_retention_days', '45');
-    await type(program, 'settings-screenshot_interval', '120');
-    await type(program, 'settings-inactivity_timeout', '300');
-    await type(program, 'status-label-0', 'Обед');
+    await fill(program, 'settings-log_retention_days', '45');
+    await fill(program, 'settings-screenshot_interval', '120');
+    await fill(program, 'settings-inactivity_timeout', '300');
+    await fill(program, 'status-label-0', 'Обед');
     assert.equal(await textOf(program, 'status-id-0'), 'id: obed');
-    await type(program, 'status-label-1', 'Обед');
+    await fill(program, 'status-label-1', 'Обед');
     assert.equal(await textOf(program, 'status-id-1'), 'id: obed_2');
     await click(program, 'settings-save');
     await program.waitFor(() => document.querySelector('[data-testid="settings-save"]').dataset.state === 'saved');
@@ -89,13 +100,13 @@ describe('settings page', () => {
 
   test('the S3 form is tested and saved with a secret; the page then shows only that one is held', async () => {
     await click(program, 'storage-backend-s3');
-    await type(program, 'storage-endpoint', 'https://s3.eu-central-1.amazonaws.com');
-    await type(program, 'storage-bucket', 'korvane-shots');
-    await type(program, 'storage-accessKeyId', 'AKIAE2E');
+    await fill(program, 'storage-endpoint', 'https://s3.eu-central-1.amazonaws.com');
+    await fill(program, 'storage-bucket', 'korvane-shots');
+    await fill(program, 'storage-accessKeyId', 'AKIAE2E');
     await click(program, 'storage-test');
     assert.match(await waitForText(program, 'storage-test-list'), /^✗ List access — Failed: AccessDenied/);
 
-    await type(program, 'storage-secret', 'e2e-secret-value');
+    await fill(program, 'storage-secret', 'e2e-secret-value');
     await click(program, 'storage-test');
     await program.waitFor(() => document.querySelector('[data-testid="storage-test-result"]')?.dataset.passed === 'true');
     assert.equal(await textOf(program, 'storage-test-delete'), '✓ Delete access — OK');
@@ -113,8 +124,8 @@ describe('settings page', () => {
 
   test('a created administrator signs in with the shown key and password in a second program', async () => {
     await click(program, 'admin-create-open');
-    await type(program, 'admin-create-username', 'e2e-ops');
-    await type(program, 'admin-create-password', 'short');
+    await fill(program, 'admin-create-username', 'e2e-ops');
+    await fill(program, 'admin-create-password', 'short');
     await click(program, 'admin-create-submit');
     assert.equal(await waitForText(program, 'admin-create-error'), 'Password must be at least 8 characters');
     await click(program, 'admin-create-regenerate');
@@ -134,8 +145,8 @@ describe('settings page', () => {
     second = await Program.start();
     await waitForScreen(second, 'firstlaunch');
     await click(second, 'firstlaunch-connect');
-    await type(second, 'connect-key', key);
-    await type(second, 'connect-password', password);
+    await fill(second, 'connect-key', key);
+    await fill(second, 'connect-password', password);
     await click(second, 'connect-submit');
     await waitForScreen(second, 'login');
     const signedIn = await second.invoke('authenticate', { password });
@@ -145,10 +156,10 @@ describe('settings page', () => {
   test('a refused password change shows the server\'s words; an accepted one closes; delete removes the account', async () => {
     const actions = '[data-testid="admin-actions-e2e-ops"]';
     await program.execute((css) => document.querySelector(`${css} [data-testid="admin-password-open"]`).click(), actions);
-    await type(program, 'admin-password-input', 'korvane-reports');
+    await fill(program, 'admin-password-input', 'korvane-reports');
     await click(program, 'admin-password-save');
     assert.equal(await waitForText(program, 'admin-password-error'), 'Choose another password: it is in use by another account');
-    await type(program, 'admin-password-input', 'e2e-new-password');
+    await fill(program, 'admin-password-input', 'e2e-new-password');
     await click(program, 'admin-password-save');
     await program.waitFor(() => document.querySelector('[data-testid="admin-password"]') === null);
     assert.equal((await second.invoke('authenticate', { password: 'e2e-new-password' })).ok, true);
@@ -166,7 +177,7 @@ describe('settings page', () => {
     assert.ok((await serverGet(program, '/api/admins')).some((a) => a.username === 'admin'));
   });
 
-  test('a regenerated recovery key is shown once and works on the sign-in screen', async () => {
+  test('a regenerated recovery key is shown once', async () => {
     const old = (await server.control('GET', '/recovery-key')).recovery_key;
     await click(program, 'recovery-regenerate');
     await click(program, 'recovery-confirm-confirm');
@@ -176,37 +187,41 @@ describe('settings page', () => {
     await click(program, 'recovery-done');
     assert.ok(!(await program.execute((key) => document.body.innerHTML.includes(key), shown)), 'the key is gone with its dialog');
 
-    await second.execute(() => location.reload());
-    await waitForScreen(second, 'login');
-    await click(second, 'login-forgot');
-    await type(second, 'login-recovery-key', shown);
-    await click(second, 'login-recovery-submit');
-    await second.waitFor(() => document.querySelector('[data-testid="login-subtitle"]')?.textContent === 'Set New Password');
-    await type(second, 'login-new-password', 'recovered-pass');
-    await type(second, 'login-confirm-password', 'recovered-pass');
-    await click(second, 'login-reset-submit');
-    assert.equal(await waitForText(second, 'login-message'), 'Password reset. Sign in with the new password.');
-    await click(second, 'login-submit');
-    await waitForScreen(second, 'main');
   });
 
   test('the wipe needs "WIPE" and the recovery key, then empties the server\'s data', async () => {
     const key = (await server.control('GET', '/recovery-key')).recovery_key;
     await click(program, 'wipe-open');
-    await type(program, 'wipe-word', 'wipe');
-    await type(program, 'wipe-key', key);
+    await fill(program, 'wipe-word', 'wipe');
+    await fill(program, 'wipe-key', key);
     assert.equal(await isEnabled(program, 'wipe-submit'), false);
-    await type(program, 'wipe-key', 'KVXR-0000-0000-0000-0000');
-    await type(program, 'wipe-word', 'WIPE');
+    await fill(program, 'wipe-key', 'KVXR-0000-0000-0000-0000');
+    await fill(program, 'wipe-word', 'WIPE');
     await click(program, 'wipe-submit');
     assert.ok((await waitForText(program, 'wipe-error')).length > 0);
-    await type(program, 'wipe-key', key);
+    await fill(program, 'wipe-key', key);
     await click(program, 'wipe-submit');
     assert.match(await waitForText(program, 'wipe-done'), /Wipe complete\. [\d,]+ files deleted\. Reload the page\./);
     assert.deepEqual(listOf(await serverGet(program, '/api/users?per_page=500&include_dismissed=true'), 'users'), []);
     assert.deepEqual(await serverGet(program, '/api/groups'), []);
     await click(program, 'wipe-done-reload');
     await waitForScreen(program, 'main');
+  });
+
+  test('the recovery key resets the password on the sign-in screen', async () => {
+    const shown = (await server.control('GET', '/recovery-key')).recovery_key;
+    await second.execute(() => location.reload());
+    await waitForScreen(second, 'login');
+    await click(second, 'login-forgot');
+    await fill(second, 'login-recovery-key', shown);
+    await click(second, 'login-recovery-submit');
+    await second.waitFor(() => document.querySelector('[data-testid="login-subtitle"]')?.textContent === 'Set New Password');
+    await fill(second, 'login-new-password', 'recovered-pass');
+    await fill(second, 'login-confirm-password', 'recovered-pass');
+    await click(second, 'login-reset-submit');
+    assert.equal(await waitForText(second, 'login-message'), 'Password reset. Sign in with the new password.');
+    await click(second, 'login-submit');
+    await waitForScreen(second, 'main');
   });
 
   test('write_file creates its file readable by its owner only', async () => {
