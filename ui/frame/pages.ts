@@ -19,6 +19,7 @@ import {
   type IconComponent,
 } from '../runtime/icons';
 import type { Permissions } from '../runtime/permissions';
+import { SettingsPage } from '../views/admin/settings/SettingsPage';
 import { AssistantPage } from '../views/assistant/AssistantPage';
 import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
 import { placeholderView } from '../views/PagePlaceholder';
@@ -58,7 +59,7 @@ export const pages = [
   page('policies', 'people', ShieldIcon),
   page('reports', 'system', ReportIcon),
   page('activitylog', 'system', ActivityIcon, ActivityLog),
-  page('settings', 'system', GearIcon),
+  page('settings', 'system', GearIcon, SettingsPage),
   page('ai', 'assistant', RobotIcon, AssistantPage),
 ] as const;
 

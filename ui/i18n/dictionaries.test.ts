@@ -15,8 +15,8 @@ const baseNamespaces = [
 
 // Every placeholder name that the texts may use.
 const placeholderNames = [
-  'agents', 'bytes', 'count', 'current', 'date', 'days', 'db', 'err', 'file', 'from', 'gb',
-  'hostname', 'hours', 'id', 'limit', 'min', 'name', 'online', 'role', 's', 'shown', 'size',
+  'agents', 'bytes', 'color', 'count', 'current', 'date', 'days', 'db', 'err', 'file', 'from', 'gb',
+  'hostname', 'hours', 'id', 'limit', 'max', 'min', 'name', 'online', 'role', 's', 'shown', 'size',
   'source', 'status', 'to', 'total', 'uptime', 'url', 'user', 'username', 'val', 'version',
 ];
 
@@ -38,7 +38,7 @@ const sameAsEnglish: Record<'es' | 'uk', TranslationKey[]> = {
     'settings.storage.presetB2', 'settings.storage.presetWasabi', 'settings.storage.presetR2',
     'settings.storage.s3.bucket', 'settings.storage.s3.region', 'settings.storage.s3.accessKey',
     'settings.storage.s3.secretKey', 'settings.agents.col.cpu', 'settings.agents.col.ram',
-    'settings.statuses.id', 'settings.danger.wipeModal.recoveryPlaceholder',
+    'settings.statuses.id', 'settings.danger.wipeModal.recoveryPlaceholder', 'settings.updater.error',
   ],
   uk: [
     'dashboard.dbOk', 'screenshots.storage.s3', 'settings.storage.presetAwsUsEast',

@@ -228,6 +228,16 @@ export const translationKeys = [
   'settings.recovery.keyLabel', 'settings.recovery.copy', 'settings.recovery.copied',
   'settings.recovery.saved', 'settings.changePwd.title', 'settings.changePwd.newLabel',
   'settings.changePwd.newPlaceholder', 'settings.changePwd.cancel', 'settings.changePwd.save',
+  'settings.fixFields', 'settings.field.wholeNumber', 'settings.field.atLeast',
+  'settings.field.between', 'settings.updater.outcomeInstalling',
+  'settings.updater.outcomeUpToDate', 'settings.updater.outcomeDisabled',
+  'settings.updater.outcomeNoTarget', 'settings.updater.outcomeDone', 'settings.updater.error',
+  'settings.statuses.pickColor', 'settings.statuses.presets', 'settings.statuses.customHex',
+  'settings.agents.toggleFailed', 'settings.clientConfig.pickFolder',
+  'settings.clientConfig.failed', 'settings.admins.deleteFailed', 'settings.recovery.confirmTitle',
+  'settings.recovery.confirmMessage', 'settings.recovery.failed', 'settings.danger.wipeDone',
+  'settings.danger.reload', 'settings.server.fingerprint', 'settings.server.copyFingerprint',
+  'settings.server.copied',
   // update
   'update.viaPackage', 'update.viaPackageHint',
 ] as const;

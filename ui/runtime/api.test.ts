@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { errorText, failureText, rethrowApiError, setSessionExpiredHandler } from './api';
+import { errorText, failureText, rethrowApiError, serverWords, setSessionExpiredHandler } from './api';
 
 afterEach(() => setSessionExpiredHandler(null));
 
@@ -46,4 +46,15 @@ describe('failure texts', () => {
   ])('%j → %j', (error, expected) => expect(failureText(error, 'Invalid password')).toBe(expected));
 
   it('converts non-texts', () => expect(errorText(42)).toBe('42'));
+});
+
+describe('serverWords', () => {
+  it.each([
+    ['API error 409: {"error":"Username already exists"}', 'Username already exists'],
+    ['API error 500: {"error":"  "}', 'API error 500: {"error":"  "}'],
+    ['API error 502: <html>Bad gateway</html>', 'API error 502: <html>Bad gateway</html>'],
+    ['API error 400: {"message":"x"}', 'API error 400: {"message":"x"}'],
+    ['Request failed: Couldn\'t connect to server', 'Request failed: Couldn\'t connect to server'],
+    [new Error('API error 403: {"error":"Forbidden"}'), 'Forbidden'],
+  ])('%s reads %j', (error, words) => expect(serverWords(error)).toBe(words));
 });

@@ -1,6 +1,7 @@
 // The four wrappers through which views reach the monitoring server's API,
 // and the central handling of an expired session.
 import { invokeCommand } from './bridge';
+import { isRecord } from './records';
 
 let sessionExpiredHandler: (() => void) | null = null;
 
@@ -20,6 +21,23 @@ export function errorText(error: unknown): string {
 export function failureText(error: unknown, fallback: string): string {
   if (error === undefined || error === null) return fallback;
   return errorText(error) || fallback;
+}
+
+/**
+ * The words a person should read for a failed server call: the server's own "error"
+ * text when an "API error <status>: <body>" carries one, otherwise the whole text.
+ */
+export function serverWords(error: unknown): string {
+  const text = errorText(error);
+  const body = /^API error \d{3}: (.*)$/s.exec(text)?.[1];
+  if (body === undefined) return text;
+  try {
+    const answer: unknown = JSON.parse(body);
+    const words = isRecord(answer) && typeof answer.error === 'string' ? answer.error.trim() : '';
+    return words || text;
+  } catch {
+    return text;
+  }
 }
 
 export function isSessionExpiredError(text: string): boolean {

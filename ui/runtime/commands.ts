@@ -63,6 +63,8 @@ export interface Commands {
   has_valid_token: Command<void, boolean>;
   save_connection: Command<{ serverUrl: string; serverPort: number; connectionKey: string }, null>;
   get_connection_info: Command<void, { server_url: string; server_port: number }>;
+  /** The pinned certificate's SHA-256 fingerprint, "" when none is pinned. */
+  get_pin_fingerprint: Command<void, string>;
   ssh_test_connection: Command<SshTarget, string>;
   ssh_validate_server: Command<SshTarget, ServerValidation>;
   install_server: Command<SshTarget, null>;

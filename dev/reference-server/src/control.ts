@@ -75,6 +75,8 @@ export class ControlServer {
         return { list_form: app.listForm };
       }],
       ["GET", /^\/recovery-key$/, () => ({ recovery_key: app.sessions.recoveryKey })],
+      // The agents' shared key, which the API never sends back, so tests can see what the console stored.
+      ["GET", /^\/client-auth-key$/, () => ({ client_auth_key: app.store.settings.get("client_auth_key") ?? "" })],
     ];
     this.server = createServer((req, res) => void this.handle(req, res));
   }

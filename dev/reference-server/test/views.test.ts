@@ -235,6 +235,7 @@ describe("the answers each view reads", () => {
     const statuses = [{ id: "call", label: "On a call", color: "#78B8F2" }];
     await post("/api/settings", { settings: [{ key: "inactivity_statuses", value: JSON.stringify(statuses) }, { key: "disk_threshold", value: "85" }] });
     await post("/api/settings", { settings: [{ key: "client_auth_key", value: "K".repeat(32) }] });
+    assert.equal((await control(s, "GET", "/client-auth-key")).json.client_auth_key, "K".repeat(32));
     assert.deepEqual((await get("/api/auth/me")).statuses, statuses);
     const pairs = (await get("/api/settings")).settings;
     assert.equal(pairs.find((p: any) => p.key === "disk_threshold").value, "85");

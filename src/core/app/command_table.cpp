@@ -20,6 +20,7 @@ CommandRegistry build_command_table() {
     r.add("has_valid_token", MainThread, server::has_valid_token);
     r.add("save_connection", MainThread, {"serverUrl", "serverPort", "connectionKey"}, server::save_connection);
     r.add("get_connection_info", MainThread, server::get_connection_info);
+    r.add("get_pin_fingerprint", MainThread, server::get_pin_fingerprint);
 
     // Server installer
     r.add("ssh_test_connection", MainThread, {"host", "port", "username", "password", "privateKey"},

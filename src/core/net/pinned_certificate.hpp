@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <openssl/x509.h>
@@ -20,5 +21,9 @@ using X509Ptr = std::unique_ptr<X509, X509Free>;
 
 // Parses the first certificate of a PEM text; fails with kUnusablePinText.
 Result<X509Ptr> parse_pinned_certificate(std::string_view pem);
+
+// The SHA-256 digest of the certificate's DER form as upper-case hex pairs
+// joined by ":", the form certificate viewers show.
+Result<std::string> certificate_fingerprint(std::string_view pem);
 
 }  // namespace kx::net

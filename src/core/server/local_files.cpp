@@ -29,15 +29,15 @@ Status write_all(int fd, std::string_view data) {
 }
 
 // A new file beside `path` under a random hidden name, so that it is on the same
-// file system and can be renamed over `path`. Created with mode 0666 so that the
-// umask decides, as for any file the user saves.
-UniqueFd create_beside(const std::filesystem::path& path, std::filesystem::path& temp) {
+// file system and can be renamed over `path`. Always a new file, so its mode is
+// the one given: 0666 lets the umask decide, as for any file the user saves.
+UniqueFd create_beside(const std::filesystem::path& path, std::filesystem::path& temp, mode_t mode) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         char suffix[17];
         std::snprintf(suffix, sizeof suffix, "%016llx",
                       (static_cast<unsigned long long>(randombytes_random()) << 32) | randombytes_random());
         temp = path.parent_path() / ("." + path.filename().string() + "." + suffix + ".tmp");
-        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd || errno != EEXIST) return fd;
     }
     return UniqueFd();
@@ -58,9 +58,9 @@ std::filesystem::path downloads_dir() {
     return dir;
 }
 
-Status write_file_bytes(const std::filesystem::path& path, std::string_view data) {
+Status write_file_bytes(const std::filesystem::path& path, std::string_view data, FileAccess access) {
     std::filesystem::path temp;
-    UniqueFd fd = create_beside(path, temp);
+    UniqueFd fd = create_beside(path, temp, access == FileAccess::OwnerOnly ? 0600 : 0666);
     if (!fd) return errno_error();
     auto discard = [&temp](Error error) {
         ::unlink(temp.c_str());

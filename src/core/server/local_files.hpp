@@ -16,7 +16,10 @@ std::filesystem::path downloads_dir();
 // in the same folder, are flushed to disk, and the new file is then renamed over
 // `path`, so that a reader sees the old file or the whole new one and a failed
 // write leaves the old file as it was. Parent folders are not created. Fails with
-// the file system's error text alone.
-Status write_file_bytes(const std::filesystem::path& path, std::string_view data);
+// the file system's error text alone. An OwnerOnly file is mode 0600 from its
+// first byte, also when it replaces a file with wider rights.
+enum class FileAccess { Shared, OwnerOnly };
+Status write_file_bytes(const std::filesystem::path& path, std::string_view data,
+                        FileAccess access = FileAccess::Shared);
 
 }  // namespace kx::server

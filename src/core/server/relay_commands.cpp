@@ -122,8 +122,9 @@ Result<std::string> save_and_open_pdf(CommandContext& ctx, std::string filename,
     return path.string();
 }
 
+// The files written this way carry secrets (an agent's key), so only their owner may read them.
 Result<void> write_file(CommandContext&, std::string path, std::string content) {
-    if (auto written = write_file_bytes(path, content); !written) {
+    if (auto written = write_file_bytes(path, content, FileAccess::OwnerOnly); !written) {
         return fail("Failed to write " + path + ": " + written.error_text());
     }
     return {};

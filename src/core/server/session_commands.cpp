@@ -152,4 +152,11 @@ Result<Json> get_connection_info(CommandContext& ctx) {
     return Json{{"server_url", (*config)->server_url}, {"server_port", (*config)->server_port}};
 }
 
+Result<std::string> get_pin_fingerprint(CommandContext& ctx) {
+    auto pin = ctx.state.with([](AppStateFields& f) { return f.server_pin; });
+    if (!pin) return pin.error();
+    if (!*pin) return std::string();
+    return net::certificate_fingerprint(**pin);
+}
+
 }  // namespace kx::server

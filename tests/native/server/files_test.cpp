@@ -81,6 +81,19 @@ TEST_F(FilesTest, WriteFileCreatesOrReplacesTheFile) {
     EXPECT_EQ(read_file(path), "server=1.2.3.4\nkey=é\n");
 }
 
+TEST_F(FilesTest, WriteFileLeavesTheFileToItsOwnerOnly) {
+    const auto fresh = home.root() / "fresh.conf";
+    const auto wide = home.root() / "wide.conf";
+    std::ofstream(wide) << "old";
+    std::filesystem::permissions(wide, std::filesystem::perms(0666));
+    for (const auto& path : {fresh, wide}) {
+        ASSERT_TRUE(write_file(ctx, path.string(), "{\"auth_key\":\"k\"}").ok());
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << path;
+        EXPECT_EQ(read_file(path), "{\"auth_key\":\"k\"}");
+    }
+}
+
 TEST_F(FilesTest, WriteFileDoesNotCreateFolders) {
     const auto path = (home.root() / "no-such-folder" / "client.conf").string();
     auto result = write_file(ctx, path, "x");

@@ -1,5 +1,12 @@
-// Which server certificates an HTTPS call accepts, with and without a pin.
+// Which server certificates an HTTPS call accepts, with and without a pin, and
+// the pin's fingerprint as the console shows it.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "core/net/pinned_certificate.hpp"
 #include "core/server/relay_commands.hpp"
+#include "core/server/session_commands.hpp"
 #include "support/fixture.hpp"
 #include "support/tls_servers.hpp"
 
@@ -51,6 +58,39 @@ TEST_F(ServerModuleTest, AStoredPinThatCannotBeParsedFailsTheCallCleanly) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error_text(), "Request failed: the pinned server certificate cannot be parsed");
     EXPECT_TRUE(server.exchanges().empty());
+}
+
+// The fingerprint that the openssl tool reports for the same certificate.
+std::string openssl_fingerprint(const std::filesystem::path& folder, const std::string& pem) {
+    const auto file = folder / "pin.pem";
+    std::ofstream(file) << pem;
+    const std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + file.string() + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    char line[256] = {};
+    if (!pipe || !std::fgets(line, sizeof line, pipe.get())) return "";
+    std::string text(line);
+    text = text.substr(text.find('=') + 1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+TEST_F(ServerModuleTest, ThePinsFingerprintIsItsSha256) {
+    const std::string& pem = test_certificates().pinned_server.cert_pem;
+    use_server(1, "test-token", pem);
+    auto fingerprint = server::get_pin_fingerprint(ctx);
+    ASSERT_TRUE(fingerprint.ok()) << fingerprint.error_text();
+    EXPECT_EQ(*fingerprint, openssl_fingerprint(home.root(), pem));
+    EXPECT_EQ(fingerprint->size(), 32u * 3 - 1);
+    EXPECT_NE(*fingerprint, *net::certificate_fingerprint(test_certificates().other_server.cert_pem));
+}
+
+TEST_F(ServerModuleTest, WithoutAPinThereIsNoFingerprintAndABadPinFails) {
+    use_server(1, "test-token", std::nullopt);
+    EXPECT_EQ(*server::get_pin_fingerprint(ctx), "");
+    use_server(1, "test-token", "-----BEGIN CERTIFICATE-----\nnot base64\n-----END CERTIFICATE-----\n");
+    auto result = server::get_pin_fingerprint(ctx);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_text(), net::kUnusablePinText);
 }
 
 }  // namespace

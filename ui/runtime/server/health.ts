@@ -8,6 +8,15 @@ export interface Health {
   version: string;
   status: string;
   dbConnected: boolean;
+  /** The server machine's disk, when the answer carries its size. */
+  disk?: DiskFigures;
+}
+
+export interface DiskFigures {
+  totalGb: number;
+  usedGb: number;
+  freeGb: number;
+  screenshotsMb: number;
 }
 
 /** The health record; an answer that is not a record fails the load. */
@@ -18,6 +27,15 @@ export function readHealth(answer: unknown): Health {
     version: textOf(answer.version),
     status: textOf(answer.status),
     dbConnected: flagOf(answer.db_connected),
+    disk:
+      numberOf(answer.disk_total_gb) > 0
+        ? {
+            totalGb: numberOf(answer.disk_total_gb),
+            usedGb: numberOf(answer.disk_used_gb),
+            freeGb: numberOf(answer.disk_free_gb),
+            screenshotsMb: numberOf(answer.screenshots_size_mb),
+          }
+        : undefined,
   };
 }
 

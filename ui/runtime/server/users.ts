@@ -1,5 +1,5 @@
 // Monitored users ("/api/users"): one per agent installation.
-import { apiGet } from '../api';
+import { apiGet, apiPost } from '../api';
 import { withQuery } from './query';
 import { flagOf, requireList, textOf, type Item } from './read';
 
@@ -19,6 +19,7 @@ export interface UserRecord {
   ramInfo: string;
   lastActive: string;
   registeredAt: string;
+  screenshotsDisabled: boolean;
 }
 
 export function readUser(item: Item): UserRecord {
@@ -37,6 +38,7 @@ export function readUser(item: Item): UserRecord {
     ramInfo: textOf(item.ram_info),
     lastActive: textOf(item.last_active),
     registeredAt: textOf(item.registered_at),
+    screenshotsDisabled: flagOf(item.screenshots_disabled),
   };
 }
 
@@ -55,3 +57,7 @@ export function loadUsers({ includeDismissed = false } = {}): Promise<UserRecord
   ]);
   return apiGet(endpoint).then(readUsers);
 }
+
+/** Switches screenshot capture of one agent off (`disabled` true) or on. */
+export const setScreenshotsDisabled = (id: string, disabled: boolean): Promise<unknown> =>
+  apiPost('/api/users/toggle-screenshots', { id, disabled });
