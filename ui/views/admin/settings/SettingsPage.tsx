@@ -13,6 +13,7 @@ import { defaultStorageConfig, loadStorageUsage, type ScreenshotForecast, type S
 import type { UserRecord } from '../../../runtime/server/users';
 import { usePermissions } from '../../../runtime/session';
 import { AdminsSection } from './admins/AdminsSection';
+import { AssistantSettingsSection } from './assistant/AssistantSettingsSection';
 import { DangerZone } from './admins/DangerZone';
 import { AgentsSection } from './agents/AgentsSection';
 import { ClientConfigSection } from './agents/ClientConfigSection';
@@ -140,6 +141,7 @@ export function SettingsPage() {
       <StatusesSection statuses={page.statuses} onChange={(statuses) => setPage((current) => ({ ...current, statuses }))} disabled={!canEdit} />
       <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} connection={page.connection} onGenerated={() => setSaveState('saved')} />
       <NotificationsSection {...general} />
+      {isSuper && <AssistantSettingsSection />}
       {isSuper && <DangerZone />}
       <ServerUpdatesCard />
       <AboutSection version={__KORVANE_VERSION__} build={__KORVANE_BUILD_ID__} serverVersion={health?.version ?? ''} />
