@@ -1,5 +1,5 @@
 // Monitored users ("/api/users"): one per agent installation.
-import { apiGet } from '../api';
+import { apiGet, apiPost } from '../api';
 import { withQuery } from './query';
 import { flagOf, requireList, textOf, type Item } from './read';
 
@@ -55,3 +55,11 @@ export function loadUsers({ includeDismissed = false } = {}): Promise<UserRecord
   ]);
   return apiGet(endpoint).then(readUsers);
 }
+
+/** Renames a user and sets its group ("" unassigns it). */
+export const updateUser = (id: string, displayName: string, groupId: string): Promise<unknown> =>
+  apiPost('/api/users/update', { id, display_name: displayName, group_id: groupId });
+
+/** Dismisses a user (hidden from active lists) or restores it. */
+export const setUserDismissed = (id: string, dismissed: boolean): Promise<unknown> =>
+  apiPost('/api/users/dismiss', { id, dismissed });
