@@ -41,9 +41,10 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
     for (const Case& c : {Case{"Q1/2024: sales?.pdf", "Q12024 sales.pdf"},
                           Case{"a\"b*c<d>e\\f|g", "abcdefg"},
                           Case{"???", "report.pdf"},
-                          Case{"  \t", "report.pdf"},
+                          // The same name again is saved beside the first one.
+                          Case{"  \t", "report (1).pdf"},
                           Case{" kept spaces ", " kept spaces "},
-                          Case{"", "report.pdf"}}) {
+                          Case{"", "report (2).pdf"}}) {
         auto result = save_and_open_pdf(ctx, c.filename, server::encode_base64("%PDF-1.7 " + c.filename));
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(*result, (downloads() / c.saved_as).string());
