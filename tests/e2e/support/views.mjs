@@ -3,7 +3,7 @@ import { click } from './console.mjs';
 
 /** Opens a page from the sidebar and waits for its first load to finish. */
 export async function openPage(program, id) {
-  await click(program, `[data-page="${id}"]`);
+  await click(program, `.sidebar [data-page="${id}"]`);
   await program.waitFor((view) => {
     const node = document.querySelector(`[data-testid="view-${view}"]`);
     return node && node.dataset.state !== 'loading';
