@@ -27,6 +27,10 @@ import { ActivityLog } from '../views/data/activitylog/ActivityLog';
 import { Files } from '../views/data/files/Files';
 import { Keylog } from '../views/data/keylog/Keylog';
 import { Screenshots } from '../views/data/screenshots/Screenshots';
+import { Groups } from '../views/people/groups/Groups';
+import { Policies } from '../views/people/policies/Policies';
+import { Users } from '../views/people/users/Users';
+import { Reports } from '../views/reports/Reports';
 
 export type PageGroup = 'main' | 'data' | 'people' | 'system' | 'assistant';
 
@@ -54,10 +58,10 @@ export const pages = [
   page('screenshots', 'data', ScreenshotsIcon, Screenshots),
   page('keylogger', 'data', KeyboardIcon, Keylog),
   page('files', 'data', FileTransferIcon, Files),
-  page('users', 'people', UsersIcon),
-  page('groups', 'people', GroupsIcon),
-  page('policies', 'people', ShieldIcon),
-  page('reports', 'system', ReportIcon),
+  page('users', 'people', UsersIcon, Users),
+  page('groups', 'people', GroupsIcon, Groups),
+  page('policies', 'people', ShieldIcon, Policies),
+  page('reports', 'system', ReportIcon, Reports),
   page('activitylog', 'system', ActivityIcon, ActivityLog),
   page('settings', 'system', GearIcon, SettingsPage),
   page('ai', 'assistant', RobotIcon, AssistantPage),

@@ -437,6 +437,8 @@ export const en: Dictionary = {
   'reports.card.size': '{{size}} KB',
   'reports.card.periodLabel': 'Period: {{from}} → {{to}}',
   'reports.card.created': 'Created {{date}}',
+  'reports.notice.saved': 'Saved to {{file}}',
+  'reports.notice.downloadError': 'Download error: {{err}}',
 
   'activitylog.title': 'Activity Log',
   'activitylog.subtitle': 'System events and admin actions',

@@ -437,6 +437,8 @@ export const es: Dictionary = {
   'reports.card.size': '{{size}} KB',
   'reports.card.periodLabel': 'Período: {{from}} → {{to}}',
   'reports.card.created': 'Creado el {{date}}',
+  'reports.notice.saved': 'Guardado en {{file}}',
+  'reports.notice.downloadError': 'Error de descarga: {{err}}',
 
   'activitylog.title': 'Registro de actividad',
   'activitylog.subtitle': 'Eventos del sistema y acciones de administradores',

@@ -140,7 +140,7 @@ export const translationKeys = [
   'reports.modal.quickCustom', 'reports.modal.generateBtn', 'reports.modal.errorNoTarget',
   'reports.modal.errorRange', 'reports.confirmDelete.title', 'reports.confirmDelete.message',
   'reports.confirmDelete.confirm', 'reports.card.size', 'reports.card.periodLabel',
-  'reports.card.created',
+  'reports.card.created', 'reports.notice.saved', 'reports.notice.downloadError',
   // activitylog
   'activitylog.title', 'activitylog.subtitle', 'activitylog.search', 'activitylog.empty',
   'activitylog.filter.allTypes', 'activitylog.field.time', 'activitylog.field.type',

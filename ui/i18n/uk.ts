@@ -441,6 +441,8 @@ export const uk: Dictionary = {
   'reports.card.size': '{{size}} КБ',
   'reports.card.periodLabel': 'Період: {{from}} → {{to}}',
   'reports.card.created': 'Створено {{date}}',
+  'reports.notice.saved': 'Збережено в {{file}}',
+  'reports.notice.downloadError': 'Помилка завантаження: {{err}}',
 
   'activitylog.title': 'Журнал подій',
   'activitylog.subtitle': 'Системні події та дії адміністраторів',

@@ -338,3 +338,19 @@ export const GlobeIcon = icon(
     <path d="M3 12h18M12 3a14 14 0 0 1 0 18M12 3a14 14 0 0 0 0 18" />
   </>,
 );
+
+// List actions
+
+export const PencilIcon = icon(<path d="M4 20h4L19 9a2.8 2.8 0 0 0-4-4L4 16v4zM13.5 6.5l4 4" />, { size: 16 });
+
+export const RestoreIcon = icon(<path d="M4 12a8 8 0 1 0 2.4-5.7M4 4v4.5h4.5" />, { size: 16 });
+
+export const PlusIcon = icon(<path d="M12 5v14M5 12h14" />, { size: 16 });
+
+export const NoEntryIcon = icon(
+  <>
+    <circle cx="12" cy="12" r="8.5" />
+    <path d="M6 6l12 12" />
+  </>,
+  { size: 14 },
+);

@@ -61,11 +61,9 @@ Result<std::string> fetch_file(CommandContext& ctx, const std::string& endpoint,
     return std::move(response->body);
 }
 
-// A path is used as given; a bare name goes into the Downloads folder.
-std::filesystem::path download_target(const std::string& save_path) {
-    if (save_path.find_first_of("/\\") != std::string::npos) return save_path;
-    return downloads_dir() / (save_path.empty() ? kDefaultFileName : save_path);
-}
+// A save path with a folder in it is a path of the user's choice; a bare name is
+// a name in the Downloads folder.
+bool names_a_folder(const std::string& save_path) { return save_path.find_first_of("/\\") != std::string::npos; }
 
 std::string clean_file_name(std::string name) {
     std::erase_if(name, [](char c) { return kForbiddenNameChars.find(c) != std::string_view::npos; });
@@ -105,21 +103,29 @@ Result<std::string> api_get_image(CommandContext& ctx, std::string endpoint) {
 Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint, std::string save_path) {
     auto file = fetch_file(ctx, endpoint, "Download failed: ", "Download error: ");
     if (!file) return file.error();
-    auto path = download_target(save_path);
-    if (auto written = write_file_bytes(path, *file); !written) {
-        return fail("Failed to save file to " + path.string() + ": " + written.error_text());
+    if (names_a_folder(save_path)) {
+        if (auto written = write_file_bytes(save_path, *file); !written) {
+            return fail("Failed to save file to " + save_path + ": " + written.error_text());
+        }
+        open_saved_file(ctx, save_path);
+        return save_path;
     }
-    open_saved_file(ctx, path);
-    return path.string();
+    // Into the Downloads folder, never over a file that is already there.
+    const auto dir = downloads_dir();
+    const std::string name = save_path.empty() ? kDefaultFileName : save_path;
+    auto path = write_new_file(dir, name, *file);
+    if (!path) return fail("Failed to save file to " + (dir / name).string() + ": " + path.error_text());
+    open_saved_file(ctx, *path);
+    return path->string();
 }
 
 Result<std::string> save_and_open_pdf(CommandContext& ctx, std::string filename, std::string data_base64) {
     auto bytes = decode_base64(data_base64);
     if (!bytes) return fail("Invalid base64: " + bytes.error_text());
-    auto path = downloads_dir() / clean_file_name(std::move(filename));
-    if (auto written = write_file_bytes(path, *bytes); !written) return fail("Failed to save: " + written.error_text());
-    open_saved_file(ctx, path);
-    return path.string();
+    auto path = write_new_file(downloads_dir(), clean_file_name(std::move(filename)), *bytes);
+    if (!path) return fail("Failed to save: " + path.error_text());
+    open_saved_file(ctx, *path);
+    return path->string();
 }
 
 // The files written this way carry secrets (an agent's key), so only their owner may read them.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -51,8 +52,43 @@ fs::path secrets_dir() {
     return xdg_dir("XDG_DATA_HOME", ".local/share") / kAppFolder;
 }
 
+std::optional<fs::path> user_dir_entry(std::string_view text, std::string_view name, const fs::path& home) {
+    const std::string key = "XDG_" + std::string(name) + "_DIR=";
+    std::optional<fs::path> found;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.starts_with(key)) continue;
+        line.remove_prefix(key.size());
+        if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
+        line = line.substr(1, line.size() - 2);
+        // The file escapes '"', '\\' and '$' with a backslash.
+        std::string value;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            value += line[i];
+        }
+        // "$HOME" alone means the folder is switched off; a relative value is invalid.
+        if (value.find('\0') != std::string::npos) found.reset();
+        else if (value.starts_with("$HOME/") && value.size() > 6) found = home / value.substr(6);
+        else if (value.starts_with('/')) found = fs::path(value);
+        else found.reset();
+    }
+    return found;
+}
+
 fs::path downloads_dir() {
     if (auto profile = env_path("USERPROFILE")) return *profile / "Downloads";
+    // Read afresh each time, so a change the user makes applies to the next save.
+    constexpr std::streamsize kUserDirsLimit = 64 * 1024;
+    std::ifstream in(xdg_dir("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", std::ios::binary);
+    std::string text(kUserDirsLimit, '\0');
+    in.read(text.data(), kUserDirsLimit);
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (auto download = user_dir_entry(text, "DOWNLOAD", home_dir())) return *download;
     return settings_dir() / "Downloads";
 }
 

@@ -11,6 +11,7 @@
 
 #include "build_settings.hpp"
 #include "core/server/base64.hpp"
+#include "core/server/local_files.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/settings/settings_store.hpp"
 #include "support/fixture.hpp"
@@ -40,9 +41,10 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
     for (const Case& c : {Case{"Q1/2024: sales?.pdf", "Q12024 sales.pdf"},
                           Case{"a\"b*c<d>e\\f|g", "abcdefg"},
                           Case{"???", "report.pdf"},
-                          Case{"  \t", "report.pdf"},
+                          // The same name again is saved beside the first one.
+                          Case{"  \t", "report (1).pdf"},
                           Case{" kept spaces ", " kept spaces "},
-                          Case{"", "report.pdf"}}) {
+                          Case{"", "report (2).pdf"}}) {
         auto result = save_and_open_pdf(ctx, c.filename, server::encode_base64("%PDF-1.7 " + c.filename));
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(*result, (downloads() / c.saved_as).string());
@@ -51,11 +53,46 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
     }
 }
 
-TEST_F(FilesTest, AnExistingPdfIsReplaced) {
-    ASSERT_TRUE(save_and_open_pdf(ctx, "r.pdf", server::encode_base64("first version")).ok());
-    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("second"));
-    ASSERT_TRUE(result.ok());
-    EXPECT_EQ(read_file(*result), "second");
+TEST_F(FilesTest, AnExistingFileIsKeptAndTheNewOneNumbered) {
+    std::vector<std::string> saved;
+    for (const char* data : {"first", "second", "third"}) {
+        auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64(data));
+        ASSERT_TRUE(result.ok()) << result.error_text();
+        saved.push_back(*result);
+    }
+    EXPECT_EQ(saved, (std::vector<std::string>{(downloads() / "r.pdf").string(), (downloads() / "r (1).pdf").string(),
+                                               (downloads() / "r (2).pdf").string()}));
+    EXPECT_EQ(read_file(saved[0]), "first");
+    EXPECT_EQ(read_file(saved[2]), "third");
+    EXPECT_EQ(opener.paths(), saved);
+}
+
+TEST_F(FilesTest, NumberedNamesKeepTheExtension) {
+    struct Case {
+        const char* name;
+        const char* numbered;
+    };
+    for (const Case& c : {Case{"r.pdf", "r (3).pdf"}, Case{"archive.tar.gz", "archive.tar (3).gz"},
+                          Case{"README", "README (3)"}, Case{".hidden", ".hidden (3)"}, Case{"Звіт.pdf", "Звіт (3).pdf"}}) {
+        EXPECT_EQ(server::numbered_name(c.name, 3), c.numbered) << c.name;
+    }
+}
+
+TEST_F(FilesTest, ASavedFileHasTheUsersDefaultPermissions) {
+    const mode_t previous = ::umask(027);
+    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("x"));
+    ::umask(previous);
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(std::filesystem::status(*result).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+}
+
+TEST_F(FilesTest, WithoutUserProfileTheXdgDownloadFolderIsUsed) {
+    ::unsetenv("USERPROFILE");
+    std::ofstream(home.root() / "XDG_CONFIG_HOME" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
+    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("x"));
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(*result, (home.root() / "HOME" / "Téléchargements" / "r.pdf").string());
 }
 
 TEST_F(FilesTest, PdfDataMustBeCanonicalBase64) {

@@ -1,6 +1,8 @@
 // The relay commands against a real HTTPS server on loopback.
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/server/base64.hpp"
 #include "core/server/relay_commands.hpp"
@@ -147,6 +149,23 @@ TEST_F(RelayTest, DownloadsGoWhereSavePathSays) {
         EXPECT_EQ(read_file(c.expected), "file bytes " + c.save_path);
         EXPECT_EQ(opener.paths().back(), c.expected.string());
     }
+}
+
+TEST_F(RelayTest, ADownloadIntoTheDownloadsFolderNeverReplacesAFile) {
+    const auto downloads = home.root() / "USERPROFILE" / "Downloads";
+    const auto chosen = home.root() / "chosen.pdf";
+    std::vector<std::string> saved;
+    for (const std::string& save_path : {std::string("m.pdf"), std::string("m.pdf"), chosen.string(), chosen.string()}) {
+        serve({200, "bytes " + std::to_string(saved.size()), "application/pdf"});
+        auto result = api_download_file(ctx, "/api/f", save_path);
+        ASSERT_TRUE(result.ok()) << result.error_text();
+        saved.push_back(*result);
+    }
+    // A path of the user's choice is replaced, as asked.
+    EXPECT_EQ(saved, (std::vector<std::string>{(downloads / "m.pdf").string(), (downloads / "m (1).pdf").string(),
+                                               chosen.string(), chosen.string()}));
+    EXPECT_EQ(read_file(downloads / "m.pdf"), "bytes 0");
+    EXPECT_EQ(read_file(chosen), "bytes 3");
 }
 
 TEST_F(RelayTest, ADownloadThatCannotBeWrittenSaysWhere) {

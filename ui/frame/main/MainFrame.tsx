@@ -1,4 +1,3 @@
-import { NoticeHost } from '../../runtime/controls/NoticeHost';
 import { pageOf, type PageId } from '../pages';
 import { Header } from './Header';
 import { Sidebar } from './Sidebar';
@@ -27,7 +26,6 @@ export function MainFrame({ username, page, onNavigate, onSignOut }: MainFramePr
           <View key={page} />
         </main>
       </div>
-      <NoticeHost />
     </div>
   );
 }

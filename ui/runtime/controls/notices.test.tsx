@@ -25,6 +25,15 @@ describe('notice store', () => {
     expect(changes).toHaveBeenCalledTimes(4);
   });
 
+  it('keeps a notice for its own lifetime when one is given', () => {
+    const store = createNoticeStore(5000);
+    store.notify({ kind: 'error', text: 'Download error: x', lifetimeMs: 6000 });
+    vi.advanceTimersByTime(5999);
+    expect(texts(store)).toEqual(['Download error: x']);
+    vi.advanceTimersByTime(1);
+    expect(texts(store)).toEqual([]);
+  });
+
   it('lets the oldest give way when too many are shown', () => {
     const store = createNoticeStore();
     const all = Array.from({ length: noticeLimits.shown + 2 }, (_, i) => `n${i}`);

@@ -17,7 +17,8 @@ export const noticeLimits = {
 } as const;
 
 export interface NoticeStore {
-  notify(notice: { kind: NoticeKind; text: string }): number;
+  /** Shows a notice for `lifetimeMs`, or the store's default lifetime. */
+  notify(notice: { kind: NoticeKind; text: string; lifetimeMs?: number }): number;
   dismiss(id: number): void;
   snapshot(): readonly Notice[];
   subscribe(listener: () => void): () => void;
@@ -43,11 +44,11 @@ export function createNoticeStore(lifetimeMs: number = noticeLimits.lifetimeMs):
   };
 
   return {
-    notify({ kind, text }) {
+    notify({ kind, text, lifetimeMs: shownFor = lifetimeMs }) {
       const id = nextId++;
       notices.slice(0, Math.max(0, notices.length - noticeLimits.shown + 1)).forEach((old) => dismiss(old.id));
       notices = [...notices, { id, kind, text: bounded(String(text)) }];
-      timers.set(id, setTimeout(() => dismiss(id), lifetimeMs));
+      timers.set(id, setTimeout(() => dismiss(id), shownFor));
       listeners.forEach((listener) => listener());
       return id;
     },

@@ -1,5 +1,5 @@
 // Groups of monitored users with their working schedule ("/api/groups").
-import { apiGet } from '../api';
+import { apiGet, apiPost } from '../api';
 import { isRecord } from '../records';
 import { flagOf, numberOf, requireList, textOf, type Item } from './read';
 
@@ -57,3 +57,17 @@ export function readGroup(item: Item): GroupRecord {
 export const readGroups = (answer: unknown): GroupRecord[] => requireList(answer, 'groups', readGroup);
 
 export const loadGroups = (): Promise<GroupRecord[]> => apiGet('/api/groups').then(readGroups);
+
+export interface GroupFields {
+  name: string;
+  work_start: number;
+  work_end: number;
+  work_days: boolean[];
+  user_ids: string[];
+}
+
+export const createGroup = (fields: GroupFields): Promise<unknown> => apiPost('/api/groups/create', fields);
+
+export const updateGroup = (id: string, fields: GroupFields): Promise<unknown> => apiPost('/api/groups/update', { id, ...fields });
+
+export const deleteGroup = (id: string): Promise<unknown> => apiPost('/api/groups/delete', { id });

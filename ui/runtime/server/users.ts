@@ -61,3 +61,11 @@ export function loadUsers({ includeDismissed = false } = {}): Promise<UserRecord
 /** Switches screenshot capture of one agent off (`disabled` true) or on. */
 export const setScreenshotsDisabled = (id: string, disabled: boolean): Promise<unknown> =>
   apiPost('/api/users/toggle-screenshots', { id, disabled });
+
+/** Renames a user and sets its group ("" unassigns it). */
+export const updateUser = (id: string, displayName: string, groupId: string): Promise<unknown> =>
+  apiPost('/api/users/update', { id, display_name: displayName, group_id: groupId });
+
+/** Dismisses a user (hidden from active lists) or restores it. */
+export const setUserDismissed = (id: string, dismissed: boolean): Promise<unknown> =>
+  apiPost('/api/users/dismiss', { id, dismissed });

@@ -1,0 +1,28 @@
+import './Switch.css';
+
+export interface SwitchProps {
+  checked: boolean;
+  onChange: (checked: boolean) => void;
+  label?: string;
+  disabled?: boolean;
+  testId?: string;
+}
+
+/** An on/off switch, with its label on the right when given. */
+export function Switch({ checked, onChange, label, disabled = false, testId }: SwitchProps) {
+  return (
+    <label className={`kx-switch ${disabled ? 'is-disabled' : ''}`}>
+      <input
+        type="checkbox"
+        role="switch"
+        className="kx-switch__input"
+        checked={checked}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.checked)}
+        data-testid={testId}
+      />
+      <span className="kx-switch__track" aria-hidden />
+      {label && <span className="kx-switch__label">{label}</span>}
+    </label>
+  );
+}

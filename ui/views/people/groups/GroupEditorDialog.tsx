@@ -1,0 +1,120 @@
+// The group editor: name, working hours, working days and members.
+import { useI18n } from '../../../i18n';
+import { Dialog } from '../../../runtime/controls/Dialog';
+import { Dot } from '../../../runtime/controls/Dot';
+import { Select } from '../../../runtime/controls/Select';
+import type { GroupMember } from '../../../runtime/server/groups';
+import { availableUsers, dayKeys, canSaveGroup, hourTexts, minuteTexts, type GroupEditor, type GroupsData } from './groupsModel';
+
+interface Props {
+  editor: GroupEditor;
+  data: GroupsData;
+  onChange: (editor: GroupEditor) => void;
+  onSave: (editor: GroupEditor) => void;
+  onClose: () => void;
+}
+
+const hourOptions = hourTexts.map((value) => ({ value, label: value }));
+const minuteOptions = minuteTexts.map((value) => ({ value: value as string, label: value }));
+
+function TimeField({ label, value, onChange, testId }: { label: string; value: string; onChange: (value: string) => void; testId: string }) {
+  const [hours, minutes] = value.split(':');
+  return (
+    <div className="field">
+      <span className="field__label">{label}</span>
+      <div className="groups-time">
+        <Select size="sm" value={hours} onChange={(next) => onChange(`${next}:${minutes}`)} options={hourOptions} testId={`${testId}-hours`} />
+        <span>:</span>
+        <Select size="sm" value={minutes} onChange={(next) => onChange(`${hours}:${next}`)} options={minuteOptions} testId={`${testId}-minutes`} />
+      </div>
+    </div>
+  );
+}
+
+export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: Props) {
+  const { t } = useI18n();
+  const available = availableUsers(data, editor);
+  const memberRow = (user: GroupMember, action: () => void, label: string, testId: string) => (
+    <div className="groups-member" key={user.id}>
+      <Dot tone={user.online ? 'online' : 'idle'} />
+      <span className="groups-member__name">{user.name}</span>
+      <span className="groups-member__host">{user.hostname}</span>
+      <button type="button" className="kx-link-button" onClick={action} data-testid={testId} data-user-id={user.id}>
+        {label}
+      </button>
+    </div>
+  );
+
+  return (
+    <Dialog
+      title={t(editor.id === null ? 'groups.modal.createTitle' : 'groups.modal.editTitle')}
+      onClose={onClose}
+      size="lg"
+      testId="group-editor"
+      footer={
+        <>
+          <button type="button" className="button button--secondary" onClick={onClose} data-testid="group-editor-cancel">
+            {t('groups.modal.cancel')}
+          </button>
+          <button type="button" className="button button--primary" disabled={!canSaveGroup(editor)} onClick={() => onSave(editor)} data-testid="group-editor-save">
+            {t(editor.id === null ? 'groups.modal.create' : 'groups.modal.save')}
+          </button>
+        </>
+      }
+    >
+      <div className="form-stack">
+        <label className="field">
+          <span className="field__label">{t('groups.modal.name')}</span>
+          <input
+            className="input"
+            value={editor.name}
+            maxLength={200}
+            placeholder={t('groups.modal.namePh')}
+            onChange={(event) => onChange({ ...editor, name: event.target.value })}
+            data-autofocus
+            data-testid="group-editor-name"
+          />
+        </label>
+        <div className="field-row">
+          <TimeField label={t('groups.modal.workStart')} value={editor.start} onChange={(start) => onChange({ ...editor, start })} testId="group-start" />
+          <TimeField label={t('groups.modal.workEnd')} value={editor.end} onChange={(end) => onChange({ ...editor, end })} testId="group-end" />
+        </div>
+        <div className="field">
+          <span className="field__label">{t('groups.modal.workDays')}</span>
+          <div className="groups-days">
+            {dayKeys.map((key, index) => (
+              <button
+                key={key}
+                type="button"
+                className={`groups-day groups-day--toggle ${editor.days[index] ? 'is-on' : ''}`}
+                aria-pressed={editor.days[index]}
+                onClick={() => onChange({ ...editor, days: editor.days.map((on, day) => (day === index ? !on : on)) })}
+                data-testid={`group-day-${index}`}
+              >
+                {t(key)}
+              </button>
+            ))}
+          </div>
+        </div>
+        {editor.members.length > 0 && (
+          <div className="field">
+            <span className="field__label">{t('groups.modal.inGroup', { count: editor.members.length })}</span>
+            <div className="groups-members" data-testid="group-members">
+              {editor.members.map((user) =>
+                memberRow(user, () => onChange({ ...editor, members: editor.members.filter((other) => other.id !== user.id) }), t('groups.modal.remove'), 'group-member-remove'),
+              )}
+            </div>
+          </div>
+        )}
+        {available.length > 0 && (
+          <div className="field">
+            <span className="field__label">{t('groups.modal.available', { count: available.length })}</span>
+            <div className="groups-members" data-testid="group-available">
+              {available.map((user) => memberRow(user, () => onChange({ ...editor, members: [...editor.members, user] }), t('groups.modal.add'), 'group-member-add'))}
+            </div>
+          </div>
+        )}
+      </div>
+    </Dialog>
+  );
+}
