@@ -21,6 +21,7 @@ import {
 import type { Permissions } from '../runtime/permissions';
 import { AssistantPage } from '../views/assistant/AssistantPage';
 import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
+import { Monitoring } from '../views/monitoring/timeline/Monitoring';
 import { placeholderView } from '../views/PagePlaceholder';
 import { ActivityLog } from '../views/data/activitylog/ActivityLog';
 import { Files } from '../views/data/files/Files';
@@ -49,7 +50,7 @@ function page<Id extends LabelledId>(id: Id, group: PageGroup, icon: IconCompone
 export const pages = [
   page('dashboard', 'main', DashboardIcon, Dashboard),
   page('analytics', 'main', AnalyticsIcon),
-  page('monitoring', 'main', MonitoringIcon),
+  page('monitoring', 'main', MonitoringIcon, Monitoring),
   page('screenshots', 'data', ScreenshotsIcon, Screenshots),
   page('keylogger', 'data', KeyboardIcon, Keylog),
   page('files', 'data', FileTransferIcon, Files),
