@@ -20,6 +20,7 @@ import {
 } from '../runtime/icons';
 import type { Permissions } from '../runtime/permissions';
 import { AssistantPage } from '../views/assistant/AssistantPage';
+import { Analytics } from '../views/monitoring/analytics/Analytics';
 import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
 import { Monitoring } from '../views/monitoring/timeline/Monitoring';
 import { placeholderView } from '../views/PagePlaceholder';
@@ -49,7 +50,7 @@ function page<Id extends LabelledId>(id: Id, group: PageGroup, icon: IconCompone
 /** Every page, in sidebar order. */
 export const pages = [
   page('dashboard', 'main', DashboardIcon, Dashboard),
-  page('analytics', 'main', AnalyticsIcon),
+  page('analytics', 'main', AnalyticsIcon, Analytics),
   page('monitoring', 'main', MonitoringIcon, Monitoring),
   page('screenshots', 'data', ScreenshotsIcon, Screenshots),
   page('keylogger', 'data', KeyboardIcon, Keylog),
