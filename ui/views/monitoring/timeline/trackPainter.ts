@@ -86,9 +86,9 @@ export function paintBase(ctx: CanvasRenderingContext2D, view: Viewport, scene: 
     ctx.setLineDash([]);
   }
 
-  // Rows that reach into the canvas; every block of a type is one path, filled and stroked once.
-  const firstRow = Math.max(0, Math.floor(view.top / rowHeight));
-  const lastRow = Math.floor((view.top + view.height) / rowHeight);
+  // Rows whose blocks reach into the canvas; every block of a type is one path, filled and stroked once.
+  const firstRow = Math.max(0, Math.floor((view.top - blockTop - blockHeight) / rowHeight) + 1);
+  const lastRow = Math.ceil((view.top + view.height - blockTop) / rowHeight) - 1;
   const snap = (value: number) => Math.round(value * view.dpr) / view.dpr;
   let drawn = 0;
   for (const bucket of scene.buckets) {
@@ -100,7 +100,8 @@ export function paintBase(ctx: CanvasRenderingContext2D, view: Viewport, scene: 
       const start = bucket.starts[entry];
       const end = bucket.ends[entry];
       if (!(end > window.start && start < window.end)) continue;
-      const x = snap(xOf(Math.max(start, window.start)));
+      // A sliver at the right edge still gets its pixel inside the canvas.
+      const x = Math.min(snap(xOf(Math.max(start, window.start))), view.width - minBlockWidth);
       const width = Math.max(snap(xOf(Math.min(end, window.end))) - x, minBlockWidth);
       // Inset by half a pixel so that the 1 px border lies on whole pixels inside the block.
       ctx.rect(x + 0.5, row * rowHeight + blockTop - view.top + 0.5, width - 1, blockHeight - 1);
