@@ -1,0 +1,131 @@
+// Benchmark of the monitoring timeline in the real program: a reference server serving
+// one group of USERS users × BLOCKS blocks; the time from the day's answer reaching the
+// page to the first frame after the card's track is painted, and from the release of a
+// drag to the first frame after the zoomed redraw. Each is divided by the same blocks
+// drawn with one plain fillRect per block on a bare canvas of the track's size, in the
+// same page and run. It prints ratios; it asserts nothing.
+import { ReferenceServer } from '../../tests/e2e/support/reference_server.mjs';
+import { Program } from '../../tests/e2e/support/program.mjs';
+import { click, openConsole } from '../../tests/e2e/support/console.mjs';
+
+const users = Number(process.env.USERS ?? 500);
+const blocks = Number(process.env.BLOCKS ?? 60);
+const rounds = Number(process.env.ROUNDS ?? 5);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** In the page: records when the day's answer arrives and the time of every frame. */
+function instrument() {
+  const bridge = window.__korvane;
+  const invoke = bridge.invoke;
+  window.__bench = { answerAt: null, frames: [] };
+  bridge.invoke = (name, args) => {
+    const answer = invoke(name, args);
+    if (name === 'api_get' && String(args?.endpoint).startsWith('/api/monitoring/')) {
+      answer.then(() => (window.__bench.answerAt = performance.now()));
+    }
+    return answer;
+  };
+  const tick = () => {
+    window.__bench.frames.push(performance.now());
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+/**
+ * In the page: draws the blocks of the loaded day that overlap [start, end] with one fillStyle
+ * and fillRect per block on a bare canvas of the track's size, and resolves with the time from
+ * the start of drawing to the next frame.
+ */
+function bareCanvas(start, end) {
+  return new Promise((resolve) => {
+    const track = document.querySelector('[data-testid="timeline-track"]');
+    const { width } = track.getBoundingClientRect();
+    const height = track.clientHeight;
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.round(width * devicePixelRatio);
+    canvas.height = Math.round(height * devicePixelRatio);
+    canvas.style.cssText = `position:fixed;left:0;top:0;width:${width}px;height:${height}px;pointer-events:none`;
+    document.body.append(canvas);
+    const colors = { work: 'rgba(169, 235, 132, 0.18)', idle: '#131319' };
+    const t0 = performance.now();
+    const ctx = canvas.getContext('2d');
+    ctx.setTransform(devicePixelRatio, 0, 0, devicePixelRatio, 0, 0);
+    const scale = width / (end - start);
+    window.__bench.day.forEach((row, index) => {
+      for (const block of row) {
+        if (block.end <= start || block.start >= end) continue;
+        ctx.fillStyle = colors[block.block_type] ?? 'rgba(123, 104, 238, 0.22)';
+        ctx.fillRect((Math.max(block.start, start) - start) * scale, index * 32 + 6, (Math.min(block.end, end) - Math.max(block.start, start)) * scale, 20);
+      }
+    });
+    requestAnimationFrame(() => {
+      const elapsed = performance.now() - t0;
+      canvas.remove();
+      resolve(elapsed);
+    });
+  });
+}
+
+/** The first frame after the track's latest paint that followed `since` (page time). */
+async function waitForFrame(program, since) {
+  return program.waitFor((after) => {
+    const mark = performance.getEntriesByName('kx-timeline-paint').at(-1);
+    if (!mark || mark.startTime < after) return null;
+    const frame = window.__bench.frames.find((time) => time > mark.startTime);
+    return frame === undefined ? null : { paint: mark.startTime, frame };
+  }, { args: [since], timeout: 120000 });
+}
+
+const server = await ReferenceServer.start({ args: ['--monitoring-scale', `${users}x${blocks}`] });
+const program = await Program.start();
+try {
+  await openConsole(program, server);
+  await program.execute(instrument);
+  const firstPaint = [];
+  const bareFull = [];
+  const zoom = [];
+  const zoomFrames = [];
+  const bareZoom = [];
+  for (let round = 0; round < rounds; round++) {
+    await click(program, '.sidebar__item[data-page="dashboard"]');
+    await program.execute(() => (window.__bench.answerAt = null));
+    await click(program, '.sidebar__item[data-page="monitoring"]');
+    await program.waitFor(() => window.__bench.answerAt !== null, { timeout: 120000 });
+    const answerAt = await program.execute(() => window.__bench.answerAt);
+    const painted = await waitForFrame(program, answerAt);
+    firstPaint.push(painted.frame - answerAt);
+    if (round === 0) {
+      const day = await program.invoke('api_get', { endpoint: `/api/monitoring/${new Date().toISOString().slice(0, 10)}` });
+      await program.execute((rows) => (window.__bench.day = rows), day.value.groups.flatMap((group) => group.users.map((user) => user.activities)));
+    }
+    bareFull.push(await program.run(bareCanvas, 0, 86400));
+
+    // A drag over the middle half of the track, released in the page so the time is read there.
+    const released = await program.execute(() => {
+      const track = document.querySelector('[data-testid="timeline-track"]');
+      const rect = track.getBoundingClientRect();
+      const at = (type, fraction) =>
+        track.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 0, clientX: rect.left + rect.width * fraction, clientY: rect.top + 2 }));
+      at('mousedown', 0.25);
+      at('mousemove', 0.75);
+      const t0 = performance.now();
+      at('mouseup', 0.75);
+      return t0;
+    });
+    const zoomed = await waitForFrame(program, released);
+    zoom.push(zoomed.frame - released);
+    zoomFrames.push(await program.execute((t0, frame) => window.__bench.frames.filter((time) => time > t0 && time <= frame).length, released, zoomed.frame));
+    bareZoom.push(await program.run(bareCanvas, 21600, 64800));
+    await click(program, '[data-testid="timeline-zoom-reset"]');
+  }
+  const drawn = await program.execute(() => Number(document.querySelector('[data-testid="timeline-track"]').dataset.drawn));
+  const ms = (value) => `${value.toFixed(1)} ms`;
+  console.log(`timeline benchmark: ${users} users x ${blocks} blocks, ${rounds} rounds, medians`);
+  console.log(`  track canvas shows ${drawn} blocks of the full day (rows in view); the bare canvas draws every block`);
+  console.log(`  first paint:  ${ms(median(firstPaint))}  bare fillRect ${ms(median(bareFull))}  ratio ${(median(firstPaint) / median(bareFull)).toFixed(2)}`);
+  console.log(`  drag zoom:    ${ms(median(zoom))}  bare fillRect ${ms(median(bareZoom))}  ratio ${(median(zoom) / median(bareZoom)).toFixed(2)}  frames ${median(zoomFrames)}`);
+} finally {
+  await program.stop();
+  await server.stop();
+}
