@@ -148,6 +148,8 @@ export class TrackCanvas {
         canvas.style.height = `${height}px`;
       }
     }
+    // The scale above the scroll box keeps clear of its scroll bar, so that ticks stay over their times.
+    scroller.parentElement?.style.setProperty('--timeline-gutter', `${scroller.offsetWidth - scroller.clientWidth}px`);
     const moved = changed || top !== this.view.top;
     this.view = { width, height, dpr, top };
     return moved;

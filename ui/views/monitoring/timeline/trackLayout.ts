@@ -4,7 +4,6 @@
 import type { ActivityBlock, TimelineUser } from '../../../runtime/server/monitoring';
 import type { TimeWindow } from './zoom';
 
-export const nameColumnWidth = 110;
 export const rowHeight = 32;
 /** A row's band starts 4 px below its top and is 24 px high; blocks sit 2 px into it. */
 export const bandTop = 4;
