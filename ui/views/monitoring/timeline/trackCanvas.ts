@@ -98,6 +98,18 @@ export class TrackCanvas {
     resize.observe(track);
     resize.observe(scroller);
     this.cleanups.push(() => resize.disconnect());
+    this.watchPixelRatio();
+  }
+
+  /** Redraws sharp when the window moves to a screen of another pixel ratio. */
+  private watchPixelRatio(): void {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    const changed = () => {
+      this.invalidate(true);
+      this.watchPixelRatio();
+    };
+    query.addEventListener('change', changed, { once: true });
+    this.cleanups.push(() => query.removeEventListener('change', changed));
   }
 
   private listen(target: EventTarget, type: string, handler: (event: Event) => void, options?: AddEventListenerOptions) {
