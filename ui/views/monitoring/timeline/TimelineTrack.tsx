@@ -29,7 +29,8 @@ export function TimelineTrack({ rows, window, workStart, workEnd, styleOf, scrol
     latest.current = callbacks;
   });
 
-  useLayoutEffect(() => {
+  // After the commit, when the refs of the card around the track (scroll box, badge) are set too.
+  useEffect(() => {
     const elements = {
       track: track.current!,
       stage: stage.current!,
