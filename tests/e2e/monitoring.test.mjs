@@ -22,9 +22,10 @@ async function waitForDay(program, date) {
   );
 }
 
-/** The track of a card in viewport pixels. */
+/** The track of a card in viewport pixels, the card scrolled to the top of the view first. */
 const trackRect = (program, id) =>
   program.execute((css) => {
+    document.querySelector(css).scrollIntoView({ block: 'start' });
     const { left, top, width } = document.querySelector(`${css} [data-testid="timeline-track"]`).getBoundingClientRect();
     return { left, top, width };
   }, card(id));
@@ -91,10 +92,26 @@ describe('monitoring', () => {
         rows: group.users.map((user) => user.name),
       })),
     );
-    // Each card drew its visible blocks on its canvas.
-    const drawn = await program.execute((css) => Number(document.querySelector(`${css} [data-testid="timeline-track"]`).dataset.drawn), card(sample.group.id));
-    assert.ok(drawn > 0);
+    // Each card draws the blocks of its rows on its canvas.
+    await program.waitFor(() => [...document.querySelectorAll('[data-testid="timeline-track"]')].every((track) => Number(track.dataset.drawn) > 0));
     await screenshot(program, 'monitoring-dark');
+  });
+
+  test('the cursor reads the time under the pointer', async () => {
+    const id = sample.group.id;
+    const rect = await trackRect(program, id);
+    const badge = `${card(id)} [data-testid="timeline-cursor-badge"]`;
+    const x = Math.round(rect.left + rect.width / 2);
+    await program.session.perform([
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [{ type: 'pointerMove', duration: 0, origin: 'viewport', x, y: Math.round(rect.top + 2) }],
+      },
+    ]);
+    await program.waitFor((css) => document.querySelector(css)?.hidden === false, { args: [badge] });
+    assert.equal(await text(program, badge), clock(Math.floor(((x - rect.left) / rect.width) * 86400)));
   });
 
   test('a drag across the track zooms and shows the window in the zoom bar', async () => {
@@ -108,8 +125,9 @@ describe('monitoring', () => {
     const end = Math.ceil(((x1 - rect.left) / rect.width) * 86400);
     await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
     assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
-    // A drag of 9 px changes nothing.
-    await drag(program, y, x0, x0 + 9);
+    // A drag of 9 px changes nothing (the zoom bar moved the track down).
+    const zoomedRect = await trackRect(program, id);
+    await drag(program, zoomedRect.top + 2, x0, x0 + 9);
     assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
     await click(program, `${card(id)} [data-testid="timeline-zoom-reset"]`);
     await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom"]`) === null, { args: [card(id)] });
