@@ -125,7 +125,9 @@ export function Analytics() {
               {workHoursText(figures.totalWorkHours)}
             </StatTile>
             <StatTile tone="info" icon={<ActivityIcon size={20} />} label={t('analytics.stat.avgStartEnd')} testId="analytics-avg-start-end">
-              {figures.avgStart} → {figures.avgEnd}
+              <span className="analytics-clock">
+                {figures.avgStart} → {figures.avgEnd}
+              </span>
             </StatTile>
             <StatTile tone="warning" icon={<AnalyticsIcon />} label={t('analytics.stat.productivity')} testId="analytics-productivity">
               {figures.productivityPct}%
