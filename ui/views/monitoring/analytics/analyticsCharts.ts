@@ -11,7 +11,6 @@ export interface SeriesNames {
 }
 
 const green = '#A9EB84';
-const noLegend = { legend: { display: false } } as const;
 
 /** One horizontal bar per group: work, break and idle stacked, in percent. */
 export function groupChart(groups: Analytics['productivityByGroup'], names: SeriesNames) {
@@ -41,7 +40,6 @@ export function groupChart(groups: Analytics['productivityByGroup'], names: Seri
       },
     },
     plugins: {
-      ...noLegend,
       tooltip: {
         usePointStyle: true,
         callbacks: { label: (item: TooltipItem<'bar'>) => ` ${item.dataset.label}: ${item.parsed.x}%` },
@@ -69,7 +67,6 @@ function area(labels: string[], values: number[], topAlpha: number) {
 }
 
 const valueTooltip = {
-  ...noLegend,
   tooltip: { displayColors: false, callbacks: { label: (item: TooltipItem<'line'>) => String(item.parsed.y) } },
 };
 
