@@ -66,7 +66,8 @@ function TimeScale({ window, workStart, workEnd, badge }: { window: TimeWindow; 
   );
 }
 
-export function GroupCard({ group, window, onWindow }: GroupCardProps) {
+/** Memoised: zooming one card leaves the others as they are. */
+export const GroupCard = memo(function GroupCard({ group, window, onWindow }: GroupCardProps) {
   const { t } = useI18n();
   const statuses = useStatuses();
   const styleOf = useBlockStyles(statuses);
@@ -153,4 +154,4 @@ export function GroupCard({ group, window, onWindow }: GroupCardProps) {
       {open && openBlock && <BlockDialog user={group.users[open.row]} block={openBlock} onClose={() => setOpen(null)} />}
     </section>
   );
-}
+});
