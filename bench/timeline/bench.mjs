@@ -1,12 +1,13 @@
 // Benchmark of the monitoring timeline in the real program: a reference server serving
-// one group of USERS users × BLOCKS blocks; the time from the day's answer reaching the
+// one card of USERS users × BLOCKS blocks (its scale switch, with the seeded groups
+// deleted so that every generated user lands in one group); the time from the day's answer reaching the
 // page to the first frame after the card's track is painted, and from the release of a
 // drag to the first frame after the zoomed redraw. Each is divided by the same blocks
 // drawn with one plain fillRect per block on a bare canvas of the track's size, in the
 // same page and run. It prints ratios; it asserts nothing.
 import { ReferenceServer } from '../../tests/e2e/support/reference_server.mjs';
 import { Program } from '../../tests/e2e/support/program.mjs';
-import { click, openConsole } from '../../tests/e2e/support/console.mjs';
+import { click, openConsole, serverGet } from '../../tests/e2e/support/console.mjs';
 
 const users = Number(process.env.USERS ?? 500);
 const blocks = Number(process.env.BLOCKS ?? 60);
@@ -77,10 +78,14 @@ async function waitForFrame(program, since) {
   }, { args: [since], timeout: 120000 });
 }
 
-const server = await ReferenceServer.start({ args: ['--monitoring-scale', `${users}x${blocks}`] });
+const server = await ReferenceServer.start({ args: ['--scale', `${users}x${blocks}`] });
 const program = await Program.start();
 try {
   await openConsole(program, server);
+  for (const group of await serverGet(program, '/api/groups')) {
+    const deleted = await program.invoke('api_post', { endpoint: '/api/groups/delete', body: { id: group.id } });
+    if (!deleted.ok) throw new Error(deleted.error);
+  }
   await program.execute(instrument);
   const firstPaint = [];
   const bareFull = [];
