@@ -3,8 +3,8 @@
 // deleted so that every generated user lands in one group); the time from the day's answer reaching the
 // page to the first frame after the card's track is painted, and from the release of a
 // drag to the first frame after the zoomed redraw. Each is divided by the same blocks
-// drawn with one plain fillRect per block on a bare canvas of the track's size, in the
-// same page and run. It prints ratios; it asserts nothing.
+// drawn with one plain fillRect per block on a bare canvas of the track canvas's size, in
+// the same page and run, each measured to the frame after the drawing. It prints ratios; it asserts nothing.
 import { ReferenceServer } from '../../tests/e2e/support/reference_server.mjs';
 import { Program } from '../../tests/e2e/support/program.mjs';
 import { click, openConsole, serverGet } from '../../tests/e2e/support/console.mjs';
@@ -14,18 +14,9 @@ const blocks = Number(process.env.BLOCKS ?? 60);
 const rounds = Number(process.env.ROUNDS ?? 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-/** In the page: records when the day's answer arrives and the time of every frame. */
+/** In the page: records the time of every frame. */
 function instrument() {
-  const bridge = window.__korvane;
-  const invoke = bridge.invoke;
-  window.__bench = { answerAt: null, frames: [] };
-  bridge.invoke = (name, args) => {
-    const answer = invoke(name, args);
-    if (name === 'api_get' && String(args?.endpoint).startsWith('/api/monitoring/')) {
-      answer.then(() => (window.__bench.answerAt = performance.now()));
-    }
-    return answer;
-  };
+  window.__bench = { frames: [] };
   const tick = () => {
     window.__bench.frames.push(performance.now());
     requestAnimationFrame(tick);
@@ -34,36 +25,38 @@ function instrument() {
 }
 
 /**
- * In the page: draws the blocks of the loaded day that overlap [start, end] with one fillStyle
- * and fillRect per block on a bare canvas of the track's size, and resolves with the time from
- * the start of drawing to the next frame.
+ * In the page, the baseline: from the blocks in hand, the next animation frame draws every block
+ * of the loaded day that overlaps [start, end] with one fillStyle and one fillRect each on a bare
+ * canvas of the track canvas's size, as the track's own paint happens in an animation frame.
+ * Resolves with the time from the call to the frame after that drawing, when it is on screen.
  */
 function bareCanvas(start, end) {
   return new Promise((resolve) => {
-    const track = document.querySelector('[data-testid="timeline-track"]');
-    const { width } = track.getBoundingClientRect();
-    const height = track.clientHeight;
+    const t0 = performance.now();
+    const track = document.querySelector('.timeline-track__canvas');
+    const { width, height } = track.getBoundingClientRect();
     const canvas = document.createElement('canvas');
     canvas.width = Math.round(width * devicePixelRatio);
     canvas.height = Math.round(height * devicePixelRatio);
     canvas.style.cssText = `position:fixed;left:0;top:0;width:${width}px;height:${height}px;pointer-events:none`;
     document.body.append(canvas);
     const colors = { work: 'rgba(169, 235, 132, 0.18)', idle: '#131319' };
-    const t0 = performance.now();
-    const ctx = canvas.getContext('2d');
-    ctx.setTransform(devicePixelRatio, 0, 0, devicePixelRatio, 0, 0);
-    const scale = width / (end - start);
-    window.__bench.day.forEach((row, index) => {
-      for (const block of row) {
-        if (block.end <= start || block.start >= end) continue;
-        ctx.fillStyle = colors[block.block_type] ?? 'rgba(123, 104, 238, 0.22)';
-        ctx.fillRect((Math.max(block.start, start) - start) * scale, index * 32 + 6, (Math.min(block.end, end) - Math.max(block.start, start)) * scale, 20);
-      }
-    });
     requestAnimationFrame(() => {
-      const elapsed = performance.now() - t0;
-      canvas.remove();
-      resolve(elapsed);
+      const ctx = canvas.getContext('2d');
+      ctx.setTransform(devicePixelRatio, 0, 0, devicePixelRatio, 0, 0);
+      const scale = width / (end - start);
+      window.__bench.day.forEach((row, index) => {
+        for (const block of row) {
+          if (block.end <= start || block.start >= end) continue;
+          ctx.fillStyle = colors[block.block_type] ?? 'rgba(123, 104, 238, 0.22)';
+          ctx.fillRect((Math.max(block.start, start) - start) * scale, index * 32 + 6, (Math.min(block.end, end) - Math.max(block.start, start)) * scale, 20);
+        }
+      });
+      requestAnimationFrame(() => {
+        const elapsed = performance.now() - t0;
+        canvas.remove();
+        resolve(elapsed);
+      });
     });
   });
 }
@@ -94,10 +87,13 @@ try {
   const bareZoom = [];
   for (let round = 0; round < rounds; round++) {
     await click(program, '.sidebar__item[data-page="dashboard"]');
-    await program.execute(() => (window.__bench.answerAt = null));
+    const left = await program.execute(() => performance.now());
     await click(program, '.sidebar__item[data-page="monitoring"]');
-    await program.waitFor(() => window.__bench.answerAt !== null, { timeout: 120000 });
-    const answerAt = await program.execute(() => window.__bench.answerAt);
+    // The page marks the arrival of the day's answer, before reading it.
+    const answerAt = await program.waitFor(
+      (after) => performance.getEntriesByName('kx-timeline-answer').find((mark) => mark.startTime > after)?.startTime,
+      { args: [left], timeout: 120000 },
+    );
     const painted = await waitForFrame(program, answerAt);
     firstPaint.push(painted.frame - answerAt);
     if (round === 0) {
@@ -127,7 +123,7 @@ try {
   const drawn = await program.execute(() => Number(document.querySelector('[data-testid="timeline-track"]').dataset.drawn));
   const ms = (value) => `${value.toFixed(1)} ms`;
   console.log(`timeline benchmark: ${users} users x ${blocks} blocks, ${rounds} rounds, medians`);
-  console.log(`  track canvas shows ${drawn} blocks of the full day (rows in view); the bare canvas draws every block`);
+  console.log(`  the track canvas drew ${drawn} blocks (rows in view); the bare canvas is sent every block`);
   console.log(`  first paint:  ${ms(median(firstPaint))}  bare fillRect ${ms(median(bareFull))}  ratio ${(median(firstPaint) / median(bareFull)).toFixed(2)}`);
   console.log(`  drag zoom:    ${ms(median(zoom))}  bare fillRect ${ms(median(bareZoom))}  ratio ${(median(zoom) / median(bareZoom)).toFixed(2)}  frames ${median(zoomFrames)}`);
 } finally {

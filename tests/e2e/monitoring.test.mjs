@@ -125,12 +125,11 @@ describe('monitoring', () => {
     const end = Math.ceil(((x1 - rect.left) / rect.width) * 86400);
     await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
     assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
-    // A drag of 9 px changes nothing (the zoom bar moved the track down).
-    const zoomedRect = await trackRect(program, id);
-    await drag(program, zoomedRect.top + 2, x0, x0 + 9);
+    // A drag of 9 px changes nothing.
+    await drag(program, y, x0, x0 + 9);
     assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
     await click(program, `${card(id)} [data-testid="timeline-zoom-reset"]`);
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom"]`) === null, { args: [card(id)] });
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) === null, { args: [card(id)] });
   });
 
   test('clicking a block opens its dialog with its applications', async () => {
@@ -175,7 +174,7 @@ describe('monitoring', () => {
     await program.session.sendKeys(track, '+');
     await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
     await program.session.sendKeys(track, '0');
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom"]`) === null, { args: [card(id)] });
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) === null, { args: [card(id)] });
   });
 
   test('Ctrl+wheel zooms around the pointer and Shift+wheel pans', async () => {

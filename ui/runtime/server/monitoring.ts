@@ -1,6 +1,5 @@
 // One day of every monitored user's activity ("/api/monitoring/{date}"), grouped
 // by the users' groups. Times are seconds after midnight of that day.
-import { apiGet } from '../api';
 import { isRecord } from '../records';
 import { flagOf, numberOf, readList, textOf, type Item } from './read';
 import { segment } from './query';
@@ -114,6 +113,3 @@ export function readDayTimeline(answer: unknown): DayTimeline {
 
 /** `date` is YYYY-MM-DD. */
 export const dayTimelineEndpoint = (date: string): string => `/api/monitoring/${segment(date)}`;
-
-export const loadDayTimeline = (date: string): Promise<DayTimeline> =>
-  apiGet(dayTimelineEndpoint(date)).then(readDayTimeline);

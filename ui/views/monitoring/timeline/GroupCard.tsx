@@ -74,7 +74,6 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
   const rows = useMemo(() => trackRows(group.users), [group.users]);
   const [open, setOpen] = useState<BlockRef | null>(null);
   const [keyboard, setKeyboard] = useState<BlockRef | null>(null);
-  const scroller = useRef<HTMLDivElement>(null);
   const badge = useRef<HTMLDivElement>(null);
   const online = onlineCount(group);
 
@@ -98,20 +97,23 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
         </span>
       </header>
 
-      {isZoomed(window) && (
-        <div className="timeline-zoom" data-testid="timeline-zoom">
-          <span className="timeline-zoom__window" data-testid="timeline-zoom-window">
-            {clockText(window.start)} — {clockText(window.end)}
-          </span>
-          <button type="button" className="button button--ghost timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} data-testid="timeline-zoom-reset">
-            {t('monitoring.resetZoom')}
-          </button>
-        </div>
-      )}
+      {/* The bar keeps its height when not zoomed, so that zooming does not move the track. */}
+      <div className="timeline-zoom" data-testid="timeline-zoom">
+        {isZoomed(window) && (
+          <>
+            <span className="timeline-zoom__window" data-testid="timeline-zoom-window">
+              {clockText(window.start)} — {clockText(window.end)}
+            </span>
+            <button type="button" className="button button--ghost timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} data-testid="timeline-zoom-reset">
+              {t('monitoring.resetZoom')}
+            </button>
+          </>
+        )}
+      </div>
 
       <TimeScale window={window} workStart={group.workStart} workEnd={group.workEnd} badge={badge} />
 
-      <div ref={scroller} className="timeline-body">
+      <div className="timeline-body">
         <div className="timeline-names">
           <Names users={group.users} noUsers={t('monitoring.noUsers')} />
         </div>
@@ -121,7 +123,6 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
           workStart={group.workStart}
           workEnd={group.workEnd}
           styleOf={styleOf}
-          scroller={scroller}
           badge={badge}
           label={t('monitoring.trackLabel', { name: group.name })}
           onWindow={(next) => onWindow(group.id, next)}

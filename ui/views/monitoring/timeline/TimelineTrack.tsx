@@ -1,5 +1,5 @@
 // A group's track: the React side of `TrackCanvas`, which owns drawing and input.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, type RefObject } from 'react';
 import { useTheme } from '../../../runtime/theme';
 import type { BlockStyle } from './blockStyle';
 import { TrackCanvas, type TrackCallbacks } from './trackCanvas';
@@ -12,51 +12,57 @@ export interface TimelineTrackProps extends TrackCallbacks {
   workStart: number;
   workEnd: number;
   styleOf: (blockType: string) => BlockStyle;
-  scroller: RefObject<HTMLDivElement | null>;
   badge: RefObject<HTMLDivElement | null>;
   label: string;
 }
 
-export function TimelineTrack({ rows, window, workStart, workEnd, styleOf, scroller, badge, label, ...callbacks }: TimelineTrackProps) {
+export function TimelineTrack({ rows, window, workStart, workEnd, styleOf, badge, label, ...callbacks }: TimelineTrackProps) {
   const { theme } = useTheme();
   const track = useRef<HTMLDivElement>(null);
   const stage = useRef<HTMLDivElement>(null);
   const base = useRef<HTMLCanvasElement>(null);
   const overlay = useRef<HTMLCanvasElement>(null);
-  const [canvas, setCanvas] = useState<TrackCanvas | null>(null);
+  const canvas = useRef<TrackCanvas | null>(null);
   const latest = useRef(callbacks);
   useLayoutEffect(() => {
     latest.current = callbacks;
   });
 
-  // After the commit, when the refs of the card around the track (scroll box, badge) are set too.
-  useEffect(() => {
-    const elements = {
-      track: track.current!,
-      stage: stage.current!,
-      base: base.current!,
-      overlay: overlay.current!,
-      badge: badge.current!,
-      scroller: scroller.current!,
+  // Created in the first commit, so that the first frame already draws the blocks. The badge
+  // (in the scale above) is set by then; the scroll box is the track's parent.
+  useLayoutEffect(() => {
+    const trackElement = track.current!;
+    const created = new TrackCanvas(
+      {
+        track: trackElement,
+        stage: stage.current!,
+        base: base.current!,
+        overlay: overlay.current!,
+        badge: badge.current!,
+        scroller: trackElement.parentElement!,
+      },
+      {
+        onWindow: (next) => latest.current.onWindow(next),
+        onOpen: (ref) => latest.current.onOpen(ref),
+        onKeyboardBlock: (ref) => latest.current.onKeyboardBlock(ref),
+      },
+    );
+    canvas.current = created;
+    return () => {
+      created.destroy();
+      canvas.current = null;
     };
-    const created = new TrackCanvas(elements, {
-      onWindow: (next) => latest.current.onWindow(next),
-      onOpen: (ref) => latest.current.onOpen(ref),
-      onKeyboardBlock: (ref) => latest.current.onKeyboardBlock(ref),
-    });
-    setCanvas(created);
-    return () => created.destroy();
-  }, [badge, scroller]);
+  }, [badge]);
 
   const buckets = useMemo(() => paintBuckets(rows), [rows]);
 
   useLayoutEffect(() => {
-    canvas?.setScene({ rows, buckets, window, workStart, workEnd, styleOf });
-  }, [canvas, rows, buckets, window, workStart, workEnd, styleOf]);
+    canvas.current?.setScene({ rows, buckets, window, workStart, workEnd, styleOf });
+  }, [rows, buckets, window, workStart, workEnd, styleOf]);
 
   useEffect(() => {
-    canvas?.refreshColors();
-  }, [canvas, theme]);
+    canvas.current?.refreshColors();
+  }, [theme]);
 
   return (
     <div

@@ -3,18 +3,35 @@
 // texts a block is known by.
 import type { TranslationKey } from '../../../i18n';
 import type { InactivityStatus } from '../../../runtime/permissions';
-import { emptyDay, loadDayTimeline, type ActivityBlock, type DayTimeline, type TimelineGroup } from '../../../runtime/server/monitoring';
+import { apiGet } from '../../../runtime/api';
+import {
+  dayTimelineEndpoint,
+  emptyDay,
+  readDayTimeline,
+  type ActivityBlock,
+  type DayTimeline,
+  type TimelineGroup,
+} from '../../../runtime/server/monitoring';
 import { statusOf } from './blockStyle';
 import type { TimeWindow } from './zoom';
 
 export const allGroups = 'all';
 
+/** The performance mark set when a day's answer arrives, before it is read (the benchmark's start). */
+export const answerMark = 'kx-timeline-answer';
+
 /** The day's groups; a failed load shows as a day without groups (no error text). */
 export function loadDay(date: string): Promise<DayTimeline> {
-  return loadDayTimeline(date).catch((error: unknown) => {
-    console.error('Monitoring load error:', error);
-    return emptyDay;
-  });
+  return apiGet(dayTimelineEndpoint(date))
+    .then((answer) => {
+      performance.clearMarks(answerMark);
+      performance.mark(answerMark);
+      return readDayTimeline(answer);
+    })
+    .catch((error: unknown) => {
+      console.error('Monitoring load error:', error);
+      return emptyDay;
+    });
 }
 
 export const shownGroups = (groups: readonly TimelineGroup[], filter: string): TimelineGroup[] =>
