@@ -156,7 +156,7 @@ describe('monitoring', () => {
     assert.equal(await text(program, '[data-testid="timeline-detail"] h2'), 'Activity Details');
     assert.equal(await text(program, '[data-testid="timeline-detail-times"]'), `${clock(sample.block.start)} — ${clock(sample.block.end)}`);
     await screenshot(program, 'monitoring-detail-dark');
-    await program.session.sendKeys(await program.session.findElement('[data-testid="timeline-detail"]'), '\uE00C'); // Escape
+    await click(program, '[data-testid="timeline-detail-close"]');
     await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') === null);
   });
 

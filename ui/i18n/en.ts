@@ -183,6 +183,7 @@ export const en: Dictionary = {
   'monitoring.resetZoom': 'Reset zoom',
   'monitoring.noUsers': 'No users',
   'monitoring.trackLabel': 'Timeline of {{name}}. Arrow keys move between blocks, Enter opens one; + and − zoom, 0 resets, Shift+arrows pan.',
+  'monitoring.close': 'Close',
 
   'datepicker.placeholder': 'Select date',
   'datepicker.today': 'Today',

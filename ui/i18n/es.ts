@@ -183,6 +183,7 @@ export const es: Dictionary = {
   'monitoring.resetZoom': 'Restablecer zoom',
   'monitoring.noUsers': 'Sin usuarios',
   'monitoring.trackLabel': 'Línea de tiempo de {{name}}. Las flechas recorren los bloques, Intro abre uno; + y − cambian el zoom, 0 lo restablece, Mayús+flechas desplazan.',
+  'monitoring.close': 'Cerrar',
 
   'datepicker.placeholder': 'Seleccionar fecha',
   'datepicker.today': 'Hoy',

@@ -56,6 +56,7 @@ export const translationKeys = [
   'monitoring.empty', 'monitoring.onlineBadge', 'monitoring.activityDetails',
   'monitoring.applications', 'monitoring.websites', 'monitoring.copyUrl', 'monitoring.legend.work',
   'monitoring.legend.idle', 'monitoring.resetZoom', 'monitoring.noUsers', 'monitoring.trackLabel',
+  'monitoring.close',
   // datepicker
   'datepicker.placeholder', 'datepicker.today', 'datepicker.clear', 'datepicker.prevMonth',
   'datepicker.nextMonth', 'datepicker.month.0', 'datepicker.month.1', 'datepicker.month.2',

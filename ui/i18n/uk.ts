@@ -187,6 +187,7 @@ export const uk: Dictionary = {
   'monitoring.resetZoom': 'Скинути масштаб',
   'monitoring.noUsers': 'Немає користувачів',
   'monitoring.trackLabel': 'Часова шкала {{name}}. Стрілки переходять між блоками, Enter відкриває блок; + і − змінюють масштаб, 0 скидає, Shift+стрілки зсувають.',
+  'monitoring.close': 'Закрити',
 
   'datepicker.placeholder': 'Оберіть дату',
   'datepicker.today': 'Сьогодні',

@@ -68,7 +68,17 @@ export function BlockDialog({ user, block, onClose }: BlockDialogProps) {
   const tint = block.blockType === 'break' ? 'warning' : block.blockType === 'idle' ? 'neutral' : 'status';
   const statusColor = statusOf(statuses, block.blockType)?.color;
   return (
-    <Dialog title={dialogTitle(block, statuses, t)} onClose={onClose} size="md" testId="timeline-detail">
+    <Dialog
+      title={dialogTitle(block, statuses, t)}
+      onClose={onClose}
+      size="md"
+      testId="timeline-detail"
+      footer={
+        <button type="button" className="button button--secondary" onClick={onClose} data-testid="timeline-detail-close">
+          {t('monitoring.close')}
+        </button>
+      }
+    >
       <div className="timeline-detail__head">
         <span className="timeline-detail__user">{user.name}</span>
         <ClockIcon size={14} />
