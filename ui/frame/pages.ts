@@ -21,7 +21,9 @@ import {
 import type { Permissions } from '../runtime/permissions';
 import { SettingsPage } from '../views/admin/settings/SettingsPage';
 import { AssistantPage } from '../views/assistant/AssistantPage';
+import { Analytics } from '../views/monitoring/analytics/Analytics';
 import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
+import { Monitoring } from '../views/monitoring/timeline/Monitoring';
 import { placeholderView } from '../views/PagePlaceholder';
 import { ActivityLog } from '../views/data/activitylog/ActivityLog';
 import { Files } from '../views/data/files/Files';
@@ -53,8 +55,8 @@ function page<Id extends LabelledId>(id: Id, group: PageGroup, icon: IconCompone
 /** Every page, in sidebar order. */
 export const pages = [
   page('dashboard', 'main', DashboardIcon, Dashboard),
-  page('analytics', 'main', AnalyticsIcon),
-  page('monitoring', 'main', MonitoringIcon),
+  page('analytics', 'main', AnalyticsIcon, Analytics),
+  page('monitoring', 'main', MonitoringIcon, Monitoring),
   page('screenshots', 'data', ScreenshotsIcon, Screenshots),
   page('keylogger', 'data', KeyboardIcon, Keylog),
   page('files', 'data', FileTransferIcon, Files),

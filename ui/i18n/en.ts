@@ -180,6 +180,10 @@ export const en: Dictionary = {
   'monitoring.copyUrl': 'Copy: {{url}}',
   'monitoring.legend.work': 'Work',
   'monitoring.legend.idle': 'Idle',
+  'monitoring.resetZoom': 'Reset zoom',
+  'monitoring.noUsers': 'No users',
+  'monitoring.trackLabel': 'Timeline of {{name}}. Arrow keys move between blocks, Enter opens one; + and − zoom, 0 resets, Shift+arrows pan.',
+  'monitoring.close': 'Close',
 
   'datepicker.placeholder': 'Select date',
   'datepicker.today': 'Today',

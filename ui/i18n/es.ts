@@ -180,6 +180,10 @@ export const es: Dictionary = {
   'monitoring.copyUrl': 'Copiar: {{url}}',
   'monitoring.legend.work': 'Trabajo',
   'monitoring.legend.idle': 'Inactividad',
+  'monitoring.resetZoom': 'Restablecer zoom',
+  'monitoring.noUsers': 'Sin usuarios',
+  'monitoring.trackLabel': 'Línea de tiempo de {{name}}. Las flechas recorren los bloques, Intro abre uno; + y − cambian el zoom, 0 lo restablece, Mayús+flechas desplazan.',
+  'monitoring.close': 'Cerrar',
 
   'datepicker.placeholder': 'Seleccionar fecha',
   'datepicker.today': 'Hoy',

@@ -55,7 +55,8 @@ export const translationKeys = [
   'monitoring.title', 'monitoring.subtitle', 'monitoring.allGroups', 'monitoring.loading',
   'monitoring.empty', 'monitoring.onlineBadge', 'monitoring.activityDetails',
   'monitoring.applications', 'monitoring.websites', 'monitoring.copyUrl', 'monitoring.legend.work',
-  'monitoring.legend.idle',
+  'monitoring.legend.idle', 'monitoring.resetZoom', 'monitoring.noUsers', 'monitoring.trackLabel',
+  'monitoring.close',
   // datepicker
   'datepicker.placeholder', 'datepicker.today', 'datepicker.clear', 'datepicker.prevMonth',
   'datepicker.nextMonth', 'datepicker.month.0', 'datepicker.month.1', 'datepicker.month.2',

@@ -184,6 +184,10 @@ export const uk: Dictionary = {
   'monitoring.copyUrl': 'Копіювати: {{url}}',
   'monitoring.legend.work': 'Робота',
   'monitoring.legend.idle': 'Простій',
+  'monitoring.resetZoom': 'Скинути масштаб',
+  'monitoring.noUsers': 'Немає користувачів',
+  'monitoring.trackLabel': 'Часова шкала {{name}}. Стрілки переходять між блоками, Enter відкриває блок; + і − змінюють масштаб, 0 скидає, Shift+стрілки зсувають.',
+  'monitoring.close': 'Закрити',
 
   'datepicker.placeholder': 'Оберіть дату',
   'datepicker.today': 'Сьогодні',

@@ -14,13 +14,15 @@ export const demoAccounts = {
 };
 
 export class ReferenceServer {
-  static async start({ liveIntervalMs = 0, faults = [] } = {}) {
+  /** `args`: further command-line flags of the server. */
+  static async start({ liveIntervalMs = 0, faults = [], args: extra = [] } = {}) {
     const stateDir = await mkdtemp(path.join(tmpdir(), 'korvane-refserver-'));
     const args = [
       '--import', 'tsx', path.join(serverDir, 'src/main.ts'),
       '--port', '0', '--control-port', '0', '--state-dir', stateDir,
       '--live-interval-ms', String(liveIntervalMs),
       ...(faults.length ? ['--fault', ...faults] : []),
+      ...extra,
     ];
     // Always on UTC, whatever zone the tests and the console run in.
     const child = spawn(process.execPath, args, {

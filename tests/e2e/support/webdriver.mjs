@@ -55,6 +55,12 @@ export class WebDriverSession {
     return this.command('POST', `/element/${elementId}/clear`, {});
   }
 
+  /** Runs input action sequences (pointer, key) and releases what they left pressed. */
+  async perform(actions) {
+    await this.command('POST', '/actions', { actions });
+    await this.command('DELETE', '/actions');
+  }
+
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }

@@ -68,9 +68,25 @@ describe('answers', () => {
     data.reload();
     await settle();
     data.update(() => 'cleared');
+    expect(data.snapshot().pending).toBe(false);
     pending[0].resolve('from before the change');
     await settle();
     expect(data.snapshot().data).toBe('cleared');
+  });
+
+  test('pending lasts from the start of the latest load to its answer, success or failure', async () => {
+    const { data, pending, settle } = setup();
+    expect(data.snapshot().pending).toBe(false);
+    data.reload();
+    data.reload();
+    await settle();
+    expect(data.snapshot().pending).toBe(true);
+    pending[0].resolve('stale');
+    await settle();
+    expect(data.snapshot().pending).toBe(true);
+    pending[1].reject('Request failed: timeout');
+    await settle();
+    expect(data.snapshot()).toMatchObject({ data: 'none', pending: false });
   });
 
   test('nothing is applied or loaded once stopped', async () => {

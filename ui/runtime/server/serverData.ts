@@ -15,6 +15,8 @@ export interface ServerDataSnapshot<T> {
   error: string | null;
   /** Loads started so far. */
   loads: number;
+  /** True while the latest load has not answered yet. */
+  pending: boolean;
 }
 
 export interface ServerDataOptions<T> {
@@ -43,7 +45,7 @@ export const defaultReloadDelayMs = 1000;
 
 export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T> {
   const { load, reloadOn, errorPrefix, onChange } = options;
-  let current: ServerDataSnapshot<T> = { data: options.initial, state: 'loading', error: null, loads: 0 };
+  let current: ServerDataSnapshot<T> = { data: options.initial, state: 'loading', error: null, loads: 0, pending: false };
   let generation = 0;
   let running = true;
 
@@ -55,17 +57,17 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
   const reload = () => {
     if (!running) return;
     const mine = ++generation;
-    publish({ ...current, loads: current.loads + 1 });
+    publish({ ...current, loads: current.loads + 1, pending: true });
     const isLatest = () => running && mine === generation;
     Promise.resolve()
       .then(load)
       .then(
         (data) => {
-          if (isLatest()) publish({ ...current, data, state: 'ready', error: null });
+          if (isLatest()) publish({ ...current, data, state: 'ready', error: null, pending: false });
         },
         (error: unknown) => {
           if (errorPrefix) console.error(errorPrefix, error);
-          if (isLatest()) publish({ ...current, state: 'failed', error: errorText(error) });
+          if (isLatest()) publish({ ...current, state: 'failed', error: errorText(error), pending: false });
         },
       );
   };
@@ -80,7 +82,7 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
     },
     update(change) {
       generation += 1;
-      publish({ ...current, data: change(current.data) });
+      publish({ ...current, data: change(current.data), pending: false });
     },
     start() {
       running = true;

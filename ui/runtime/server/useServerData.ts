@@ -24,6 +24,7 @@ export function useServerData<T>(
     state: 'loading',
     error: null,
     loads: 0,
+    pending: true,
   }));
   const [data] = useState(() =>
     createServerData({ ...options, load: () => latestLoad.current(), onChange: setSnapshot }),

@@ -1,0 +1,154 @@
+// The analytics page against the reference server, reached through a recording proxy so
+// that the test sees the queries the program sent: periods, a group, the server's figures,
+// drawn charts, and a failed load that keeps the figures on show.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Program } from './support/program.mjs';
+import { RecordingProxy } from './support/recording_proxy.mjs';
+import { ReferenceServer, signInByCommands } from './support/reference_server.mjs';
+import { click, screenshot, serverGet, text } from './support/console.mjs';
+
+const view = '[data-testid="view-analytics"]';
+
+async function waitForLoad(program, loadsBefore) {
+  await program.waitFor(
+    (css, count) => {
+      const page = document.querySelector(css);
+      return page?.dataset.state === 'loaded' && Number(page.dataset.loads) > count;
+    },
+    { args: [view, loadsBefore] },
+  );
+}
+
+const loads = (program) => program.execute((css) => Number(document.querySelector(css)?.dataset.loads ?? 0), view);
+
+/** Whether each chart canvas of the page has drawn pixels, by test id. */
+const drawnCharts = (program) =>
+  program.execute(() =>
+    Object.fromEntries(
+      [...document.querySelectorAll('.kx-chart')].map((box) => {
+        const canvas = box.querySelector('canvas');
+        const pixels = canvas.width > 0 ? canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data : [];
+        let drawn = false;
+        for (let i = 3; i < pixels.length && !drawn; i += 4) drawn = pixels[i] !== 0;
+        return [box.dataset.testid, drawn];
+      }),
+    ),
+  );
+
+async function expectFigures(program, figures) {
+  assert.equal(
+    await text(program, '[data-testid="analytics-total-users"] .kx-stat-tile__value'),
+    `${figures.total_users}${figures.online_users} online`,
+  );
+  assert.equal(await text(program, '[data-testid="analytics-total-hours"] .kx-stat-tile__value'), `${Math.round(figures.total_work_hours)}h`);
+  assert.equal(await text(program, '[data-testid="analytics-avg-start-end"] .kx-stat-tile__value'), `${figures.avg_start} → ${figures.avg_end}`);
+  assert.equal(await text(program, '[data-testid="analytics-productivity"] .kx-stat-tile__value'), `${figures.productivity_pct}%`);
+  assert.equal(await text(program, '[data-testid="analytics-screenshots-total"]'), `${figures.screenshots_total} total`);
+  const rows = await program.execute(() =>
+    ['attendance', 'breaks', 'apps', 'sites', 'screenshots'].map(
+      (panel) => document.querySelectorAll(`[data-testid="analytics-panel-${panel}"] .kx-table__row, [data-testid="analytics-panel-${panel}"] .kx-ranked__row`).length,
+    ),
+  );
+  assert.deepEqual(rows, [figures.attendance.length, figures.breaks_data.length, figures.top_apps.length, figures.top_sites.length, figures.screenshots_by_user.length]);
+}
+
+describe('analytics', () => {
+  let program, server, proxy;
+  before(async () => {
+    server = await ReferenceServer.start();
+    proxy = await RecordingProxy.start(server);
+    program = await Program.start();
+    await signInByCommands(program, proxy);
+    await program.execute(() => location.reload());
+    await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+    await click(program, '.sidebar__item[data-page="analytics"]');
+    await waitForLoad(program, 0);
+  });
+  after(async () => {
+    await program?.stop();
+    await proxy?.stop();
+    await server?.stop();
+  });
+
+  test("Week, then a group: the queries sent and the server's figures with drawn charts", async () => {
+    proxy.requests.length = 0;
+    let before = await loads(program);
+    await click(program, '[data-testid="analytics-period-week"]');
+    await waitForLoad(program, before);
+    assert.ok(proxy.requests.includes('/api/analytics?period=week'), proxy.requests.join('\n'));
+    assert.ok(proxy.requests.includes('/api/health'));
+
+    before = await loads(program);
+    await click(program, '[data-testid="analytics-group"]');
+    await program.execute(() =>
+      [...document.querySelectorAll('[data-testid="analytics-group-list"] .kx-select__option')].find((option) => option.textContent === 'Sales Team').click(),
+    );
+    await waitForLoad(program, before);
+    assert.ok(proxy.requests.includes('/api/analytics?period=week&group=Sales+Team'), proxy.requests.join('\n'));
+
+    const figures = await serverGet(program, '/api/analytics?period=week&group=Sales+Team');
+    await expectFigures(program, figures);
+    assert.equal(await text(program, '[data-testid="analytics-panel-trend"] .kx-panel__title'), 'Productivity Trend (Last 7 Days)');
+    await program.waitFor(() => {
+      const boxes = document.querySelectorAll('.kx-chart canvas');
+      return boxes.length === 3 && [...boxes].every((canvas) => canvas.width > 0);
+    });
+    // Chart.js draws within a frame or two of its layout; the canvases are read once they hold pixels.
+    await program.waitFor(() =>
+      [...document.querySelectorAll('.kx-chart canvas')].every((canvas) => {
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        for (let i = 3; i < data.length; i += 4) if (data[i] !== 0) return true;
+        return false;
+      }),
+    );
+    assert.deepEqual(await drawnCharts(program), { 'analytics-chart-groups': true, 'analytics-chart-hourly': true, 'analytics-chart-trend': true });
+    const health = await serverGet(program, '/api/health');
+    assert.match(await text(program, '[data-testid="analytics-system"]'), new RegExp(`v${health.version.replace(/\./g, '\\.')}`));
+    await screenshot(program, 'analytics-week-sales-dark');
+  });
+
+  test('a failed load keeps the figures on show', async () => {
+    const shown = await text(program, '[data-testid="analytics-total-users"] .kx-stat-tile__value');
+    const system = await text(program, '[data-testid="analytics-system"]');
+    await server.control('POST', '/faults/error500');
+    try {
+      const before = await loads(program);
+      await click(program, '[data-testid="analytics-period-month"]');
+      await waitForLoad(program, before);
+      assert.equal(await text(program, '[data-testid="analytics-total-users"] .kx-stat-tile__value'), shown);
+      assert.equal(await text(program, '[data-testid="analytics-system"]'), system);
+      assert.equal(await text(program, '[data-testid="analytics-panel-trend"] .kx-panel__title'), 'Productivity Trend (Last 30 Days)');
+    } finally {
+      await server.control('POST', '/faults/reset');
+    }
+  });
+});
+
+describe('analytics of a server that fails from the start', () => {
+  let program, server;
+  before(async () => {
+    server = await ReferenceServer.start();
+    program = await Program.start();
+    await signInByCommands(program, server);
+    await program.execute(() => location.reload());
+    await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+  });
+  after(async () => {
+    await program?.stop();
+    await server?.stop();
+  });
+
+  test('shows empty figures and "Server not connected"', async () => {
+    await server.control('POST', '/faults/error500');
+    await click(program, '.sidebar__item[data-page="analytics"]');
+    await waitForLoad(program, 0);
+    assert.equal(await text(program, '[data-testid="analytics-total-hours"] .kx-stat-tile__value'), '0h');
+    assert.equal(await text(program, '[data-testid="analytics-avg-start-end"] .kx-stat-tile__value'), '--:-- → --:--');
+    assert.equal(await text(program, '[data-testid="analytics-system-none"]'), 'Server not connected');
+    assert.equal(await text(program, '[data-testid="analytics-panel-groups"] .kx-empty'), 'No data yet');
+    assert.equal(await program.execute(() => document.querySelector('[data-testid="analytics-panel-trend"]')), null);
+    // The hourly chart is drawn even without figures: only its axes.
+    assert.deepEqual(Object.keys(await drawnCharts(program)), ['analytics-chart-hourly']);
+  });
+});

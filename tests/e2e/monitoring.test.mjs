@@ -1,0 +1,237 @@
+// The monitoring timeline against the reference server: the day's groups, zooming by
+// drag, wheel and keys, a block's details, a date change that keeps a card's zoom,
+// and a failed load.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Program } from './support/program.mjs';
+import { ReferenceServer } from './support/reference_server.mjs';
+import { click, openConsole, screenshot, serverGet, text } from './support/console.mjs';
+
+const view = '[data-testid="view-monitoring"]';
+const card = (id) => `[data-testid="timeline-card"][data-group="${id}"]`;
+const utcDay = (offset = 0) => new Date(Date.now() + offset * 86400000).toISOString().slice(0, 10);
+
+/** Waits until the page shows the answer for `date` and reports how many loads it started. */
+async function waitForDay(program, date) {
+  await program.waitFor(
+    (css, day) => {
+      const page = document.querySelector(css);
+      return page?.dataset.state === 'loaded' && page.dataset.date === day;
+    },
+    { args: [view, date] },
+  );
+}
+
+/** The track of a card in viewport pixels, the card scrolled to the top of the view first. */
+const trackRect = (program, id) =>
+  program.execute((css) => {
+    document.querySelector(css).scrollIntoView({ block: 'start' });
+    const { left, top, width } = document.querySelector(`${css} [data-testid="timeline-track"]`).getBoundingClientRect();
+    return { left, top, width };
+  }, card(id));
+
+/** A drag with the real pointer from x0 to x1 (viewport pixels) at height y. */
+function drag(program, y, x0, x1) {
+  const move = (x) => ({ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) });
+  return program.session.perform([
+    {
+      type: 'pointer',
+      id: 'mouse',
+      parameters: { pointerType: 'mouse' },
+      actions: [move(x0), { type: 'pointerDown', button: 0 }, move((x0 + x1) / 2), move(x1), { type: 'pointerUp', button: 0 }],
+    },
+  ]);
+}
+
+const clock = (seconds) =>
+  [Math.floor(seconds / 3600), Math.floor((seconds % 3600) / 60), seconds % 60].map((part) => String(part).padStart(2, '0')).join(':');
+
+async function openMonitoring(program) {
+  await click(program, '.sidebar__item[data-page="monitoring"]');
+  await waitForDay(program, utcDay());
+}
+
+describe('monitoring', () => {
+  let program, server, day, sample;
+  before(async () => {
+    server = await ReferenceServer.start();
+    program = await Program.start();
+    await openConsole(program, server);
+    await openMonitoring(program);
+    day = await serverGet(program, `/api/monitoring/${utcDay()}`);
+    // The first group whose first user has a work block with applications today.
+    for (const group of day.groups) {
+      const block = group.users[0]?.activities.find((item) => item.block_type === 'work' && item.apps?.length > 1 && item.end - item.start > 1800);
+      if (block) {
+        sample = { group, block };
+        break;
+      }
+    }
+    assert.ok(sample, 'the seeded day has a work block with applications');
+  });
+  after(async () => {
+    await program?.stop();
+    await server?.stop();
+  });
+
+  test("shows the day's groups and users with the server's counts", async () => {
+    const shown = await program.execute(() =>
+      [...document.querySelectorAll('[data-testid="timeline-card"]')].map((node) => ({
+        id: node.dataset.group,
+        name: node.querySelector('.timeline-card__name').textContent,
+        online: node.querySelector('[data-testid="timeline-online"]').textContent,
+        rows: [...node.querySelectorAll('.timeline-names__name')].map((name) => name.textContent),
+      })),
+    );
+    assert.deepEqual(
+      shown,
+      day.groups.map((group) => ({
+        id: group.id,
+        name: group.name,
+        online: `${group.users.filter((user) => user.online).length}/${group.users.length} online`,
+        rows: group.users.map((user) => user.name),
+      })),
+    );
+    // Each card draws the blocks of its rows on its canvas.
+    await program.waitFor(() => [...document.querySelectorAll('[data-testid="timeline-track"]')].every((track) => Number(track.dataset.drawn) > 0));
+    await screenshot(program, 'monitoring-dark');
+  });
+
+  test('the cursor reads the time under the pointer', async () => {
+    const id = sample.group.id;
+    const rect = await trackRect(program, id);
+    const badge = `${card(id)} [data-testid="timeline-cursor-badge"]`;
+    const x = Math.round(rect.left + rect.width / 2);
+    await program.session.perform([
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [{ type: 'pointerMove', duration: 0, origin: 'viewport', x, y: Math.round(rect.top + 2) }],
+      },
+    ]);
+    await program.waitFor((css) => document.querySelector(css)?.hidden === false, { args: [badge] });
+    assert.equal(await text(program, badge), clock(Math.floor(((x - rect.left) / rect.width) * 86400)));
+  });
+
+  test('a drag across the track zooms and shows the window in the zoom bar', async () => {
+    const id = sample.group.id;
+    const rect = await trackRect(program, id);
+    // Between the rows' block bands, where a press starts a drag rather than a click.
+    const y = rect.top + 2;
+    const [x0, x1] = [rect.left + rect.width * 0.25, rect.left + rect.width * 0.5].map(Math.round);
+    await drag(program, y, x0, x1);
+    const start = Math.floor(((x0 - rect.left) / rect.width) * 86400);
+    const end = Math.ceil(((x1 - rect.left) / rect.width) * 86400);
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
+    assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
+    // A drag of 9 px changes nothing.
+    await drag(program, y, x0, x0 + 9);
+    assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
+    await click(program, `${card(id)} [data-testid="timeline-zoom-reset"]`);
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) === null, { args: [card(id)] });
+  });
+
+  test('clicking a block opens its dialog with its applications', async () => {
+    const rect = await trackRect(program, sample.group.id);
+    const middle = (sample.block.start + sample.block.end) / 2;
+    const x = rect.left + (middle / 86400) * rect.width;
+    await program.session.perform([
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [
+          { type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(rect.top + 16) },
+          { type: 'pointerDown', button: 0 },
+          { type: 'pointerUp', button: 0 },
+        ],
+      },
+    ]);
+    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') !== null);
+    const apps = await program.execute(() =>
+      [...document.querySelectorAll('[data-testid="timeline-detail-apps"] .timeline-detail__name')].map((node) => node.textContent),
+    );
+    assert.deepEqual(apps, sample.block.apps.map((app) => app.name));
+    assert.equal(await text(program, '[data-testid="timeline-detail"] h2'), 'Activity Details');
+    assert.equal(await text(program, '[data-testid="timeline-detail-times"]'), `${clock(sample.block.start)} — ${clock(sample.block.end)}`);
+    await screenshot(program, 'monitoring-detail-dark');
+    await click(program, '[data-testid="timeline-detail-close"]');
+    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') === null);
+  });
+
+  test('keys reach the blocks and zoom: arrows, Enter, Escape, + and 0', async () => {
+    const id = sample.group.id;
+    const track = await program.session.findElement(`${card(id)} [data-testid="timeline-track"]`);
+    await program.session.sendKeys(track, '\uE014'); // →: the first block in view
+    const announced = await text(program, `${card(id)} [data-testid="timeline-keyboard-block"]`);
+    assert.match(announced, new RegExp(`^${sample.group.users[0].name} · `));
+    await program.session.sendKeys(track, '\uE007'); // Enter
+    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') !== null);
+    await program.session.sendKeys(await program.session.findElement('[data-testid="timeline-detail"]'), '\uE00C'); // Escape
+    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') === null);
+    // The focus came back to the track, where + zooms around the chosen block and 0 resets.
+    await program.session.sendKeys(track, '+');
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
+    await program.session.sendKeys(track, '0');
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) === null, { args: [card(id)] });
+  });
+
+  test('Ctrl+wheel zooms around the pointer and Shift+wheel pans', async () => {
+    const id = sample.group.id;
+    const rect = await trackRect(program, id);
+    const wheel = (init) =>
+      program.execute(
+        (css, options) => document.querySelector(`${css} [data-testid="timeline-track"]`).dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, ...options })),
+        card(id),
+        { clientX: rect.left + rect.width / 2, clientY: rect.top + 2, ...init },
+      );
+    await wheel({ deltaY: -500, ctrlKey: true });
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
+    const zoomed = await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`);
+    await wheel({ deltaY: 200, shiftKey: true });
+    await program.waitFor((css, before) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`)?.textContent !== before, { args: [card(id), zoomed] });
+    const [from, to] = (await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`)).split(' — ');
+    assert.ok(from > zoomed.split(' — ')[0] && to > zoomed.split(' — ')[1], 'the window moved later in the day');
+    await click(program, `${card(id)} [data-testid="timeline-zoom-reset"]`);
+  });
+
+  test("a date change reloads the day and keeps a card's zoom when its group remains", async () => {
+    const id = sample.group.id;
+    const rect = await trackRect(program, id);
+    await drag(program, rect.top + 2, rect.left + 20, rect.left + 120);
+    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
+    const zoomed = await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`);
+    const loads = await program.execute((css) => Number(document.querySelector(css).dataset.loads), view);
+
+    const yesterday = utcDay(-1);
+    await click(program, '[data-testid="monitoring-date"]');
+    if (!(await program.execute((date) => document.querySelector(`[data-date="${date}"]`) !== null, yesterday))) {
+      await click(program, '[data-testid="monitoring-date-calendar"] .kx-calendar__head button');
+    }
+    // Tomorrow (UTC) cannot be chosen.
+    const tomorrowDisabled = await program.execute((date) => document.querySelector(`[data-date="${date}"]`)?.disabled ?? true, utcDay(1));
+    assert.equal(tomorrowDisabled, true);
+    await click(program, `[data-date="${yesterday}"]`);
+    await waitForDay(program, yesterday);
+
+    assert.equal(await program.execute((css) => Number(document.querySelector(css).dataset.loads), view), loads + 1);
+    assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), zoomed);
+    const before = await serverGet(program, `/api/monitoring/${yesterday}`);
+    const names = await program.execute((css) => [...document.querySelectorAll(`${css} .timeline-names__name`)].map((node) => node.textContent), card(id));
+    assert.deepEqual(names, before.groups.find((group) => group.id === id).users.map((user) => user.name));
+  });
+
+  test('a failed load shows the empty text', async () => {
+    await server.control('POST', '/faults/error500');
+    try {
+      await click(program, '[data-testid="monitoring-date"]');
+      await click(program, `[data-date="${utcDay()}"]`);
+      await waitForDay(program, utcDay());
+      assert.equal(await text(program, '[data-testid="monitoring-empty"]'), 'No groups or activity data for this date.');
+      assert.equal(await program.execute(() => document.querySelectorAll('[data-testid="timeline-card"]').length), 0);
+    } finally {
+      await server.control('POST', '/faults/reset');
+    }
+  });
+});

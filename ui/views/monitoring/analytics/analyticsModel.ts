@@ -1,0 +1,43 @@
+// The analytics page's rules apart from React: the two calls loaded together, and the
+// way its figures are written and coloured.
+import type { TranslationKey } from '../../../i18n';
+import { emptyAnalytics, loadAnalytics, type Analytics, type AnalyticsPeriod } from '../../../runtime/server/analytics';
+import { loadHealth, type Health } from '../../../runtime/server/health';
+
+export const allGroups = 'all';
+
+export interface AnalyticsPage {
+  analytics: Analytics;
+  health: Health | null;
+}
+
+export const emptyAnalyticsPage: AnalyticsPage = { analytics: emptyAnalytics, health: null };
+
+/** Both calls at once; the page changes only when both answer, else it keeps what it had. */
+export async function loadAnalyticsPage(period: AnalyticsPeriod, group: string): Promise<AnalyticsPage> {
+  const [analytics, health] = await Promise.all([loadAnalytics(period, group), loadHealth()]);
+  return { analytics, health };
+}
+
+/** Whole hours, halves rounded up: 12.5 → "13h". */
+export const workHoursText = (hours: number): string => `${Math.round(hours)}h`;
+
+/** Minutes of use: "59m", "1h 0m", "2h 15m". */
+export function appTimeText(minutes: number): string {
+  const whole = Math.max(0, Math.round(minutes));
+  if (whole < 60) return `${whole}m`;
+  return `${Math.floor(whole / 60)}h ${whole % 60}m`;
+}
+
+export type BadgeTone = 'safe' | 'warning' | 'danger';
+
+/** Late and early counts: none is green, up to five orange, more red. */
+export const countTone = (count: number): BadgeTone => (count <= 0 ? 'safe' : count <= 5 ? 'warning' : 'danger');
+
+/** Idle counts: any is orange. */
+export const idleTone = (count: number): BadgeTone => (count > 0 ? 'warning' : 'safe');
+
+export const trendTitleKey = (period: AnalyticsPeriod) =>
+  (`analytics.trend.${period}` as const) satisfies TranslationKey;
+
+export const uptimeHours = (health: Health): number => Math.floor(health.uptimeSeconds / 3600);

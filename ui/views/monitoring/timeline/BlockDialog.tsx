@@ -1,0 +1,106 @@
+// The details of one block: its user and times, then its applications and websites
+// (work) or its status (anything else).
+import { useI18n } from '../../../i18n';
+import { copyText } from '../../../runtime/clipboard';
+import { Dialog } from '../../../runtime/controls/Dialog';
+import { ClockIcon, CopyIcon, ExclamationCircleIcon } from '../../../runtime/icons';
+import { useStatuses } from '../../../runtime/session';
+import type { ActivityBlock, TimelineUser } from '../../../runtime/server/monitoring';
+import { statusOf } from './blockStyle';
+import { blockName, dialogTitle } from './monitoringModel';
+import { blockSites } from './siteVisits';
+import { clockText, durationText } from './timeText';
+
+export interface BlockDialogProps {
+  user: TimelineUser;
+  block: ActivityBlock;
+  onClose: () => void;
+}
+
+function WorkDetails({ user, block }: { user: TimelineUser; block: ActivityBlock }) {
+  const { t } = useI18n();
+  const sites = user.sites.length > 0 ? blockSites(user.sites, block) : [];
+  const apps = block.apps.length > 0 ? block.apps : [{ name: block.label, durationSeconds: block.end - block.start }];
+  return (
+    <>
+      <h3 className="timeline-detail__heading">{t('monitoring.applications', { count: block.apps.length })}</h3>
+      <ul className="timeline-detail__list" data-testid="timeline-detail-apps">
+        {apps.map((app, index) => (
+          <li key={index} className="timeline-detail__row">
+            <span className="timeline-detail__name">{app.name}</span>
+            <span className="timeline-detail__figure">{durationText(app.durationSeconds)}</span>
+          </li>
+        ))}
+      </ul>
+      {sites.length > 0 && (
+        <>
+          <h3 className="timeline-detail__heading">{t('monitoring.websites', { count: sites.length })}</h3>
+          <ul className="timeline-detail__list" data-testid="timeline-detail-sites">
+            {sites.map((site) => (
+              <li key={site.name} className="timeline-detail__row">
+                <span className="timeline-detail__name">{site.name}</span>
+                <button
+                  type="button"
+                  className="kx-icon-button"
+                  title={t('monitoring.copyUrl', { url: site.url })}
+                  aria-label={t('monitoring.copyUrl', { url: site.url })}
+                  onClick={() => copyText(site.url).catch((error) => console.error('Copy URL error:', error))}
+                >
+                  <CopyIcon size={14} />
+                </button>
+                <span className="timeline-detail__figure">
+                  {site.count > 1 && `${site.count}x · `}
+                  {site.timestamp}
+                </span>
+              </li>
+            ))}
+          </ul>
+        </>
+      )}
+    </>
+  );
+}
+
+export function BlockDialog({ user, block, onClose }: BlockDialogProps) {
+  const { t } = useI18n();
+  const statuses = useStatuses();
+  const duration = durationText(block.end - block.start);
+  const tint = block.blockType === 'break' ? 'warning' : block.blockType === 'idle' ? 'neutral' : 'status';
+  const statusColor = statusOf(statuses, block.blockType)?.color;
+  return (
+    <Dialog
+      title={dialogTitle(block, statuses, t)}
+      onClose={onClose}
+      size="md"
+      testId="timeline-detail"
+      footer={
+        <button type="button" className="button button--secondary" onClick={onClose} data-testid="timeline-detail-close">
+          {t('monitoring.close')}
+        </button>
+      }
+    >
+      <div className="timeline-detail__head">
+        <span className="timeline-detail__user">{user.name}</span>
+        <ClockIcon size={14} />
+        <span className="timeline-detail__times" data-testid="timeline-detail-times">
+          {clockText(block.start)} — {clockText(block.end)}
+        </span>
+        <span className="timeline-detail__duration">{duration}</span>
+      </div>
+      {block.blockType === 'work' ? (
+        <WorkDetails user={user} block={block} />
+      ) : (
+        <div className="timeline-detail__status" data-testid="timeline-detail-status">
+          <span
+            className={`timeline-detail__status-icon timeline-detail__status-icon--${tint}`}
+            style={tint === 'status' && statusColor ? { color: statusColor } : undefined}
+          >
+            <ExclamationCircleIcon size={40} />
+          </span>
+          <span className="timeline-detail__status-label">{blockName(block, statuses, t)}</span>
+          <span className="timeline-detail__duration">{duration}</span>
+        </div>
+      )}
+    </Dialog>
+  );
+}

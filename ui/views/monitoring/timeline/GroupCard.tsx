@@ -1,0 +1,158 @@
+// One group's day: head with its online count, zoom bar, time scale, names beside the
+// canvas track, legend and the detail dialog of a chosen block.
+import { memo, useMemo, useRef, useState, type RefObject } from 'react';
+import { useI18n } from '../../../i18n';
+import { Dot } from '../../../runtime/controls/Dot';
+import { GroupsIcon } from '../../../runtime/icons';
+import type { InactivityStatus } from '../../../runtime/permissions';
+import type { TimelineGroup, TimelineUser } from '../../../runtime/server/monitoring';
+import { useStatuses } from '../../../runtime/session';
+import { useTheme } from '../../../runtime/theme';
+import { BlockDialog } from './BlockDialog';
+import { blockStyles, workLegendColor, type BlockStyle } from './blockStyle';
+import { blockName, onlineCount } from './monitoringModel';
+import { clockText, durationText } from './timeText';
+import { ticks } from './timeScale';
+import { TimelineTrack } from './TimelineTrack';
+import { blockOf, trackRows, type BlockRef } from './trackLayout';
+import { fullDay, isZoomed, type TimeWindow } from './zoom';
+
+export interface GroupCardProps {
+  group: TimelineGroup;
+  window: TimeWindow;
+  onWindow: (groupId: string, window: TimeWindow) => void;
+}
+
+/** Block styles for the statuses and the current theme (idle takes two theme colours). */
+function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: string) => BlockStyle {
+  const { theme } = useTheme();
+  return useMemo(() => {
+    const style = getComputedStyle(document.documentElement);
+    const read = (name: string) => style.getPropertyValue(name).trim();
+    return blockStyles(statuses, { surface2: read('--color-surface-2'), borderStrong: read('--color-border-strong') });
+    // The theme is read through the document's variables, which change with it.
+  }, [statuses, theme]);
+}
+
+const Names = memo(function Names({ users, noUsers }: { users: readonly TimelineUser[]; noUsers: string }) {
+  if (users.length === 0) return <div className="timeline-names__none">{noUsers}</div>;
+  return (
+    <>
+      {users.map((user, index) => (
+        <div key={`${user.id}-${index}`} className="timeline-names__row" title={user.name}>
+          <Dot tone={user.online ? 'online' : 'idle'} />
+          <span className="timeline-names__name">{user.name}</span>
+        </div>
+      ))}
+    </>
+  );
+});
+
+function TimeScale({ window, workStart, workEnd, badge }: { window: TimeWindow; workStart: number; workEnd: number; badge: RefObject<HTMLDivElement | null> }) {
+  const span = window.end - window.start;
+  return (
+    <div className="timeline-scale" data-testid="timeline-scale">
+      {ticks(window, workStart, workEnd).map((tick) => (
+        <span
+          key={tick.time}
+          className={`timeline-scale__tick${tick.working ? ' is-working' : ''}`}
+          style={{ left: `${((tick.time - window.start) / span) * 100}%` }}
+        >
+          {tick.label}
+        </span>
+      ))}
+      <div ref={badge} className="timeline-scale__badge" hidden data-testid="timeline-cursor-badge" />
+    </div>
+  );
+}
+
+/** Memoised: zooming one card leaves the others as they are. */
+export const GroupCard = memo(function GroupCard({ group, window, onWindow }: GroupCardProps) {
+  const { t } = useI18n();
+  const statuses = useStatuses();
+  const styleOf = useBlockStyles(statuses);
+  const rows = useMemo(() => trackRows(group.users), [group.users]);
+  const [open, setOpen] = useState<BlockRef | null>(null);
+  const [keyboard, setKeyboard] = useState<BlockRef | null>(null);
+  const badge = useRef<HTMLDivElement>(null);
+  const online = onlineCount(group);
+
+  const openBlock = blockOf(rows, open);
+  const keyboardBlock = blockOf(rows, keyboard);
+  const keyboardText =
+    keyboard && keyboardBlock
+      ? `${group.users[keyboard.row].name} · ${blockName(keyboardBlock, statuses, t)} · ${clockText(keyboardBlock.start)} — ${clockText(keyboardBlock.end)} · ${durationText(keyboardBlock.end - keyboardBlock.start)}`
+      : '';
+
+  return (
+    <section className="timeline-card" data-testid="timeline-card" data-group={group.id}>
+      <header className="timeline-card__head">
+        <span className="timeline-card__icon">
+          <GroupsIcon size={18} />
+        </span>
+        <h2 className="timeline-card__name">{group.name}</h2>
+        <span className="timeline-card__online" data-testid="timeline-online">
+          <Dot tone="online" />
+          {t('monitoring.onlineBadge', { online, total: group.users.length })}
+        </span>
+      </header>
+
+      {/* The bar keeps its height when not zoomed, so that zooming does not move the track. */}
+      <div className="timeline-zoom" data-testid="timeline-zoom">
+        {isZoomed(window) && (
+          <>
+            <span className="timeline-zoom__window" data-testid="timeline-zoom-window">
+              {clockText(window.start)} — {clockText(window.end)}
+            </span>
+            <button type="button" className="button button--ghost timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} data-testid="timeline-zoom-reset">
+              {t('monitoring.resetZoom')}
+            </button>
+          </>
+        )}
+      </div>
+
+      <TimeScale window={window} workStart={group.workStart} workEnd={group.workEnd} badge={badge} />
+
+      <div className="timeline-body">
+        <div className="timeline-names">
+          <Names users={group.users} noUsers={t('monitoring.noUsers')} />
+        </div>
+        <TimelineTrack
+          rows={rows}
+          window={window}
+          workStart={group.workStart}
+          workEnd={group.workEnd}
+          styleOf={styleOf}
+          badge={badge}
+          label={t('monitoring.trackLabel', { name: group.name })}
+          onWindow={(next) => onWindow(group.id, next)}
+          onOpen={setOpen}
+          onKeyboardBlock={setKeyboard}
+        />
+      </div>
+
+      <div className="timeline-legend">
+        <span className="timeline-legend__item">
+          <span className="timeline-legend__dot" style={{ background: workLegendColor }} />
+          {t('monitoring.legend.work')}
+        </span>
+        {statuses.map((status) => (
+          <span key={status.id} className="timeline-legend__item">
+            <span className="timeline-legend__dot" style={{ background: status.color }} />
+            {status.label}
+          </span>
+        ))}
+        <span className="timeline-legend__item">
+          <span className="timeline-legend__dot timeline-legend__dot--idle" />
+          {t('monitoring.legend.idle')}
+        </span>
+      </div>
+
+      <div className="timeline-card__announce" aria-live="polite" data-testid="timeline-keyboard-block">
+        {keyboardText}
+      </div>
+
+      {open && openBlock && <BlockDialog user={group.users[open.row]} block={openBlock} onClose={() => setOpen(null)} />}
+    </section>
+  );
+});

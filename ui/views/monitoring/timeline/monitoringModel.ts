@@ -1,0 +1,63 @@
+// The monitoring page's rules apart from React: which groups are shown, the day's
+// load (a failure reads as a day without groups), zooms kept per group id, and the
+// texts a block is known by.
+import type { TranslationKey } from '../../../i18n';
+import type { InactivityStatus } from '../../../runtime/permissions';
+import { apiGet } from '../../../runtime/api';
+import {
+  dayTimelineEndpoint,
+  emptyDay,
+  readDayTimeline,
+  type ActivityBlock,
+  type DayTimeline,
+  type TimelineGroup,
+} from '../../../runtime/server/monitoring';
+import { statusOf } from './blockStyle';
+import type { TimeWindow } from './zoom';
+
+export const allGroups = 'all';
+
+/** The performance mark set when a day's answer arrives, before it is read (the benchmark's start). */
+export const answerMark = 'kx-timeline-answer';
+
+/** The day's groups; a failed load shows as a day without groups (no error text). */
+export function loadDay(date: string): Promise<DayTimeline> {
+  return apiGet(dayTimelineEndpoint(date))
+    .then((answer) => {
+      performance.clearMarks(answerMark);
+      performance.mark(answerMark);
+      return readDayTimeline(answer);
+    })
+    .catch((error: unknown) => {
+      console.error('Monitoring load error:', error);
+      return emptyDay;
+    });
+}
+
+export const shownGroups = (groups: readonly TimelineGroup[], filter: string): TimelineGroup[] =>
+  filter === allGroups ? [...groups] : groups.filter((group) => group.id === filter);
+
+export const onlineCount = (group: TimelineGroup): number => group.users.filter((user) => user.online).length;
+
+/** The zooms of groups that the new day still holds; the others are forgotten. */
+export function keptZooms(zooms: Readonly<Record<string, TimeWindow>>, groups: readonly TimelineGroup[]) {
+  const ids = new Set(groups.map((group) => group.id));
+  const kept = Object.entries(zooms).filter(([id]) => ids.has(id));
+  return kept.length === Object.keys(zooms).length ? zooms : Object.fromEntries(kept);
+}
+
+type Translate = (key: TranslationKey) => string;
+
+/** What a block is called: its status's label, else its own label ("Work"/"Idle" in the legend). */
+export function blockName(block: ActivityBlock, statuses: readonly InactivityStatus[], t: Translate): string {
+  const status = statusOf(statuses, block.blockType);
+  if (status) return status.label;
+  if (block.blockType === 'work') return t('monitoring.legend.work');
+  return block.label || (block.blockType === 'idle' ? t('monitoring.legend.idle') : block.blockType);
+}
+
+/** The detail dialog's title: "Activity Details" for work, else the status label or the block's label. */
+export function dialogTitle(block: ActivityBlock, statuses: readonly InactivityStatus[], t: Translate): string {
+  if (block.blockType === 'work') return t('monitoring.activityDetails');
+  return statusOf(statuses, block.blockType)?.label ?? block.label;
+}
