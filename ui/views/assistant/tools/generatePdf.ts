@@ -3,26 +3,12 @@
 // model gets only a short confirmation, never the document.
 import { isRecord } from '../../../runtime/records';
 import { textOf } from '../../../runtime/server/read';
+import type { BuiltPdf, PdfContent, PdfTable } from '../../../runtime/pdf';
 import type { ToolArgs } from './args';
 import type { ToolResult } from './dataTools';
 
-export interface PdfTable {
-  headers: string[];
-  rows: string[][];
-}
-export interface PdfSection {
-  heading?: string;
-  paragraph?: string;
-  table?: PdfTable;
-}
-export interface PdfContent {
-  title: string;
-  subtitle?: string;
-  sections: PdfSection[];
-}
-
 /** The report builder's interface: content in, the PDF's bytes and file name out. */
-export type PdfBuilder = (content: PdfContent) => Promise<{ bytes: Uint8Array; fileName: string }>;
+export type PdfBuilder = (content: PdfContent) => Promise<BuiltPdf>;
 
 export interface PdfAttachment {
   kind: 'pdf';
