@@ -330,6 +330,11 @@ function seedAlertsAndAdminLog(store: Store, rng: Rng, firstDay: number, now: nu
       store.logs.push({ id: r.uuid(), at: day + r.int(7 * 3600, 10 * 3600) * 1000, log_type: "admin", user_name: superAdmin.username, message: "Admin logged in" });
     }
   }
+  // Whatever the hour of the start, the newest alert is still unread, so the
+  // console always has something new to show.
+  const newest = store.alerts.reduce<(typeof store.alerts)[number] | undefined>(
+    (latest, alert) => (latest === undefined || alert.at > latest.at ? alert : latest), undefined);
+  if (newest) newest.read = false;
   const t0 = firstDay + 2 * 3600 * 1000;
   if (limited) {
     store.logs.push({ id: rng.uuid(), at: t0, log_type: "admin", user_name: superAdmin.username, message: `Created admin ${limited.id} (role: limited)` });

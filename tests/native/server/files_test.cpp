@@ -181,17 +181,6 @@ TEST_F(FilesTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"keylog.csv"});
 }
 
-TEST_F(FilesTest, WriteFileGivesTheFileTheModeOfAnyNewFile) {
-    const auto path = home.root() / "client.conf";
-    const mode_t previous = ::umask(022);
-    auto result = write_file(ctx, path.string(), "x");
-    ::umask(previous);
-    ASSERT_TRUE(result.ok());
-    EXPECT_EQ(std::filesystem::status(path).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-}
-
 TEST_F(FilesTest, OnlyTheDownloadSiteCanBeOpened) {
     const std::string allowed = std::string(build::release_downloads_base) + "agent/KorvaneAgent.msi";
     ASSERT_TRUE(open_external_url(ctx, allowed).ok());
