@@ -108,8 +108,7 @@ describe('assistant', () => {
   test('the weekly summary asks for a PDF after reading the overview', async () => {
     await askSuggestion(program, 5);
     assert.equal(await lastTools(program), '▸ Tools used: get_analytics_overview, generate_pdf');
-    const attachments = await count(program, '[data-testid="assistant-attachment"]');
-    if (attachments === 0) return; // the report builder is not part of this build yet
+    assert.equal(await count(program, '[data-testid="assistant-attachment"]'), 1);
     await click(program, '[data-testid="assistant-attachment"]');
     const opened = await waitForOpened(program);
     assert.match(opened, /\.pdf$/);

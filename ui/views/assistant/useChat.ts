@@ -1,5 +1,6 @@
 // The chat's state and its entry points: send, regenerate and clear, one
 // request at a time, counted against the daily limit.
+import { buildPdfReport } from '../../runtime/pdf';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useI18n } from '../../i18n';
 import { errorText } from '../../runtime/api';
@@ -50,7 +51,7 @@ export function useChat() {
       try {
         const answer = await runRequest(earlier, question, {
           send: sendToService,
-          tools: { sources: assistantSources },
+          tools: { sources: assistantSources, buildPdf: buildPdfReport },
           language: lang,
           now: new Date(),
         });
