@@ -5,7 +5,7 @@ import type { PdfContent } from './pdfLayout';
 
 export type { BuiltPdf } from './PdfReportBuilder';
 export type { PdfContent, PdfSection, PdfTable } from './pdfLayout';
-export { pdfFileName } from './pdfLayout';
+export { pdfFileName, pdfLimits } from './pdfLayout';
 
 export const buildPdfReport = (content: PdfContent): Promise<BuiltPdf> =>
   import('./PdfReportBuilder').then((builder) => builder.buildPdf(content));

@@ -3,7 +3,7 @@
 // model gets only a short confirmation, never the document.
 import { isRecord } from '../../../runtime/records';
 import { textOf } from '../../../runtime/server/read';
-import type { BuiltPdf, PdfContent, PdfTable } from '../../../runtime/pdf';
+import { pdfLimits, type BuiltPdf, type PdfContent, type PdfTable } from '../../../runtime/pdf';
 import type { ToolArgs } from './args';
 import type { ToolResult } from './dataTools';
 
@@ -19,17 +19,15 @@ export interface PdfAttachment {
   sizeBytes: number;
 }
 
-/** Caps on the model's content so that one document stays drawable. */
-const limits = { sections: 200, rows: 1000, columns: 30, text: 20000 } as const;
 
-const cell = (value: unknown): string => (typeof value === 'string' ? value : textOf(value)).slice(0, limits.text);
+const cell = (value: unknown): string => (typeof value === 'string' ? value : textOf(value)).slice(0, pdfLimits.textLength);
 const optionalText = (value: unknown): string | undefined => (typeof value === 'string' && value !== '' ? cell(value) : undefined);
 
 function readTable(value: unknown): PdfTable | undefined {
   if (!isRecord(value)) return undefined;
-  const headers = Array.isArray(value.headers) ? value.headers.slice(0, limits.columns).map(cell) : [];
+  const headers = Array.isArray(value.headers) ? value.headers.slice(0, pdfLimits.columns).map(cell) : [];
   const rows = Array.isArray(value.rows)
-    ? value.rows.slice(0, limits.rows).map((row) => (Array.isArray(row) ? row.slice(0, limits.columns).map(cell) : [cell(row)]))
+    ? value.rows.slice(0, pdfLimits.rows).map((row) => (Array.isArray(row) ? row.slice(0, pdfLimits.columns).map(cell) : [cell(row)]))
     : [];
   return { headers, rows };
 }
@@ -39,7 +37,7 @@ export function readPdfContent(args: ToolArgs): PdfContent | null {
   const title = optionalText(args.title);
   if (!title || !Array.isArray(args.sections)) return null;
   const sections = args.sections
-    .slice(0, limits.sections)
+    .slice(0, pdfLimits.sections)
     .filter(isRecord)
     .map((section) => ({ heading: optionalText(section.heading), paragraph: optionalText(section.paragraph), table: readTable(section.table) }));
   return { title, subtitle: optionalText(args.subtitle), sections };
