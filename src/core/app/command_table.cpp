@@ -21,6 +21,8 @@ CommandRegistry build_command_table() {
     r.add("save_connection", MainThread, {"serverUrl", "serverPort", "connectionKey"}, server::save_connection);
     r.add("get_connection_info", MainThread, server::get_connection_info);
     r.add("get_pin_fingerprint", MainThread, server::get_pin_fingerprint);
+    r.add("get_presented_certificate", Task, server::get_presented_certificate);
+    r.add("repin_and_authenticate", Task, {"certificate", "password"}, server::repin_and_authenticate);
 
     // Server installer
     r.add("ssh_test_connection", MainThread, {"host", "port", "username", "password", "privateKey"},

@@ -9,6 +9,7 @@
 
 #include "core/app/app_commands.hpp"
 #include "core/net/pinned_certificate.hpp"
+#include "core/net/presented_certificate.hpp"
 #include "core/server/http_client.hpp"
 #include "core/server/live_channel.hpp"
 #include "core/server/server_access.hpp"
@@ -99,19 +100,18 @@ std::optional<std::string> keep_server_pin(const std::optional<std::string>& pem
     return pem;
 }
 
-}  // namespace
-
-Result<Json> authenticate(CommandContext& ctx, std::string password) {
-    auto access = copy_server_access(ctx.state);
-    if (!access) return access.error();
-    auto response = post_login(*access, password);
+// Signs in over `access` and keeps what the answer delivers. The pin kept is
+// `proven_pin` when the connection was pinned to it, else the answer's own.
+Result<Json> sign_in(CommandContext& ctx, const ServerAccess& access, const std::string& password,
+                     const std::optional<std::string>& proven_pin) {
+    auto response = post_login(access, password);
     if (!response) return response.error();
     if (!response->is_success()) return refusal(*response);
     auto answer = read_sign_in(*response);
     if (!answer) return answer.error();
 
     keep_master_key(answer->master_key_hex);
-    auto pin = keep_server_pin(answer->server_cert_pem);
+    auto pin = keep_server_pin(proven_pin ? proven_pin : answer->server_cert_pem);
     settings::save_token(answer->token);
     auto updated = ctx.state.with([&](AppStateFields& f) {
         f.token = answer->token;
@@ -119,6 +119,33 @@ Result<Json> authenticate(CommandContext& ctx, std::string password) {
     });
     if (!updated) return updated.error();
     return Json{{"username", answer->username}, {"must_change_password", answer->must_change_password}};
+}
+
+}  // namespace
+
+Result<Json> authenticate(CommandContext& ctx, std::string password) {
+    auto access = copy_server_access(ctx.state);
+    if (!access) return access.error();
+    return sign_in(ctx, *access, password, std::nullopt);
+}
+
+Result<Json> get_presented_certificate(CommandContext& ctx) {
+    auto access = copy_server_access(ctx.state);
+    if (!access) return access.error();
+    auto pem = net::fetch_presented_certificate(access->base_url() + "/");
+    if (!pem) return fail("Server connection error: " + pem.error_text());
+    auto fingerprint = net::certificate_fingerprint(*pem);
+    if (!fingerprint) return fail("the server presented no usable certificate");
+    return Json{{"certificate", std::move(*pem)}, {"fingerprint", std::move(*fingerprint)}};
+}
+
+Result<Json> repin_and_authenticate(CommandContext& ctx, std::string certificate, std::string password) {
+    if (auto parsed = net::parse_pinned_certificate(certificate); !parsed) return parsed.error();
+    auto access = copy_server_access(ctx.state);
+    if (!access) return access.error();
+    // The sign-in itself proves that the server holds this certificate's key.
+    access->pin = certificate;
+    return sign_in(ctx, *access, password, certificate);
 }
 
 Result<void> logout(CommandContext& ctx) {

@@ -18,5 +18,12 @@ Result<void> save_connection(CommandContext&, std::string server_url, Port serve
 Result<Json> get_connection_info(CommandContext&);
 // The pinned certificate's SHA-256 fingerprint; "" before any sign-in has pinned one.
 Result<std::string> get_pin_fingerprint(CommandContext&);
+// The certificate the server presents now, read without trusting it:
+// {"certificate": PEM, "fingerprint": "AB:CD:…"}.
+Result<Json> get_presented_certificate(CommandContext&);
+// Signs in over a connection pinned to `certificate` alone and, on success,
+// replaces the stored pin with it. The way back after a certificate renewal,
+// taken only when the administrator has compared the fingerprints.
+Result<Json> repin_and_authenticate(CommandContext&, std::string certificate, std::string password);
 
 }  // namespace kx::server

@@ -1,5 +1,6 @@
 // Sign-in and session commands against a real HTTPS server on loopback.
 #include "core/server/session_commands.hpp"
+#include "core/net/pinned_certificate.hpp"
 #include "core/settings/settings_store.hpp"
 #include "support/fixture.hpp"
 #include "support/tls_servers.hpp"
@@ -124,6 +125,47 @@ TEST_F(SessionTest, ThePreviousServersPinStillAppliesToANewServer) {
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error_text().starts_with("Server connection error: ")) << result.error_text();
     EXPECT_EQ(fields().token, "old-token");
+}
+
+// A renewed certificate: read without trust, then pinned only by a sign-in
+// over a connection that presents exactly it.
+TEST_F(SessionTest, ARenewedCertificateIsPinnedThroughTheRepinPath) {
+    const std::string old_pin = test_certificates().pinned_server.cert_pem;
+    const std::string renewed = test_certificates().other_server.cert_pem;
+    auto& server = login_server({200, Json{{"token", "fresh"}, {"server_cert_pem", old_pin}}.dump()}, old_pin,
+                                test_certificates().other_server);
+
+    auto presented = server::get_presented_certificate(ctx);
+    ASSERT_TRUE(presented.ok()) << presented.error_text();
+    EXPECT_EQ((*presented)["certificate"], renewed);
+    EXPECT_EQ((*presented)["fingerprint"], net::certificate_fingerprint(renewed).value());
+    EXPECT_TRUE(server.exchanges().empty()) << "reading the certificate sends no request";
+    EXPECT_EQ(fields().server_pin, old_pin);
+
+    auto signed_in = server::repin_and_authenticate(ctx, renewed, "pw");
+    ASSERT_TRUE(signed_in.ok()) << signed_in.error_text();
+    // The proven certificate is kept, not the one the answer names.
+    EXPECT_EQ(fields().server_pin, renewed);
+    EXPECT_EQ(settings::load_server_pin(), renewed);
+    EXPECT_EQ(fields().token, "fresh");
+}
+
+TEST_F(SessionTest, ARepinToACertificateTheServerDoesNotPresentIsRefused) {
+    const std::string pinned = test_certificates().pinned_server.cert_pem;
+    const std::string other = test_certificates().other_server.cert_pem;
+    struct Case {
+        std::string candidate;
+        std::string error_start;
+    };
+    for (const Case& c : {Case{other, "Server connection error: "}, Case{"not a certificate", net::kUnusablePinText}}) {
+        auto& server = login_server({200, R"({"token":"t"})"}, pinned);
+        auto result = server::repin_and_authenticate(ctx, c.candidate, "pw");
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error_text().starts_with(c.error_start)) << result.error_text();
+        EXPECT_TRUE(server.exchanges().empty());
+        EXPECT_EQ(fields().server_pin, pinned);
+        EXPECT_EQ(fields().token, "old-token");
+    }
 }
 
 TEST_F(SessionTest, WithoutASavedConnection) {
