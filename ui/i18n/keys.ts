@@ -17,6 +17,9 @@ export const translationKeys = [
   'ai.suggestion.pdf', 'ai.setKey', 'ai.settings.title', 'ai.settings.hint', 'ai.settings.keyLabel',
   'ai.settings.keyStored', 'ai.settings.keyMissing', 'ai.settings.keyPlaceholder', 'ai.settings.saveKey', 'ai.settings.removeKey',
   'ai.settings.baseLabel', 'ai.settings.saveBase', 'ai.settings.saved', 'ai.settings.superOnly', 'ai.settings.close',
+  // certificate
+  'certificate.check', 'certificate.title', 'certificate.reading', 'certificate.unreachable', 'certificate.same',
+  'certificate.changed', 'certificate.pinned', 'certificate.presented', 'certificate.password', 'certificate.trust', 'certificate.trusting', 'certificate.failed', 'certificate.pinnedNotice',
   // header
   'header.switchToLight', 'header.switchToDark', 'header.language', 'header.notifications',
   'header.markAllRead', 'header.clearAll', 'header.noNotifications',

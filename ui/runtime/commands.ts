@@ -65,6 +65,10 @@ export interface Commands {
   get_connection_info: Command<void, { server_url: string; server_port: number }>;
   /** The pinned certificate's SHA-256 fingerprint, "" when none is pinned. */
   get_pin_fingerprint: Command<void, string>;
+  /** The certificate the server presents now, read without trusting it. */
+  get_presented_certificate: Command<void, { certificate: string; fingerprint: string }>;
+  /** Signs in over a connection that presents exactly `certificate`, then pins it. */
+  repin_and_authenticate: Command<{ certificate: string; password: string }, { username: string; must_change_password: boolean }>;
   ssh_test_connection: Command<SshTarget, string>;
   ssh_validate_server: Command<SshTarget, ServerValidation>;
   install_server: Command<SshTarget, null>;

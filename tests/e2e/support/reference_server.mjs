@@ -1,7 +1,8 @@
 // Starts the reference monitoring server on free ports for one test file and
 // offers its control endpoint (fault switches, live pushes).
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { X509Certificate } from 'node:crypto';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -17,33 +18,35 @@ export class ReferenceServer {
   /** `args`: further command-line flags of the server. */
   static async start({ liveIntervalMs = 0, faults = [], args: extra = [] } = {}) {
     const stateDir = await mkdtemp(path.join(tmpdir(), 'korvane-refserver-'));
-    const args = [
-      '--import', 'tsx', path.join(serverDir, 'src/main.ts'),
-      '--port', '0', '--control-port', '0', '--state-dir', stateDir,
+    const options = [
       '--live-interval-ms', String(liveIntervalMs),
       ...(faults.length ? ['--fault', ...faults] : []),
       ...extra,
     ];
-    // Always on UTC, whatever zone the tests and the console run in.
-    const child = spawn(process.execPath, args, {
-      cwd: serverDir, stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TZ: 'UTC' },
-    });
-    const errors = [];
-    child.stderr.on('data', (chunk) => errors.push(chunk.toString()));
-    const ready = await new Promise((resolve, reject) => {
-      const lines = createInterface({ input: child.stdout });
-      lines.once('line', (line) => {
-        const match = /^READY port=(\d+) control=(\d+)/.exec(line);
-        match ? resolve({ port: Number(match[1]), control: Number(match[2]) }) : reject(new Error(line));
-        lines.on('line', () => {});
-      });
-      child.once('exit', (code) => reject(new Error(`reference server exited (${code}): ${errors.join('')}`)));
-    });
-    return new ReferenceServer(child, stateDir, ready.port, ready.control);
+    const { child, port, control } = await launch(stateDir, 0, 0, options);
+    return new ReferenceServer(child, stateDir, port, control, options);
   }
 
-  constructor(child, stateDir, port, controlPort) {
-    Object.assign(this, { child, stateDir, port, controlPort });
+  constructor(child, stateDir, port, controlPort, options) {
+    Object.assign(this, { child, stateDir, port, controlPort, options });
+  }
+
+  /** Restarts on the same ports with a newly made certificate, as after a renewal. */
+  async restartWithNewCertificate() {
+    await this.#exit();
+    await rm(path.join(this.stateDir, 'cert.pem'));
+    await rm(path.join(this.stateDir, 'key.pem'));
+    this.child = (await launch(this.stateDir, this.port, this.controlPort, this.options)).child;
+  }
+
+  /** The PEM text of the certificate the server presents. */
+  certificatePem() {
+    return readFile(path.join(this.stateDir, 'cert.pem'), 'utf8');
+  }
+
+  /** The SHA-256 fingerprint of the certificate the server presents, as the console shows it. */
+  async certificateFingerprint() {
+    return new X509Certificate(await this.certificatePem()).fingerprint256;
   }
 
   /** Calls the control endpoint, e.g. control('POST', '/faults/down'). */
@@ -65,13 +68,42 @@ export class ReferenceServer {
   }
 
   async stop() {
+    await this.#exit();
+    await rm(this.stateDir, { recursive: true, force: true });
+  }
+
+  async #exit() {
     if (this.child.exitCode === null) {
       const exited = new Promise((resolve) => this.child.once('exit', resolve));
       this.child.kill('SIGTERM');
       await exited;
     }
-    await rm(this.stateDir, { recursive: true, force: true });
   }
+}
+
+/** Starts the server on `port` and `controlPort` (0: free ones) and waits for its READY line. */
+async function launch(stateDir, port, controlPort, options) {
+  const args = [
+    '--import', 'tsx', path.join(serverDir, 'src/main.ts'),
+    '--port', String(port), '--control-port', String(controlPort), '--state-dir', stateDir,
+    ...options,
+  ];
+  // Always on UTC, whatever zone the tests and the console run in.
+  const child = spawn(process.execPath, args, {
+    cwd: serverDir, stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TZ: 'UTC' },
+  });
+  const errors = [];
+  child.stderr.on('data', (chunk) => errors.push(chunk.toString()));
+  const ready = await new Promise((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout });
+    lines.once('line', (line) => {
+      const match = /^READY port=(\d+) control=(\d+)/.exec(line);
+      match ? resolve({ port: Number(match[1]), control: Number(match[2]) }) : reject(new Error(line));
+      lines.on('line', () => {});
+    });
+    child.once('exit', (code) => reject(new Error(`reference server exited (${code}): ${errors.join('')}`)));
+  });
+  return { child, ...ready };
 }
 
 /** Saves a connection to `server` and signs in through the native commands. */

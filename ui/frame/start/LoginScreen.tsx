@@ -5,6 +5,8 @@ import { AppLogo } from '../../runtime/AppLogo';
 import { invokeCommand } from '../../runtime/bridge';
 import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
 import { BusyButton } from '../../runtime/controls/BusyButton';
+import { CertificateDialog } from '../certificate/CertificateDialog';
+import { useI18n } from '../../i18n';
 
 type Mode = 'password' | 'recovery' | 'reset';
 
@@ -23,6 +25,9 @@ export function newPasswordProblem(password: string, confirmation: string): stri
   return null;
 }
 
+/** A sign-in that never reached the server: among the causes, a certificate that no longer matches the pin. */
+export const isConnectionFailure = (text: string) => text.startsWith('Server connection error: ');
+
 /** Sign-in with the admin password, and the recovery-key path to a new password. */
 export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => void }) {
   const [mode, setMode] = useState<Mode>('password');
@@ -33,6 +38,8 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
   const [resetToken, setResetToken] = useState('');
   const [message, setMessage] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
+  const [checkingCertificate, setCheckingCertificate] = useState(false);
+  const { t } = useI18n();
   const focused = useRef<HTMLInputElement>(null);
 
   useEffect(() => focused.current?.focus(), [mode]);
@@ -123,6 +130,11 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             data-testid="login-password"
           />
           <MessageLine message={message} testId="login-message" />
+          {message && isConnectionFailure(message.text) && (
+            <button type="button" className="link-button" onClick={() => setCheckingCertificate(true)} data-testid="login-check-certificate">
+              {t('certificate.check')}
+            </button>
+          )}
           <BusyButton type="submit" className="button button--primary button--block" disabled={busy || password.trim() === ''} busy={busy}
             label="Sign In" busyLabel="Signing in..." testId="login-submit" />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('recovery')} data-testid="login-forgot">
@@ -186,6 +198,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             busy={busy} label="Set New Password" busyLabel="Saving..." testId="login-reset-submit" />
         </form>
       )}
+      {checkingCertificate && <CertificateDialog onClose={() => setCheckingCertificate(false)} onPinned={onSignedIn} />}
     </StartFrame>
   );
 }

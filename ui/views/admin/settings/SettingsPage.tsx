@@ -2,6 +2,9 @@
 // with one "Save Changes" for the general settings.
 import { useEffect, useState } from 'react';
 import { useI18n } from '../../../i18n';
+import { CertificateDialog } from '../../../frame/certificate/CertificateDialog';
+import { invokeCommand } from '../../../runtime/bridge';
+import { notify } from '../../../runtime/controls/notices';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { canDo, defaultStatuses } from '../../../runtime/permissions';
 import type { AdminRecord } from '../../../runtime/server/admins';
@@ -50,6 +53,7 @@ export function SettingsPage() {
   const [users, setUsers] = useState<UserRecord[]>([]);
   const [groups, setGroups] = useState<GroupRecord[]>([]);
   const [fingerprint, setFingerprint] = useState<string | null>(null);
+  const [checkingCertificate, setCheckingCertificate] = useState(false);
   const [testing, setTesting] = useState(false);
   const [tested, setTested] = useFlash<'connected' | 'disconnected' | null>(null);
   const [saveState, setSaveState] = useFlash<SaveState>('idle');
@@ -94,6 +98,11 @@ export function SettingsPage() {
     }
     setTesting(false);
   };
+  const certificatePinned = () => {
+    setCheckingCertificate(false);
+    notify({ kind: 'success', text: t('certificate.pinnedNotice') });
+    invokeCommand('get_pin_fingerprint').then(setFingerprint, () => undefined);
+  };
   const reloadAdmins = () => loadAdmins().then(setAdmins, () => undefined);
 
   const invalid = invalidFields(page.values);
@@ -118,7 +127,8 @@ export function SettingsPage() {
 
   return (
     <ViewPage title={t('settings.title')} subtitle={t('settings.subtitle')} className="settings-page" testId="view-settings" data={{ 'data-state': loaded ? 'loaded' : 'loading' }}>
-      <ServerConnectionSection health={health} testing={testing} tested={tested} onTest={testConnection} connection={page.connection} onConnection={(connection) => setPage((current) => ({ ...current, connection }))} fingerprint={fingerprint} />
+      <ServerConnectionSection health={health} testing={testing} tested={tested} onTest={testConnection} connection={page.connection} onConnection={(connection) => setPage((current) => ({ ...current, connection }))} fingerprint={fingerprint} onCheckCertificate={() => setCheckingCertificate(true)} />
+      {checkingCertificate && <CertificateDialog onClose={() => setCheckingCertificate(false)} onPinned={certificatePinned} />}
       <RetentionSection {...general} />
       <StorageSection
         key={loaded ? 'loaded' : 'loading'}

@@ -25,9 +25,10 @@ interface ConnectionProps {
   connection: Connection;
   onConnection: (connection: Connection) => void;
   fingerprint: string | null;
+  onCheckCertificate: () => void;
 }
 
-export function ServerConnectionSection({ health, testing, tested, onTest, connection, onConnection, fingerprint }: ConnectionProps) {
+export function ServerConnectionSection({ health, testing, tested, onTest, connection, onConnection, fingerprint, onCheckCertificate }: ConnectionProps) {
   const { t } = useI18n();
   const [copied, setCopied] = useFlash(false, 2000);
   const connected = tested ? tested === 'connected' : health?.dbConnected;
@@ -72,6 +73,9 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
           <code className="settings-secret" data-testid="settings-fingerprint">{fingerprint}</code>
           <button type="button" className="button button--secondary button--small" onClick={() => copyText(fingerprint).then(() => setCopied(true), () => undefined)} data-testid="settings-fingerprint-copy">
             {t(copied ? 'settings.server.copied' : 'settings.server.copyFingerprint')}
+          </button>
+          <button type="button" className="button button--secondary button--small" onClick={onCheckCertificate} data-testid="settings-check-certificate">
+            {t('certificate.check')}
           </button>
         </div>
       )}
