@@ -89,13 +89,32 @@ describe('settings page', () => {
     assert.equal(await textOf(program, 'status-id-0'), 'id: obed');
     await fill(program, 'status-label-1', 'Обед');
     assert.equal(await textOf(program, 'status-id-1'), 'id: obed_2');
+    await click(program, 'status-color-0');
+    await fill(program, 'status-color-0-hex', '#12ab34');
     await click(program, 'settings-save');
     await program.waitFor(() => document.querySelector('[data-testid="settings-save"]').dataset.state === 'saved');
     const saved = await settingsOf(program);
     assert.equal(saved.log_retention_days, '45');
     assert.equal(saved.screenshot_interval, '120');
     assert.equal(saved.inactivity_timeout, '300');
-    assert.deepEqual(JSON.parse(saved.inactivity_statuses).slice(0, 2).map((s) => [s.id, s.label]), [['obed', 'Обед'], ['obed_2', 'Обед']]);
+    const statuses = JSON.parse(saved.inactivity_statuses);
+    assert.deepEqual(statuses.slice(0, 2).map((s) => [s.id, s.label]), [['obed', 'Обед'], ['obed_2', 'Обед']]);
+    assert.equal(statuses[0].color, '#12AB34');
+  });
+
+  test('the saved statuses colour the monitoring timeline legend', async () => {
+    const statuses = JSON.parse((await settingsOf(program)).inactivity_statuses);
+    await program.execute(() => document.querySelector('.sidebar__item[data-page="monitoring"]').click());
+    await waitForTestId(program, 'timeline-legend-status');
+    const legend = await program.execute(() =>
+      [...document.querySelector('[data-testid="timeline-card"]').querySelectorAll('[data-testid="timeline-legend-status"]')].map((item) => [
+        item.textContent.trim(),
+        getComputedStyle(item.firstElementChild).backgroundColor,
+      ]));
+    const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+    assert.deepEqual(legend, statuses.map((s) => [s.label, rgb(s.color)]));
+    assert.equal(legend[0][1], 'rgb(18, 171, 52)');
+    await openSettings(program);
   });
 
   test('the S3 form is tested and saved with a secret; the page then shows only that one is held', async () => {

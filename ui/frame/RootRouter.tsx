@@ -95,7 +95,7 @@ export function RootRouter() {
   }
   if (!signedIn) return <LoginScreen onSignedIn={completeSignIn} />;
   return (
-    <SessionProvider permissions={permissions} statuses={statuses}>
+    <SessionProvider permissions={permissions} statuses={statuses} onStatusesSaved={setStatuses}>
       <MainFrame
         username={username}
         page={canSeePage(permissions, page) ? page : startPageFor(permissions)}

@@ -14,7 +14,7 @@ import { loadAdmins } from '../../../runtime/server/admins';
 import { saveSettings } from '../../../runtime/server/settings';
 import { defaultStorageConfig, loadStorageUsage, type ScreenshotForecast, type StorageBackend, type StorageUsage } from '../../../runtime/server/storage';
 import type { UserRecord } from '../../../runtime/server/users';
-import { usePermissions } from '../../../runtime/session';
+import { usePermissions, useStatusesSaved } from '../../../runtime/session';
 import { AdminsSection } from './admins/AdminsSection';
 import { AssistantSettingsSection } from './assistant/AssistantSettingsSection';
 import { DangerZone } from './admins/DangerZone';
@@ -41,6 +41,7 @@ const initialValues: PageValues = {
 export function SettingsPage() {
   const { t } = useI18n();
   const permissions = usePermissions();
+  const statusesSaved = useStatusesSaved();
   const canEdit = canDo(permissions, 'settings.edit');
   const isSuper = permissions.role === 'super';
   const [page, setPage] = useState(initialValues);
@@ -111,6 +112,7 @@ export function SettingsPage() {
     setSaveState('saving', true);
     try {
       await saveSettings(saveBody(page.values, page.statuses));
+      statusesSaved(page.statuses);
       setSaveState('saved');
     } catch {
       setSaveState('error');

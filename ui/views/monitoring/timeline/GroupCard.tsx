@@ -137,7 +137,7 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
           {t('monitoring.legend.work')}
         </span>
         {statuses.map((status) => (
-          <span key={status.id} className="timeline-legend__item">
+          <span key={status.id} className="timeline-legend__item" data-testid="timeline-legend-status">
             <span className="timeline-legend__dot" style={{ background: status.color }} />
             {status.label}
           </span>
