@@ -11,6 +11,7 @@ export const en: Dictionary = {
   'common.no': 'No',
   'common.cancel': 'Cancel',
   'common.close': 'Close',
+  'common.loadFailed': "Could not load this page's data: {{err}}",
   'common.clear': 'Clear',
 
   'sidebar.dashboard': 'Dashboard',

@@ -11,6 +11,7 @@ export const es: Dictionary = {
   'common.no': 'No',
   'common.cancel': 'Cancelar',
   'common.close': 'Cerrar',
+  'common.loadFailed': 'No se pudieron cargar los datos de esta página: {{err}}',
   'common.clear': 'Borrar',
 
   'sidebar.dashboard': 'Panel',

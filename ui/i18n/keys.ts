@@ -3,7 +3,7 @@
 export const translationKeys = [
   // common
   'common.loading', 'common.noData', 'common.online', 'common.offline', 'common.all', 'common.yes',
-  'common.no', 'common.cancel', 'common.close', 'common.clear',
+  'common.no', 'common.cancel', 'common.close', 'common.clear', 'common.loadFailed',
   // sidebar
   'sidebar.dashboard', 'sidebar.ai', 'sidebar.aiAssistant', 'sidebar.analytics',
   'sidebar.monitoring', 'sidebar.screenshots', 'sidebar.keylogger', 'sidebar.files',

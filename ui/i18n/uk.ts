@@ -15,6 +15,7 @@ export const uk: Dictionary = {
   'common.no': 'Ні',
   'common.cancel': 'Скасувати',
   'common.close': 'Закрити',
+  'common.loadFailed': 'Не вдалося завантажити дані сторінки: {{err}}',
   'common.clear': 'Очистити',
 
   'sidebar.dashboard': 'Панель',

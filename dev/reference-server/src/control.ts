@@ -3,6 +3,7 @@
 
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { App, ListForm } from "./app.ts";
+import { parsePolicy } from "./auth.ts";
 import { FAULT_NAMES, isFaultName } from "./faults.ts";
 import type { LiveHub } from "./live.ts";
 import { checkScale } from "./scale.ts";
@@ -46,6 +47,15 @@ export class ControlServer {
       ["POST", /^\/live\/drop$/, () => ({ dropped: live.dropAll() })],
       ["POST", /^\/live\/junk$/, () => {
         live.sendJunk();
+        return { ok: true };
+      }],
+      // A limited admin's policy changed under a signed-in console, as another admin would.
+      ["POST", /^\/admins\/([A-Za-z0-9_.-]+)\/policy$/, (body, username) => {
+        const admin = app.store.admins.find((a) => a.username === username && a.role === "limited");
+        if (!admin) throw new ControlError(404, `No limited admin "${username}"`);
+        const policy = parsePolicy(body);
+        if (!policy) throw new ControlError(400, "The body is not an access policy");
+        admin.permissions = policy;
         return { ok: true };
       }],
       // Ending the sessions also closes their live connections (the live channel listens).

@@ -23,6 +23,16 @@ describe("sign-in and session", () => {
     assert.ok(me.json.statuses.length > 0);
   });
 
+  test("a limited admin's policy changed through the control endpoint applies to its open session", async () => {
+    const { token } = await login(s, LIMITED_PASSWORD);
+    assert.equal((await call(s, "/api/reports", { token })).status, 200);
+    assert.equal((await control(s, "POST", "/admins/auditor/policy", { pages: { users: true } })).status, 200);
+    const refused = await call(s, "/api/reports", { token });
+    assert.deepEqual([refused.status, refused.json.error], [403, "You do not have access to this page"]);
+    assert.equal((await control(s, "POST", "/admins/admin/policy", {})).status, 404);
+    assert.equal((await control(s, "POST", "/admins/auditor/policy", { pages: { users: "yes" } })).status, 400);
+  });
+
   test("a missing, empty, unknown or malformed token gets 401 with an error text", async () => {
     for (const token of [null, "", "deadbeef", "Basic abc"]) {
       const a = await call(s, "/api/users?per_page=500", { token });

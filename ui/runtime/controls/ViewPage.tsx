@@ -1,5 +1,8 @@
 // The frame of every page beside the sidebar: title, subtitle, actions, content.
 import type { ReactNode } from 'react';
+import { useI18n } from '../../i18n';
+import { serverWords } from '../api';
+import { WarningIcon } from '../icons';
 import './ViewPage.css';
 
 export interface ViewPageProps {
@@ -11,10 +14,13 @@ export interface ViewPageProps {
   /** Extra attributes that tests read (data-state, data-loads, ...). */
   data?: Record<`data-${string}`, string | number | boolean | undefined>;
   testId: string;
+  /** Why the page's data did not load (the failure's text); shown above the content in the server's words. */
+  problem?: string | null;
   children: ReactNode;
 }
 
-export function ViewPage({ title, subtitle, actions, className, data, testId, children }: ViewPageProps) {
+export function ViewPage({ title, subtitle, actions, className, data, testId, problem, children }: ViewPageProps) {
+  const { t } = useI18n();
   return (
     <div className={`kx-view${className ? ` ${className}` : ''}`} data-testid={testId} {...data}>
       <div className="kx-view__head">
@@ -24,6 +30,12 @@ export function ViewPage({ title, subtitle, actions, className, data, testId, ch
         </div>
         {actions}
       </div>
+      {problem && (
+        <div className="kx-view__problem" role="alert" data-testid="view-problem">
+          <WarningIcon size={18} />
+          <span>{t('common.loadFailed', { err: serverWords(problem) })}</span>
+        </div>
+      )}
       {children}
     </div>
   );

@@ -23,7 +23,7 @@ export function Reports() {
   const canGenerate = canDo(permissions, 'reports.generate');
   const canDownload = canDo(permissions, 'reports.download');
   const shownData = useRef(emptyReportsData);
-  const { data, state, loads, reload, update } = useServerData(() => loadReportsPage(shownData.current), [], {
+  const { data, error, state, loads, reload, update } = useServerData(() => loadReportsPage(shownData.current), [], {
     initial: emptyReportsData,
     errorPrefix: 'Load reports error:',
   });
@@ -64,6 +64,7 @@ export function Reports() {
         )
       }
       testId="view-reports"
+      problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
       {data.reports.length === 0 ? (

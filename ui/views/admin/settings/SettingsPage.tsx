@@ -54,6 +54,7 @@ export function SettingsPage() {
   const [users, setUsers] = useState<UserRecord[]>([]);
   const [groups, setGroups] = useState<GroupRecord[]>([]);
   const [fingerprint, setFingerprint] = useState<string | null>(null);
+  const [problem, setProblem] = useState<string | null>(null);
   const [checkingCertificate, setCheckingCertificate] = useState(false);
   const [testing, setTesting] = useState(false);
   const [tested, setTested] = useFlash<'connected' | 'disconnected' | null>(null);
@@ -71,6 +72,7 @@ export function SettingsPage() {
       setUsers(load.users ?? []);
       setGroups(load.groups ?? []);
       setFingerprint(load.fingerprint);
+      setProblem(load.problem);
       setLoaded(true);
     });
     return () => {
@@ -128,7 +130,7 @@ export function SettingsPage() {
   const general = { values: page.values, onChange: setValue, disabled: !canEdit };
 
   return (
-    <ViewPage title={t('settings.title')} subtitle={t('settings.subtitle')} className="settings-page" testId="view-settings" data={{ 'data-state': loaded ? 'loaded' : 'loading' }}>
+    <ViewPage title={t('settings.title')} subtitle={t('settings.subtitle')} className="settings-page" testId="view-settings" problem={problem} data={{ 'data-state': loaded ? 'loaded' : 'loading' }}>
       <ServerConnectionSection health={health} testing={testing} tested={tested} onTest={testConnection} connection={page.connection} onConnection={(connection) => setPage((current) => ({ ...current, connection }))} fingerprint={fingerprint} onCheckCertificate={() => setCheckingCertificate(true)} />
       {checkingCertificate && <CertificateDialog onClose={() => setCheckingCertificate(false)} onPinned={certificatePinned} />}
       <RetentionSection {...general} />

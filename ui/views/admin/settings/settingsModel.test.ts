@@ -44,6 +44,7 @@ describe('loading the settings page', () => {
     expect(result.admins?.map((admin) => admin.username)).toEqual(['admin']);
     expect(result.users?.[0].screenshotsDisabled).toBe(true);
     expect(result.groups?.map((group) => group.name)).toEqual(['Sales']);
+    expect(result.problem).toBeNull();
   });
 
   test('takes the answers in page order: the storage backend of its own record wins over the setting', async () => {
@@ -57,6 +58,7 @@ describe('loading the settings page', () => {
     fake.answers.set('/api/admins', failWith('API error 403: Forbidden'));
     const load = await loadSettingsPage();
     expect(load.settings).toBeNull();
+    expect(load.problem).toBe('API error 500: Internal server error');
     expect(load.admins).toBeNull();
     expect(load.health?.version).toBe('2.4.1');
     // The connection command is not answered by the fake: the fields keep their text.
@@ -73,4 +75,4 @@ describe('loading the settings page', () => {
   });
 });
 
-const emptyLoad = { settings: null, storage: null, connection: null, health: null, admins: null, forecast: null, usage: null, users: null, groups: null, fingerprint: null };
+const emptyLoad = { settings: null, storage: null, connection: null, health: null, admins: null, forecast: null, usage: null, users: null, groups: null, fingerprint: null, problem: null };

@@ -2,6 +2,7 @@
 // the answers are taken into the page in one fixed order once all have settled, so
 // the page shows what loading them one after another would show, only sooner.
 // Each failure is ignored on its own and leaves that part at its defaults.
+import { errorText } from '../../../runtime/api';
 import { invokeCommand } from '../../../runtime/bridge';
 import type { InactivityStatus } from '../../../runtime/permissions';
 import { loadAdmins, type AdminRecord } from '../../../runtime/server/admins';
@@ -35,13 +36,19 @@ export interface PageLoad {
   users: UserRecord[] | null;
   groups: GroupRecord[] | null;
   fingerprint: string | null;
+  /** Why the page's own settings did not load, when they did not. */
+  problem: string | null;
 }
 
 const settled = <T>(promise: Promise<T>): Promise<T | null> => promise.then((value) => value, () => null);
 
 export async function loadSettingsPage(): Promise<PageLoad> {
+  let problem: string | null = null;
   const [settings, storage, connection, health, admins, forecast, usage, users, groups, fingerprint] = await Promise.all([
-    settled(loadSettings()),
+    settled(loadSettings().catch((error: unknown) => {
+      problem = errorText(error);
+      throw error;
+    })),
     settled(loadStorageConfig()),
     settled(invokeCommand('get_connection_info')),
     settled(loadHealth()),
@@ -52,7 +59,7 @@ export async function loadSettingsPage(): Promise<PageLoad> {
     settled(loadGroups()),
     settled(invokeCommand('get_pin_fingerprint')),
   ]);
-  return { settings, storage, connection, health, admins, forecast, usage, users, groups, fingerprint };
+  return { settings, storage, connection, health, admins, forecast, usage, users, groups, fingerprint, problem };
 }
 
 export interface PageValues {

@@ -22,7 +22,7 @@ export function ActivityLog() {
   const { t } = useI18n();
   const [list, controls] = useListState<LogFilters>({ page: 1, pageSize: logPageSize, search: '', filters: { type: 'all' } });
   // A failed load leaves the list empty.
-  const { data, state } = useServerData(loadLatest, [], { initial: [] as LogRecord[], errorPrefix: 'Activity log load error:' });
+  const { data, error, state } = useServerData(loadLatest, [], { initial: [] as LogRecord[], errorPrefix: 'Activity log load error:' });
   const matching = filterLogs(data, list.filters.type, list.search);
 
   const columns: Column<LogRecord>[] = [
@@ -49,6 +49,7 @@ export function ActivityLog() {
       title={t('activitylog.title')}
       subtitle={t('activitylog.subtitle')}
       testId="view-activitylog"
+      problem={error}
       data={{ 'data-state': state, 'data-matching': matching.length }}
     >
       <FilterBar testId="activitylog-filters" end={<ExportCsvButton table={() => logsCsv(matching, t)} disabled={matching.length === 0} />}>

@@ -31,7 +31,7 @@ export function Files() {
     filters: { action: 'all' },
   });
   const query = { page: list.page, perPage: list.pageSize, action: list.filters.action };
-  const { data, state, loads } = useServerData(() => loadFileTransfers(query), [fileTransfersEndpoint(query)], {
+  const { data, error, state, loads } = useServerData(() => loadFileTransfers(query), [fileTransfersEndpoint(query)], {
     initial: { rows: [] as FileTransferRecord[], total: 0 },
     errorPrefix: 'File transfers load error:',
   });
@@ -68,6 +68,7 @@ export function Files() {
       title={t('files.title')}
       subtitle={<span data-testid="files-count">{t('files.subtitle', { count: data.total })}</span>}
       testId="view-files"
+      problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
       <FilterBar testId="files-filters" end={<ExportCsvButton table={() => transfersCsv(shown, t)} disabled={shown.length === 0} />}>

@@ -29,7 +29,7 @@ export function Keylog() {
     filters: { userId: 'all', day: todayIso() },
   });
   const query = { page: list.page, perPage: list.pageSize, search: list.search, ...list.filters };
-  const { data, state, loads } = useServerData(() => loadKeylogs(query), [keylogsEndpoint(query)], {
+  const { data, error, state, loads } = useServerData(() => loadKeylogs(query), [keylogsEndpoint(query)], {
     initial: { rows: [] as KeylogRecord[], total: 0 },
     errorPrefix: 'Keylog load error:',
   });
@@ -64,6 +64,7 @@ export function Keylog() {
       title={t('keylogger.title')}
       subtitle={<span data-testid="keylog-count">{t('keylogger.subtitle', { count: data.total })}</span>}
       testId="view-keylogger"
+      problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
       <FilterBar

@@ -1,5 +1,5 @@
 // The screenshots page: a paged, filtered grid of thumbnails and a viewer that steps through it.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../../../i18n';
 import { DatePicker } from '../../../runtime/controls/DatePicker';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
@@ -37,13 +37,16 @@ export function Screenshots() {
     search: '',
     filters: { userId: 'all', groupId: 'all', app: 'all', title: 'all', day: todayIso() },
   });
-  const references = useServerData(loadReferences, [], { initial: noReferences });
+  // One request for both hooks: the screenshots wait for it, so "no users, no rows" is never decided too early.
+  const referencesLoad = useRef<Promise<References> | null>(null);
+  const awaitReferences = () => (referencesLoad.current ??= loadReferences());
+  const references = useServerData(awaitReferences, [], { initial: noReferences });
   const refs = references.data;
 
   const query: ScreenshotQuery = { page: list.page, perPage: list.pageSize, search: list.search, ...list.filters };
   const endpoint = screenshotsEndpoint(query);
   // No users, no rows: the page then shows that there are none.
-  const shots = useServerData(() => (refs.users.length === 0 ? Promise.resolve(emptyPage) : loadScreenshots(query)), [endpoint, refs], {
+  const shots = useServerData(async () => ((await awaitReferences()).users.length === 0 ? emptyPage : loadScreenshots(query)), [endpoint], {
     initial: emptyPage,
     errorPrefix: 'Screenshots load error:',
   });
@@ -67,6 +70,7 @@ export function Screenshots() {
       title={t('screenshots.title')}
       subtitle={<span data-testid="screenshots-count">{t('screenshots.subtitle', { shown: rows.length, total: shots.data.total })}</span>}
       testId="view-screenshots"
+      problem={references.error ?? shots.error}
       data={{ 'data-state': loading ? 'loading' : shots.state, 'data-loads': shots.loads }}
     >
       <FilterBar testId="screenshots-filters">

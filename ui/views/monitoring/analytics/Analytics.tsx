@@ -38,7 +38,7 @@ export function Analytics() {
   const { t } = useI18n();
   const [period, setPeriod] = useState<AnalyticsPeriod>('today');
   const [group, setGroup] = useState(allGroups);
-  const { data, pending, loads } = useServerData(() => loadAnalyticsPage(period, group), [period, group], {
+  const { data, error, pending, loads } = useServerData(() => loadAnalyticsPage(period, group), [period, group], {
     initial: emptyAnalyticsPage,
     errorPrefix: 'Analytics load error:',
   });
@@ -108,6 +108,7 @@ export function Analytics() {
       subtitle={t('analytics.subtitle')}
       actions={head}
       testId="view-analytics"
+      problem={error}
       data={{ 'data-state': pending ? 'loading' : 'loaded', 'data-loads': loads }}
     >
       {pending ? (

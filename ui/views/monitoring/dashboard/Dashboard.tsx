@@ -21,7 +21,7 @@ export function Dashboard() {
   const { t, lang } = useI18n();
   const locale = localeForLang(lang);
   // All four answers or nothing: a failed load keeps the data on show.
-  const { data, state, loads } = useServerData(loadDashboard, [], {
+  const { data, error, state, loads } = useServerData(loadDashboard, [], {
     initial: emptyDashboard,
     reloadOn: reloadMessageTypes,
     debounceMs: reloadDelayMs,
@@ -37,6 +37,7 @@ export function Dashboard() {
       subtitle={<span data-testid="dashboard-date">{longDate(new Date(), locale)}</span>}
       actions={<LiveClock locale={locale} />}
       testId="view-dashboard"
+      problem={error}
       data={{ 'data-state': loading ? 'loading' : data.health ? 'loaded' : 'failed', 'data-loads': loads }}
     >
       <div className="dashboard-tiles">

@@ -8,7 +8,7 @@ import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { emptyDay } from '../../../runtime/server/monitoring';
 import { useServerData } from '../../../runtime/server/useServerData';
 import { GroupCard } from './GroupCard';
-import { allGroups, keptZooms, loadDay, shownGroups } from './monitoringModel';
+import { allGroups, keptZooms, loadDay, shownDay, shownGroups } from './monitoringModel';
 import { utcToday } from './timeText';
 import { fullDay, type TimeWindow } from './zoom';
 import './Monitoring.css';
@@ -19,7 +19,8 @@ export function Monitoring() {
   const [date, setDate] = useState(today);
   const [filter, setFilter] = useState(allGroups);
   const [zooms, setZooms] = useState<Record<string, TimeWindow>>({});
-  const { data, pending, loads } = useServerData(() => loadDay(date), [date], { initial: emptyDay });
+  const { data: loaded, error, pending, loads } = useServerData(() => loadDay(date), [date], { initial: emptyDay, errorPrefix: 'Monitoring load error:' });
+  const data = shownDay(loaded, error);
 
   // A card keeps its zoom while the loaded days still hold its group.
   useEffect(() => setZooms((current) => keptZooms(current, data.groups)), [data]);
@@ -44,6 +45,7 @@ export function Monitoring() {
         </div>
       }
       testId="view-monitoring"
+      problem={error}
       data={{ 'data-state': pending ? 'loading' : 'loaded', 'data-loads': loads, 'data-date': date }}
     >
       {pending && <div className="monitoring-loading">{t('monitoring.loading')}</div>}

@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { installFakeBridge, failWith, type FakeBridge } from '../../../runtime/testing/fakeBridge';
 import type { ActivityBlock, TimelineGroup } from '../../../runtime/server/monitoring';
-import { blockName, dialogTitle, keptZooms, loadDay, onlineCount, shownGroups } from './monitoringModel';
+import { blockName, dialogTitle, keptZooms, loadDay, onlineCount, shownDay, shownGroups } from './monitoringModel';
 
 let bridge: FakeBridge;
 beforeAll(() => {
@@ -22,12 +22,14 @@ const group = (id: string, online: boolean[] = []): TimelineGroup => ({
 
 test('the day loads from its date; a failure reads as a day without groups', async () => {
   bridge.answers.set('/api/monitoring/2026-03-05', { groups: [{ id: 'g1', name: 'Sales', users: [] }] });
-  expect((await loadDay('2026-03-05')).groups.map((item) => item.name)).toEqual(['Sales']);
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  const loaded = await loadDay('2026-03-05');
+  expect(loaded.groups.map((item) => item.name)).toEqual(['Sales']);
   bridge.answers.set('/api/monitoring/2026-03-04', failWith('API error 500: Internal server error'));
-  expect(await loadDay('2026-03-04')).toEqual({ groups: [] });
+  await expect(loadDay('2026-03-04')).rejects.toThrow('API error 500: Internal server error');
+  expect(shownDay(loaded, 'API error 500: Internal server error')).toEqual({ groups: [] });
+  expect(shownDay(loaded, null)).toBe(loaded);
   bridge.answers.set('/api/monitoring/2026-03-03', { nothing: true });
-  expect(await loadDay('2026-03-03')).toEqual({ groups: [] });
+  await expect(loadDay('2026-03-03')).rejects.toThrow('no list "groups"');
 });
 
 test.each([

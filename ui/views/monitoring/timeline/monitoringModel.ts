@@ -27,12 +27,11 @@ export function loadDay(date: string): Promise<DayTimeline> {
       performance.clearMarks(answerMark);
       performance.mark(answerMark);
       return readDayTimeline(answer);
-    })
-    .catch((error: unknown) => {
-      console.error('Monitoring load error:', error);
-      return emptyDay;
     });
 }
+
+/** What the page draws: a failed load reads as a day without groups, never as the day shown before. */
+export const shownDay = (data: DayTimeline, error: string | null): DayTimeline => (error ? emptyDay : data);
 
 export const shownGroups = (groups: readonly TimelineGroup[], filter: string): TimelineGroup[] =>
   filter === allGroups ? [...groups] : groups.filter((group) => group.id === filter);

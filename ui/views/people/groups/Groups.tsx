@@ -17,7 +17,7 @@ import './Groups.css';
 export function Groups() {
   const { t } = useI18n();
   const permissions = usePermissions();
-  const { data, state, loads, reload, update } = useServerData(loadGroupsPage, [], {
+  const { data, error, state, loads, reload, update } = useServerData(loadGroupsPage, [], {
     initial: emptyGroupsData,
     errorPrefix: 'Load groups error:',
   });
@@ -53,6 +53,7 @@ export function Groups() {
         )
       }
       testId="view-groups"
+      problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
       <div className="groups-grid">

@@ -20,7 +20,7 @@ export function Policies() {
   const { t } = useI18n();
   const canEdit = canDo(usePermissions(), 'policies.edit');
   const shownData = useRef(emptyPoliciesData);
-  const { data, state, loads, reload, update } = useServerData(() => loadPoliciesPage(shownData.current), [], {
+  const { data, error, state, loads, reload, update } = useServerData(() => loadPoliciesPage(shownData.current), [], {
     initial: emptyPoliciesData,
   });
   shownData.current = data;
@@ -66,6 +66,7 @@ export function Policies() {
         )
       }
       testId="view-policies"
+      problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
       <div className="policies-search">

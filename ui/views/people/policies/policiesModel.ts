@@ -9,10 +9,11 @@ export interface PoliciesData {
 
 export const emptyPoliciesData: PoliciesData = { groups: [], policies: [] };
 
-/** Groups, then policies; a list that fails to load keeps what `previous` had. */
+/** Groups, then policies; groups that fail to load keep what `previous` had. */
 export async function loadPoliciesPage(previous: PoliciesData): Promise<PoliciesData> {
   const groups = await loadGroups().then((list) => list.map(({ id, name }) => ({ id, name })), () => previous.groups);
-  const policies = await loadPolicies().catch(() => previous.policies);
+  // A failed policy list fails the load: the page keeps what it showed and says why.
+  const policies = await loadPolicies();
   return { groups, policies };
 }
 

@@ -41,7 +41,7 @@ const sortLabels: Record<SortKey, TranslationKey> = {
 export function Users() {
   const { t } = useI18n();
   const permissions = usePermissions();
-  const { data, state, loads, reload, update } = useServerData(loadUsersPage, [], {
+  const { data, error, state, loads, reload, update } = useServerData(loadUsersPage, [], {
     initial: emptyUsersData,
     errorPrefix: 'Load users error:',
   });
@@ -82,6 +82,7 @@ export function Users() {
       title={t('users.title')}
       subtitle={<span data-testid="users-subtitle">{t('users.subtitle', counts)}</span>}
       testId="view-users"
+      problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
       <FilterBar
