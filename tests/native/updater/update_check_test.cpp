@@ -239,7 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "is not 64 lowercase hexadecimal digits"},
         BadFeed{"SignedDigestTooShort",
-                [](const UpdateSite& site) { return feed_with_statement(site, signed_digest(sha256_hex("p").substr(2))); },
+                [](const UpdateSite& site) {
+                    return feed_with_statement(site, signed_digest(sha256_hex("package").substr(2)));
+                },
                 "is not 64 lowercase hexadecimal digits"}),
     [](const auto& info) { return std::string(info.param.name); });
 
