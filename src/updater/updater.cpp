@@ -78,7 +78,7 @@ Status verify_download(std::string_view package, const Signature& signature, con
     if (auto verified = verify_package(package, signature, key); !verified)
         return with_prefix(kVerificationFailed, verified.error());
     if (sha256_of(package) != signed_digest)
-        return fail(std::string(kVerificationFailed) + "the package is not the one the feed's statement signs");
+        return with_prefix(kVerificationFailed, fail("the package is not the one the feed's statement signs"));
     return {};
 }
 
