@@ -1,13 +1,15 @@
 #!/usr/bin/env node
 // Makes update signing keys and publishes console updates: signs each
-// program file with the update key and writes the feed "admin-updater.json"
-// next to the packages. Node's own crypto only; no packages needed.
+// program file with the update key, signs a statement binding the feed's
+// sequence number, version and each platform's package SHA-256, and writes
+// the feed "admin-updater.json" next to the packages. Node's own crypto
+// only; no packages needed.
 //
 //   update-feed.mjs keygen KEY_FILE
 //   update-feed.mjs public-key KEY_FILE
-//   update-feed.mjs publish --key KEY_FILE --base URL --version VERSION
+//   update-feed.mjs publish --key KEY_FILE --base URL --version VERSION [--sequence N]
 //                   [--notes TEXT] [--date TEXT] --out FOLDER PLATFORM=PROGRAM...
-import { createPrivateKey, createPublicKey, generateKeyPairSync, sign } from 'node:crypto';
+import { createHash, createPrivateKey, createPublicKey, generateKeyPairSync, sign } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -57,10 +59,20 @@ function parseOptions(args) {
   return options;
 }
 
+// Each feed's sequence must exceed the last one published: consoles refuse a
+// feed older than the newest they have seen. The default, the current Unix
+// time in seconds, grows by itself between releases.
+function parseSequence(text = String(Math.floor(Date.now() / 1000))) {
+  if (!/^(0|[1-9]\d*)$/.test(text) || !Number.isSafeInteger(Number(text))) die(`--sequence "${text}" is not a whole number`);
+  return Number(text);
+}
+
 function publish(args) {
+  const options = parseOptions(args);
   const { key, base, version, notes = '', date = new Date().toISOString().replace(/\.\d+Z$/, 'Z'), out, packages } =
-    parseOptions(args);
+    options;
   if (!key || !base || !version || !out) die('publish needs --key, --base, --version and --out');
+  const sequence = parseSequence(options.sequence);
   if (!/^https:\/\/[^/]+\/(.*\/)?$/.test(base)) die(`--base must be an https:// folder address ending in /`);
   if (!SEMVER.test(version)) die(`"${version}" is not a semantic version`);
   if (packages.length === 0) die('name at least one PLATFORM=PROGRAM');
@@ -68,14 +80,19 @@ function publish(args) {
   const privateKey = loadKey(key);
   mkdirSync(out, { recursive: true });
   const platforms = {};
+  const signedPlatforms = {};
   for (const { platform, program } of packages) {
     if (!PLATFORMS.includes(platform)) die(`unknown platform "${platform}" (known: ${PLATFORMS.join(', ')})`);
     const name = `korvane-admin-${version}-${platform}`;
     copyFileSync(program, join(out, name));
-    const signature = sign(null, readFileSync(join(out, name)), privateKey).toString('base64');
-    platforms[platform] = { url: base + name, signature };
+    const bytes = readFileSync(join(out, name));
+    platforms[platform] = { url: base + name, signature: sign(null, bytes, privateKey).toString('base64') };
+    signedPlatforms[platform] = { sha256: createHash('sha256').update(bytes).digest('hex') };
   }
-  const feed = { version, notes, date, platforms };
+  // The console verifies the signature over these exact bytes, then reads them.
+  const statement = JSON.stringify({ sequence, version, platforms: signedPlatforms });
+  const statementSignature = sign(null, Buffer.from(statement, 'utf8'), privateKey).toString('base64');
+  const feed = { version, notes, date, platforms, statement, statementSignature };
   writeFileSync(join(out, 'admin-updater.json'), JSON.stringify(feed, null, 2) + '\n');
   console.log(`wrote ${join(out, 'admin-updater.json')} for ${Object.keys(platforms).join(', ')}`);
 }

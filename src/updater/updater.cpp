@@ -71,10 +71,14 @@ Result<std::string> download_package(const UpdaterConfig& config, const UpdateIn
     return package;
 }
 
-// Stage 3: the signature must match before anything is replaced.
-Status verify_download(std::string_view package, const Signature& signature, const PublicKey& key) {
+// Stage 3: the signature and the signed SHA-256 must match before anything
+// is replaced.
+Status verify_download(std::string_view package, const Signature& signature, const Sha256& signed_digest,
+                       const PublicKey& key) {
     if (auto verified = verify_package(package, signature, key); !verified)
         return with_prefix(kVerificationFailed, verified.error());
+    if (sha256_of(package) != signed_digest)
+        return with_prefix(kVerificationFailed, fail("the package is not the one the feed's statement signs"));
     return {};
 }
 
@@ -100,13 +104,17 @@ UpdaterConfig program_updater_config() {
 }
 
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config) {
+    auto key = decode_public_key(config.public_key);
+    if (!key) return with_prefix(kVerificationFailed, key.error());
     auto text = fetch_feed(config);
     if (!text) return text.error();
-    auto update = parse_feed(*text, config);
-    if (!update) return with_prefix(kFeedInvalid, update.error());
-    if (auto program = resolve_program(config.install_path); program && *update)
-        (*update)->package = installing_package(*program, config.package_database);
-    return update;
+    const auto newest_seen = config.newest_feed.load();
+    auto feed = parse_feed(*text, config, *key, newest_seen);
+    if (!feed) return with_prefix(kFeedInvalid, feed.error());
+    if (!newest_seen || feed->sequence > *newest_seen) config.newest_feed.store(feed->sequence);
+    if (auto program = resolve_program(config.install_path); program && feed->update)
+        feed->update->package = installing_package(*program, config.package_database);
+    return std::move(feed->update);
 }
 
 Result<std::filesystem::path> download_and_install(const UpdaterConfig& config, const UpdateInfo& update,
@@ -116,6 +124,8 @@ Result<std::filesystem::path> download_and_install(const UpdaterConfig& config, 
     if (!key) return with_prefix(kVerificationFailed, key.error());
     auto signature = decode_signature(update.signature);
     if (!signature) return with_prefix(kVerificationFailed, signature.error());
+    auto signed_digest = decode_sha256(update.sha256);
+    if (!signed_digest) return with_prefix(kVerificationFailed, signed_digest.error());
 
     auto program = resolve_program(config.install_path);
     if (!program) return with_prefix(kInstallFailed, program.error());
@@ -125,7 +135,7 @@ Result<std::filesystem::path> download_and_install(const UpdaterConfig& config, 
     if (!replacement) return with_prefix(kInstallFailed, replacement.error());
     auto package = download_package(config, update, on_progress);
     if (!package) return package.error();
-    if (auto verified = verify_download(*package, *signature, *key); !verified) return verified.error();
+    if (auto verified = verify_download(*package, *signature, *signed_digest, *key); !verified) return verified.error();
     if (auto installed = replacement->commit(*package); !installed)
         return with_prefix(kInstallFailed, installed.error());
     return replacement->target();

@@ -1,8 +1,11 @@
 // The console's self-updater. It reads the update feed "admin-updater.json"
-// from the release site, offers a version newer than the running one, and
-// installs it: the package is downloaded with progress reports, its Ed25519
-// signature is verified with the update public key, and only then is the
-// program file replaced atomically. The caller relaunches the program.
+// from the release site, verifies the feed's signed statement (sequence,
+// version, each platform's package SHA-256) with the update public key,
+// offers a version newer than the running one, and installs it: the package
+// is downloaded with progress reports, its Ed25519 signature and its signed
+// SHA-256 are checked, and only then is the program file replaced
+// atomically. A feed older than the newest one seen is refused. The caller
+// relaunches the program.
 //
 // Every call blocks (network and file work): run it on a worker thread.
 #pragma once
@@ -15,8 +18,16 @@
 #include <string>
 
 #include "core/app/result.hpp"
+#include "core/settings/settings_store.hpp"
 
 namespace kx::updater {
+
+// Where the sequence of the newest verified feed is kept between checks.
+struct NewestFeedRecord {
+    std::function<std::optional<std::uint64_t>()> load = settings::load_newest_update_feed;
+    // Best effort: a sequence that cannot be kept only weakens a later check.
+    std::function<void(std::uint64_t)> store = settings::store_newest_update_feed;
+};
 
 struct UpdaterConfig {
     // Release download folder, "https://…/": the feed and the packages live under it.
@@ -34,6 +45,8 @@ struct UpdaterConfig {
     std::string platform;
     // dpkg's info folder: a program listed there is updated by its package.
     std::filesystem::path package_database = "/var/lib/dpkg/info";
+    // The newest feed seen: the settings store.
+    NewestFeedRecord newest_feed{};
 };
 
 // What the feed offers for this platform.
@@ -43,6 +56,7 @@ struct UpdateInfo {
     std::string date;
     std::string url;        // package address, under feed_base
     std::string signature;  // Base64 Ed25519 signature over the package bytes
+    std::string sha256;     // the package's SHA-256 (lowercase hex) from the signed statement
     // The system package that installed the program, if any: the update then
     // comes through that package and is never installed here.
     std::optional<std::string> package{};
@@ -65,15 +79,17 @@ const char* current_platform();
 // platform, the running program file.
 UpdaterConfig program_updater_config();
 
-// Reads the feed. No value when the feed's version is not newer than the
-// running one; an error when the feed cannot be fetched or is invalid. An
-// offer names the system package that installed the program, if one did.
+// Reads and verifies the feed and records its sequence as the newest seen.
+// No value when the feed's version is not newer than the running one; an
+// error when the feed cannot be fetched, is invalid, is not signed with the
+// update key or is older than the newest seen. An offer names the system
+// package that installed the program, if one did.
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config);
 
-// Downloads, verifies and installs `update`. Progress reports arrive on the
-// calling thread: Started, then one Progress per received chunk, then
-// Finished once the download is complete (verification and installation
-// follow). On any failure the installed program is left as it was. Refused
+// Downloads, verifies (signature and signed SHA-256) and installs `update`.
+// Progress reports arrive on the calling thread: Started, then one Progress
+// per received chunk, then Finished once the download is complete
+// (verification and installation follow). On any failure the installed program is left as it was. Refused
 // before any download for a program file that a system package installed or
 // that another user owns.
 //

@@ -1,11 +1,14 @@
 // The console's self-update through the real program: a feed published on a
-// local release site is offered, a tampered package is refused, the signed one
-// replaces the program file and the program relaunches into it.
+// local release site is offered, a tampered package and a feed older than one
+// already seen are refused, a relaunch that cannot start is reported, the
+// signed package replaces the program file and the program relaunches into it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { appendFileSync, copyFileSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from 'node:fs';
+import {
+  appendFileSync, chmodSync, copyFileSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -19,11 +22,14 @@ const base = 'https://127.0.0.1:47443/downloads/';
 const platform = process.arch === 'arm64' ? 'linux-aarch64' : 'linux-x86_64';
 const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
 
-function publish(version, program, site) {
+// Signs and publishes `program` as `version`; `options` are more publish
+// options, e.g. ['--sequence', '1'].
+function publish(version, program, site, options = []) {
   execFileSync(process.execPath, [
     path.join(repo, 'dev/update-feed/update-feed.mjs'), 'publish',
     '--key', path.join(repo, 'tests/e2e/fixtures/test-update-signing-key.pem'),
-    '--base', base, '--version', version, '--notes', 'Faster reports.', '--out', site, `${platform}=${program}`,
+    '--base', base, '--version', version, '--notes', 'Faster reports.', ...options, '--out', site,
+    `${platform}=${program}`,
   ], { stdio: 'ignore' });
   return path.join(site, `korvane-admin-${version}-${platform}`);
 }
@@ -108,6 +114,21 @@ describe('console self-update', () => {
     appendFileSync(tampered, 'tampered');
     await assert.rejects(shell('updater.downloadAndInstall'), /Update verification failed/);
     assert.equal(sha256(installed), before);
+  });
+
+  test('a signed feed older than the newest one seen is refused', async () => {
+    publish('0.3.0', installed, site, ['--sequence', '1']);
+    await assert.rejects(shell('updater.check'), /Update feed invalid: the feed \(sequence 1\) is older than one already seen/);
+  });
+
+  test('a relaunch that cannot start the program file is an error and the console stays open', async () => {
+    chmodSync(installed, 0o644);
+    try {
+      await assert.rejects(shell('process.restart'), /Relaunch failed: .*Permission denied/);
+    } finally {
+      chmodSync(installed, 0o755);
+    }
+    assert.equal(await program.execute(() => document.readyState), 'complete');
   });
 
   test('a newer signed version is offered, installed with progress and relaunched', async () => {

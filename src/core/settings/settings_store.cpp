@@ -1,5 +1,6 @@
 #include "core/settings/settings_store.hpp"
 
+#include <charconv>
 #include <system_error>
 
 #include "core/settings/bytes.hpp"
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kConfigFile = ".korvane-admin.json";
 constexpr const char* kTokenFile = ".korvane-admin-token";
+constexpr const char* kUpdateFeedFile = ".korvane-admin-update-feed";
 
 // A secret kept in a file of secrets_dir() and mirrored as a registry value.
 struct SecretItem {
@@ -110,5 +112,19 @@ void delete_token() {
 Status store_server_pin(const std::string& pem) { return store_item(kServerPin, to_bytes(pem)); }
 
 Status store_master_key(const std::vector<std::uint8_t>& key) { return store_item(kMasterKey, key); }
+
+std::optional<std::uint64_t> load_newest_update_feed() {
+    Result<Bytes> content = read_file(settings_dir() / kUpdateFeedFile);
+    if (!content) return std::nullopt;
+    const std::string text = to_text(*content);
+    std::uint64_t sequence = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), sequence);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return sequence;
+}
+
+void store_newest_update_feed(std::uint64_t sequence) {
+    (void)write_private_file(settings_dir() / kUpdateFeedFile, to_bytes(std::to_string(sequence)));
+}
 
 }  // namespace kx::settings

@@ -31,4 +31,10 @@ void delete_token();
 Status store_server_pin(const std::string& pem);
 Status store_master_key(const std::vector<std::uint8_t>& key);
 
+// The sequence number of the newest update feed the updater has verified;
+// nothing when none is stored or the file is unreadable. The store is best
+// effort, like the token's.
+std::optional<std::uint64_t> load_newest_update_feed();
+void store_newest_update_feed(std::uint64_t sequence);
+
 }  // namespace kx::settings

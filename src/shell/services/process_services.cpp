@@ -15,13 +15,17 @@ Result<void> exit_program(ShellContext& ctx) {
 }
 
 Result<void> restart_program(ShellContext& ctx) {
-    after_reply(ctx, [program = ctx.program_path](GtkWindow* window) mutable {
-        if (!program.empty()) {
-            char* argv[] = {program.data(), nullptr};
-            g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
-        }
-        gtk_widget_destroy(GTK_WIDGET(window));
-    });
+    // Started before the reply: if the program cannot start, this one stays
+    // open and the page shows why.
+    if (ctx.program_path.empty()) return fail("Relaunch failed: the program file is unknown");
+    std::string program = ctx.program_path;
+    char* argv[] = {program.data(), nullptr};
+    GError* raw_error = nullptr;
+    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &raw_error)) {
+        GErrorPtr error(raw_error);
+        return fail(std::string("Relaunch failed: ") + error->message);
+    }
+    after_reply(ctx, [](GtkWindow* window) { gtk_widget_destroy(GTK_WIDGET(window)); });
     return {};
 }
 

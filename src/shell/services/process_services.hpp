@@ -12,7 +12,8 @@ std::string running_program_path();
 
 Result<void> exit_program(ShellContext& ctx);
 // Starts the program file again (the updated one after an update), then
-// ends this one.
+// ends this one. When it cannot be started, fails with "Relaunch failed: "
+// and the reason, and this program stays open.
 Result<void> restart_program(ShellContext& ctx);
 
 }  // namespace kx::shell

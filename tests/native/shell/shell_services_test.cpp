@@ -7,6 +7,7 @@
 
 #include "shell/services/shell_services.hpp"
 #include "support/registry_calls.hpp"
+#include "support/temp_dir.hpp"
 
 namespace kx::shell {
 namespace {
@@ -88,6 +89,27 @@ TEST_F(ShellServicesTest, OpensOnlyExternalAddresses) {
     }
     EXPECT_EQ(opener.opened,
               (std::vector<std::string>{"https://example.test/a b", "MAILTO:admin@example.test", "tel:+1555"}));
+}
+
+// A restart that cannot start the program file fails with the reason
+// before anything closes the window.
+TEST_F(ShellServicesTest, ARelaunchThatCannotStartIsAnError) {
+    test::TempDir dir;
+    const auto not_executable = dir.path() / "korvane-admin";
+    test::write_file(not_executable, "#!/bin/sh\n");
+    std::filesystem::permissions(not_executable, std::filesystem::perms(0644));
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "the program file is unknown"},
+        {(dir.path() / "gone").string(), "(No such file or directory)"},
+        {not_executable.string(), "(Permission denied)"},
+    };
+    for (const auto& [program, reason] : cases) {
+        ctx.program_path = program;
+        auto restarted = call("process.restart", Json::object());
+        ASSERT_FALSE(restarted.ok()) << program;
+        EXPECT_TRUE(restarted.error_text().starts_with("Relaunch failed: ")) << restarted.error_text();
+        EXPECT_NE(restarted.error_text().find(reason), std::string::npos) << restarted.error_text();
+    }
 }
 
 }  // namespace

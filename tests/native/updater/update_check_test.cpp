@@ -28,6 +28,7 @@ TEST_F(UpdateCheckTest, OffersANewerVersionWithItsPackage) {
     EXPECT_EQ(offer.date, "2026-12-01T10:00:00Z");
     EXPECT_EQ(offer.url, site.base() + "korvane-admin-0.3.0-linux-x86_64");
     EXPECT_EQ(offer.signature, site.key.sign_base64("package"));
+    EXPECT_EQ(offer.sha256, sha256_hex("package"));
     EXPECT_EQ(updater::update_json(offer),
               (nlohmann::json{{"version", "0.3.0"},
                               {"notes", "Faster start"},
@@ -71,6 +72,18 @@ nlohmann::json feed_with_package(const std::string& url, const std::string& sign
 
 nlohmann::json feed_with_url(const UpdateSite& site, const std::string& url) {
     return feed_with_package(url, site.key.sign_base64("package"));
+}
+
+// An offer for this platform whose signed statement is `statement` (an
+// object or its exact text), signed with the site's key.
+nlohmann::json feed_with_statement(const UpdateSite& site, const nlohmann::json& statement) {
+    auto feed = feed_with_url(site, site.base() + "p");
+    UpdateSite::attach_statement(feed, statement, site.key);
+    return feed;
+}
+
+nlohmann::json signed_digest(const std::string& sha256) {
+    return {{"sequence", 1}, {"version", "0.3.0"}, {"platforms", {{"linux-x86_64", {{"sha256", sha256}}}}}};
 }
 
 class BadFeedTest : public UpdateCheckTest, public ::testing::WithParamInterface<BadFeed> {};
@@ -159,8 +172,124 @@ INSTANTIATE_TEST_SUITE_P(
         BadFeed{"TheFolderItself", [](const UpdateSite& site) { return feed_with_url(site, site.base()); },
                 "is outside the release site {base}"},
         BadFeed{"WithQuery", [](const UpdateSite& site) { return feed_with_url(site, site.base() + "p?redirect=1"); },
-                "is outside the release site {base}"}),
+                "is outside the release site {base}"},
+        BadFeed{"NoStatement",
+                [](const UpdateSite& site) {
+                    auto feed = feed_with_url(site, site.base() + "p");
+                    feed["statement"] = nullptr;
+                    return feed;
+                },
+                "\"statement\" is missing or not a text"},
+        BadFeed{"NoStatementSignature",
+                [](const UpdateSite& site) {
+                    auto feed = feed_with_statement(site, signed_digest(sha256_hex("package")));
+                    feed.erase("statementSignature");
+                    return feed;
+                },
+                "\"statementSignature\" is missing or not a text"},
+        BadFeed{"StatementSignatureNotBase64",
+                [](const UpdateSite& site) {
+                    auto feed = feed_with_statement(site, signed_digest(sha256_hex("package")));
+                    feed["statementSignature"] = "c2hvcnQ=";
+                    return feed;
+                },
+                "the statement signature is not Base64 of 64 bytes"},
+        BadFeed{"StatementNotJson", [](const UpdateSite& site) { return feed_with_statement(site, "0.3.0 for all"); },
+                "the statement is not a JSON object"},
+        BadFeed{"StatementWithoutSequence",
+                [](const UpdateSite& site) {
+                    auto statement = signed_digest(sha256_hex("package"));
+                    statement.erase("sequence");
+                    return feed_with_statement(site, statement);
+                },
+                "the statement's \"sequence\" is missing or not a whole number"},
+        BadFeed{"NegativeSequence",
+                [](const UpdateSite& site) {
+                    auto statement = signed_digest(sha256_hex("package"));
+                    statement["sequence"] = -1;
+                    return feed_with_statement(site, statement);
+                },
+                "the statement's \"sequence\" is missing or not a whole number"},
+        BadFeed{"StatementWithoutVersion",
+                [](const UpdateSite& site) {
+                    auto statement = signed_digest(sha256_hex("package"));
+                    statement.erase("version");
+                    return feed_with_statement(site, statement);
+                },
+                "the statement's \"version\" is missing or not a text"},
+        BadFeed{"StatementWithoutPlatforms",
+                [](const UpdateSite& site) {
+                    auto statement = signed_digest(sha256_hex("package"));
+                    statement["platforms"] = nlohmann::json::array();
+                    return feed_with_statement(site, statement);
+                },
+                "the statement's \"platforms\" is missing or not an object"},
+        BadFeed{"SignedDigestWithoutSha256",
+                [](const UpdateSite& site) {
+                    auto statement = signed_digest("");
+                    statement["platforms"]["linux-x86_64"].erase("sha256");
+                    return feed_with_statement(site, statement);
+                },
+                "the statement's linux-x86_64: \"sha256\" is missing or not a text"},
+        BadFeed{"SignedDigestInCapitals",
+                [](const UpdateSite& site) {
+                    std::string upper = sha256_hex("package");
+                    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    return feed_with_statement(site, signed_digest(upper));
+                },
+                "is not 64 lowercase hexadecimal digits"},
+        BadFeed{"SignedDigestTooShort",
+                [](const UpdateSite& site) {
+                    return feed_with_statement(site, signed_digest(sha256_hex("package").substr(2)));
+                },
+                "is not 64 lowercase hexadecimal digits"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheckTest, AFeedOlderThanTheNewestSeenIsRefused) {
+    site.sequence = 7;
+    site.publish("0.3.0", "package");
+    ASSERT_TRUE(check_for_update(site.config).ok());
+    EXPECT_EQ(site.newest_feed, 7u);
+
+    // A signed feed of an earlier release, served again.
+    site.sequence = 6;
+    site.publish("0.2.1", "package");
+    auto older = check_for_update(site.config);
+    ASSERT_FALSE(older.ok());
+    EXPECT_EQ(older.error_text(),
+              "Update feed invalid: the feed (sequence 6) is older than one already seen (sequence 7)");
+    EXPECT_EQ(site.newest_feed, 7u);
+}
+
+// Each check with a verified feed moves the record up to its sequence; a
+// feed that does not verify moves nothing.
+TEST_F(UpdateCheckTest, OnlyVerifiedFeedsMoveTheNewestSeen) {
+    struct Step {
+        const char* name;
+        std::uint64_t sequence;
+        const char* version;
+        bool forged;
+        std::uint64_t newest_after;
+    };
+    const Step steps[] = {
+        {"first feed", 3, "0.3.0", false, 3},
+        {"the same feed again", 3, "0.3.0", false, 3},
+        {"a later feed offering nothing newer", 5, "0.1.0", false, 5},
+        {"a forged later feed", 9, "0.4.0", true, 5},
+        {"a later feed", 8, "0.4.0", false, 8},
+    };
+    for (const auto& step : steps) {
+        site.sequence = step.sequence;
+        auto feed = feed_with_url(site, site.base() + "p");
+        feed["version"] = step.version;
+        UpdateSite::attach_statement(feed, site.statement_for(feed, "package"),
+                                     step.forged ? SigningKey() : site.key);
+        site.serve_feed(feed);
+        auto update = check_for_update(site.config);
+        EXPECT_EQ(update.ok(), !step.forged) << step.name << ": " << (update ? "" : update.error_text());
+        EXPECT_EQ(site.newest_feed, step.newest_after) << step.name;
+    }
+}
 
 TEST_F(UpdateCheckTest, AFeedThatCannotBeFetchedIsReported) {
     auto update = check_for_update(site.config);  // nothing published

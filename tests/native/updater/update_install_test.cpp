@@ -113,7 +113,33 @@ TEST_F(UpdateInstallTest, APackageWithoutAnnouncedSizeInstalls) {
     EXPECT_EQ(received(), kPackageSize);
 }
 
-// A download that is not exactly the signed package never replaces the program.
+// The statement the update key signs for a release: `version` and, per
+// platform, the SHA-256 of its package.
+nlohmann::json release_statement(const std::string& version,
+                                 const std::vector<std::pair<std::string, std::string>>& packages) {
+    nlohmann::json platforms = nlohmann::json::object();
+    for (const auto& [platform, bytes] : packages) platforms[platform] = {{"sha256", sha256_hex(bytes)}};
+    return {{"sequence", 1}, {"version", version}, {"platforms", platforms}};
+}
+
+// Serves the bytes `served` and a feed offering them as `version` for
+// linux-x86_64 with their valid package signature and `statement`, signed by
+// `signer` (or, when `signed_text` is given, that text's signature instead).
+void offer(UpdateSite& site, const std::string& version, const std::string& served, const nlohmann::json& statement,
+           const SigningKey& signer, const std::optional<nlohmann::json>& signed_text = std::nullopt) {
+    site.server.set(site.package_path(version), {.body = served});
+    nlohmann::json feed{{"version", version},
+                        {"platforms",
+                         {{"linux-x86_64",
+                           {{"url", site.server.origin() + site.package_path(version)},
+                            {"signature", site.key.sign_base64(served)}}}}}};
+    UpdateSite::attach_statement(feed, signed_text.value_or(statement), signer);
+    feed["statement"] = statement.dump();
+    site.serve_feed(feed);
+}
+
+// An update that is not exactly what the update key signed never replaces
+// the program.
 struct BadDownload {
     const char* name;
     std::function<void(UpdateSite&, const std::string& package)> publish;
@@ -161,6 +187,54 @@ INSTANTIATE_TEST_SUITE_P(
                                           {.body = package, .announce_length = false, .cut_after = package.size() / 2});
                                   },
                                   "Update verification failed: the signature does not match the package"},
+                      // An old signed build offered under any version it claims.
+                      BadDownload{"AnOldSignedBuildUnderANewerVersion",
+                                  [](UpdateSite& site, const std::string&) {
+                                      std::string old_build = "0.1.0 " + random_bytes(64);
+                                      offer(site, "9.9.9", old_build,
+                                            release_statement("0.1.0", {{"linux-x86_64", old_build}}), site.key);
+                                  },
+                                  "Update feed invalid: the feed's version 9.9.9 is not its signed version 0.1.0"},
+                      BadDownload{"TheOtherPlatformsBuild",
+                                  [](UpdateSite& site, const std::string& package) {
+                                      std::string arm_build = "aarch64 " + random_bytes(64);
+                                      offer(site, "0.3.0", arm_build,
+                                            release_statement("0.3.0", {{"linux-x86_64", package},
+                                                                        {"linux-aarch64", arm_build}}),
+                                            site.key);
+                                  },
+                                  "Update verification failed: the package is not the one the feed's statement "
+                                  "signs"},
+                      BadDownload{"AStatementForAnotherPlatformOnly",
+                                  [](UpdateSite& site, const std::string&) {
+                                      std::string arm_build = "aarch64 " + random_bytes(64);
+                                      offer(site, "0.3.0", arm_build,
+                                            release_statement("0.3.0", {{"linux-aarch64", arm_build}}), site.key);
+                                  },
+                                  "Update feed invalid: the statement signs no package for linux-x86_64"},
+                      BadDownload{"OtherBytesThanSigned",
+                                  [](UpdateSite& site, const std::string& package) {
+                                      std::string tampered = package + "tampered";
+                                      offer(site, "0.3.0", tampered,
+                                            release_statement("0.3.0", {{"linux-x86_64", package}}), site.key);
+                                  },
+                                  "Update verification failed: the package is not the one the feed's statement "
+                                  "signs"},
+                      BadDownload{"AStatementSignedWithAnotherKey",
+                                  [](UpdateSite& site, const std::string& package) {
+                                      offer(site, "0.3.0", package,
+                                            release_statement("0.3.0", {{"linux-x86_64", package}}), SigningKey());
+                                  },
+                                  "Update feed invalid: the statement is not signed with the update key"},
+                      BadDownload{"AnAlteredStatement",
+                                  [](UpdateSite& site, const std::string& package) {
+                                      // The genuine statement's signature over a statement
+                                      // naming other bytes.
+                                      std::string other = random_bytes(64);
+                                      offer(site, "0.3.0", other, release_statement("0.3.0", {{"linux-x86_64", other}}),
+                                            site.key, release_statement("0.3.0", {{"linux-x86_64", package}}));
+                                  },
+                                  "Update feed invalid: the statement is not signed with the update key"},
                       BadDownload{"Missing",
                                   [](UpdateSite& site, const std::string& package) {
                                       site.publish("0.3.0", package);
@@ -185,7 +259,8 @@ TEST_P(BadOfferTest, IsRefusedBeforeDownloading) {
                       .notes = "",
                       .date = "",
                       .url = site.base() + "korvane-admin-0.3.0-linux-x86_64",
-                      .signature = site.key.sign_base64(package)};
+                      .signature = site.key.sign_base64(package),
+                      .sha256 = sha256_hex(package)};
     GetParam().change(update, site);
 
     auto installed = install(update);
@@ -211,7 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "Update refused: the package address \"{origin}/korvane-admin-0.3.0-linux-x86_64\" is "
                                "outside the release site {base}"},
                       BadOffer{"MalformedSignature", [](UpdateInfo& u, const UpdateSite&) { u.signature = "abc"; },
-                               "Update refused: the package signature is not Base64 of 64 bytes"}),
+                               "Update refused: the package signature is not Base64 of 64 bytes"},
+                      BadOffer{"MalformedDigest", [](UpdateInfo& u, const UpdateSite&) { u.sha256 = "abc"; },
+                               "Update refused: the SHA-256 \"abc\" is not 64 lowercase hexadecimal digits"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateInstallTest, AMalformedPublicKeyRefusesEveryPackage) {

@@ -32,6 +32,15 @@ std::string random_bytes(std::size_t size) {
     return bytes;
 }
 
+std::string sha256_hex(const std::string& bytes) {
+    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    std::string hex(digest.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+    hex.pop_back();  // the terminating NUL
+    return hex;
+}
+
 UpdateSite::UpdateSite() {
     std::filesystem::create_directory(dir.path() / "bin");
     program = dir.path() / "bin" / "korvane-admin";
@@ -43,7 +52,9 @@ UpdateSite::UpdateSite() {
               .install_path = program,
               .trust_anchor_pem = server.certificate_pem(),
               .platform = "linux-x86_64",
-              .package_database = dir.path() / "dpkg-info"};
+              .package_database = dir.path() / "dpkg-info",
+              .newest_feed = {.load = [this] { return newest_feed; },
+                              .store = [this](std::uint64_t seen) { newest_feed = seen; }}};
 }
 
 void UpdateSite::publish(const std::string& version, const std::string& package, const std::string& signature) {
@@ -52,7 +63,26 @@ void UpdateSite::publish(const std::string& version, const std::string& package,
                 {"notes", "Faster start"},
                 {"date", "2026-12-01T10:00:00Z"},
                 {"platforms",
-                 {{"linux-x86_64", {{"url", server.origin() + package_path(version)}, {"signature", signature}}}}}});
+                 {{"linux-x86_64", {{"url", server.origin() + package_path(version)}, {"signature", signature}}}}}},
+               package);
+}
+
+void UpdateSite::serve_feed(nlohmann::json feed, const std::string& package) {
+    if (feed.is_object() && !feed.contains("statement")) attach_statement(feed, statement_for(feed, package), key);
+    server.set(feed_path(), {.body = feed.dump()});
+}
+
+nlohmann::json UpdateSite::statement_for(const nlohmann::json& feed, const std::string& package) const {
+    nlohmann::json platforms = nlohmann::json::object();
+    if (auto listed = feed.find("platforms"); listed != feed.end() && listed->is_object())
+        for (const auto& [platform, entry] : listed->items()) platforms[platform] = {{"sha256", sha256_hex(package)}};
+    return {{"sequence", sequence}, {"version", feed.value("version", nlohmann::json())}, {"platforms", platforms}};
+}
+
+void UpdateSite::attach_statement(nlohmann::json& feed, const nlohmann::json& statement, const SigningKey& signer) {
+    const std::string text = statement.is_string() ? statement.get<std::string>() : statement.dump();
+    feed["statement"] = text;
+    feed["statementSignature"] = signer.sign_base64(text);
 }
 
 std::string UpdateSite::fill(std::string text) const {

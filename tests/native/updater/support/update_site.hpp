@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ std::string to_base64(const unsigned char* data, std::size_t size);
 // Bytes that differ in every test run, so a stale file never passes for a new one.
 std::string random_bytes(std::size_t size);
 
+// Lowercase hex SHA-256 of `bytes`.
+std::string sha256_hex(const std::string& bytes);
+
 class UpdateSite {
 public:
     UpdateSite();
@@ -47,7 +52,15 @@ public:
     void publish(const std::string& version, const std::string& package) {
         publish(version, package, key.sign_base64(package));
     }
-    void serve_feed(const nlohmann::json& feed) { server.set(feed_path(), {.body = feed.dump()}); }
+    // Serves `feed`. An object without a "statement" gets one signed with
+    // the site's key: the current `sequence`, the feed's version, and
+    // `package` as the bytes of every platform the feed lists.
+    void serve_feed(nlohmann::json feed, const std::string& package = "");
+
+    // What the site's key signs for `feed`, as serve_feed does.
+    nlohmann::json statement_for(const nlohmann::json& feed, const std::string& package) const;
+    // Puts `statement` (an object, or the exact text) into `feed` with its signature by `signer`.
+    static void attach_statement(nlohmann::json& feed, const nlohmann::json& statement, const SigningKey& signer);
 
     // `text` with "{origin}" and "{base}" filled in.
     std::string fill(std::string text) const;
@@ -61,6 +74,10 @@ public:
     SigningKey key;
     std::filesystem::path program;
     std::string old_program = "old program " + random_bytes(16);
+    // The sequence the next signed statement carries.
+    std::uint64_t sequence = 1;
+    // The updater's record of the newest feed seen.
+    std::optional<std::uint64_t> newest_feed;
     updater::UpdaterConfig config;
 };
 
