@@ -104,7 +104,7 @@ TEST_F(SessionTest, TheServerCertificateIsPinned) {
     login_server({200, Json{{"token", "t"}, {"server_cert_pem", pem}}.dump()});
     ASSERT_TRUE(authenticate(ctx, "pw").ok());
     EXPECT_EQ(fields().server_pin, pem);
-    EXPECT_EQ(settings::load_server_pin(), pem);
+    EXPECT_EQ(settings::load_server_pin().value(), pem);
 }
 
 TEST_F(SessionTest, APemWithoutACertificateLeavesThePreviousPin) {
