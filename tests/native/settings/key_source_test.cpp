@@ -130,6 +130,8 @@ TEST_F(KeySource, SealedSettingsSurviveARunWithoutTheKeyring) {
         EXPECT_EQ(blind.at("token"), "none");
         EXPECT_TRUE(blind.at("pin").starts_with("error cannot unseal the pinned server certificate"))
             << "an unreadable pin is not \"no pin\": " << blind.at("pin");
+        EXPECT_NE(blind.at("pin").find("sealed with the key in the Secret Service"), std::string::npos)
+            << "the blob names the source of its key: " << blind.at("pin");
         // What a new connection and sign-in would store in that run.
         const Report refused = run_probe({"store", "srv-2", "tok-2", "PIN-2"});
         EXPECT_TRUE(refused.at("config").starts_with("error protect: CryptProtectData: ")) << refused.at("config");
