@@ -154,7 +154,8 @@ TEST_F(KeySource, SealedSettingsSurviveTheKeyringComingAndGoing) {
     ASSERT_EQ(run_probe({"store", "srv-2", "tok-2", "PIN-2"}), kFirstRunStored);
 
     set_env("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-    EXPECT_EQ(run_probe({"load"}), (Report{{"config", "value srv-2"}, {"token", "value tok-2"}, {"pin", "value PIN-2"}}));
+    const Report second_run_loaded{{"config", "value srv-2"}, {"token", "value tok-2"}, {"pin", "value PIN-2"}};
+    EXPECT_EQ(run_probe({"load"}), second_run_loaded);
 }
 
 TEST_F(KeySource, ALockedKeyringIsNotAMissingKey) {
