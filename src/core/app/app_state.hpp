@@ -26,7 +26,7 @@ struct AppStateFields {
     // Set instead of server_pin when a stored pin cannot be opened: every
     // call to the server then fails with this text rather than trusting any
     // certificate.
-    std::optional<std::string> server_pin_error;
+    std::optional<std::string> server_pin_error{};
 };
 
 class AppState {
