@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
     }
     gdk_set_program_class("com.korvane.admin");
 
-    // Loads never stop the start: anything unreadable stays empty.
-    kx::AppState state({kx::settings::load_config(), kx::settings::load_token(), kx::settings::load_server_pin()});
+    // Loads never stop the start: anything unreadable stays empty, except a
+    // pin that cannot be opened, which every server call then reports.
+    kx::AppState state(kx::settings::load_saved_state());
 
     kx::shell::GioDefaultHandler opener;
     kx::shell::MainThreadQueue main_thread;

@@ -23,6 +23,10 @@ struct AppStateFields {
     std::optional<settings::ConnectionConfig> config;
     std::optional<std::string> token;
     std::optional<std::string> server_pin;  // PEM text
+    // Set instead of server_pin when a stored pin cannot be opened: every
+    // call to the server then fails with this text rather than trusting any
+    // certificate.
+    std::optional<std::string> server_pin_error{};
 };
 
 class AppState {

@@ -18,13 +18,14 @@ Result<std::string> ServerAccess::url_of(const std::string& endpoint) const {
 }
 
 Result<ServerAccess> copy_server_access(AppState& state) {
-    auto copied = state.with([](AppStateFields& f) -> std::optional<ServerAccess> {
-        if (!f.config) return std::nullopt;
+    auto copied = state.with([](AppStateFields& f) -> Result<ServerAccess> {
+        // Without its pin a call would trust any certificate: none goes out.
+        if (f.server_pin_error) return fail(*f.server_pin_error);
+        if (!f.config) return fail(kNoServerConnectionText);
         return ServerAccess{f.config->server_url, f.config->server_port, f.token, f.server_pin};
     });
     if (!copied) return copied.error();
-    if (!*copied) return fail(kNoServerConnectionText);
-    return std::move(**copied);
+    return std::move(*copied);
 }
 
 }  // namespace kx::server

@@ -30,8 +30,9 @@ struct ServerAccess {
     Result<std::string> url_of(const std::string& endpoint) const;
 };
 
-// Fails with "No server connection configured" when no connection is saved,
-// or with the lock's own text.
+// Fails with the stored pin's error when the pin cannot be opened, with "No
+// server connection configured" when no connection is saved, or with the
+// lock's own text.
 Result<ServerAccess> copy_server_access(AppState& state);
 
 }  // namespace kx::server

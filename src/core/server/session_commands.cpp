@@ -169,7 +169,20 @@ Result<void> save_connection(CommandContext& ctx, std::string server_url, Port s
                              std::string connection_key) {
     settings::ConnectionConfig config{std::move(server_url), server_port, std::move(connection_key), true};
     if (auto saved = settings::save_config(config); !saved) return saved;
-    return ctx.state.with([&](AppStateFields& f) { f.config = std::move(config); });
+    // Connecting again with the connection key is the way past a pin that
+    // cannot be opened: it is replaced by the one the next sign-in brings.
+    auto unreadable_pin = ctx.state.with([](AppStateFields& f) { return f.server_pin_error.has_value(); });
+    if (!unreadable_pin) return unreadable_pin.error();
+    if (*unreadable_pin) {
+        if (auto discarded = settings::discard_server_pin(); !discarded) return discarded;
+    }
+    return ctx.state.with([&](AppStateFields& f) {
+        f.config = std::move(config);
+        if (*unreadable_pin) {
+            f.server_pin.reset();
+            f.server_pin_error.reset();
+        }
+    });
 }
 
 Result<Json> get_connection_info(CommandContext& ctx) {
@@ -180,7 +193,12 @@ Result<Json> get_connection_info(CommandContext& ctx) {
 }
 
 Result<std::string> get_pin_fingerprint(CommandContext& ctx) {
-    auto pin = ctx.state.with([](AppStateFields& f) { return f.server_pin; });
+    auto copied = ctx.state.with([](AppStateFields& f) -> Result<std::optional<std::string>> {
+        if (f.server_pin_error) return fail(*f.server_pin_error);
+        return f.server_pin;
+    });
+    if (!copied) return copied.error();
+    const Result<std::optional<std::string>>& pin = *copied;
     if (!pin) return pin.error();
     if (!*pin) return std::string();
     return net::certificate_fingerprint(**pin);

@@ -9,6 +9,7 @@
 #include "core/settings/paths.hpp"
 #include "core/settings/private_files.hpp"
 #include "core/settings/sealed_blob.hpp"
+#include "core/settings/settings_store.hpp"
 
 namespace kx::settings {
 namespace {
@@ -85,7 +86,7 @@ Status store_assistant_key(const std::string& key) {
     if (key.size() > kMaxKeyLength || !std::all_of(key.begin(), key.end(), is_key_char))
         return fail("The API key must be printable characters without spaces.");
     Bytes plain = to_bytes(key);
-    Result<Bytes> blob = protect_secret(plain);
+    Result<Bytes> blob = seal_secret(plain);
     sodium_memzero(plain.data(), plain.size());
     if (!blob) return blob.error();
     if (Status dir = make_private_dir(secrets_dir()); !dir) return dir;

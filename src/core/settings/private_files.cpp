@@ -58,11 +58,23 @@ Result<Bytes> read_all(int fd) {
     return bytes;
 }
 
-Result<Bytes> read_file(const fs::path& path) {
+Result<std::optional<Bytes>> read_file_if_present(const fs::path& path) {
     // Non-blocking, so a FIFO in the file's place cannot stall the caller.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) return fail(system_error_text(errno));
-    return read_all(fd.get());
+    if (!fd) {
+        if (errno == ENOENT) return std::optional<Bytes>();
+        return fail(system_error_text(errno));
+    }
+    Result<Bytes> bytes = read_all(fd.get());
+    if (!bytes) return bytes.error();
+    return std::optional<Bytes>(std::move(bytes).value());
+}
+
+Result<Bytes> read_file(const fs::path& path) {
+    Result<std::optional<Bytes>> bytes = read_file_if_present(path);
+    if (!bytes) return bytes.error();
+    if (!bytes->has_value()) return fail(system_error_text(ENOENT));
+    return std::move(**bytes);
 }
 
 Status make_private_dir(const fs::path& dir) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,8 @@ std::string system_error_text(int code);
 // anything larger than a settings file can sensibly be).
 Result<Bytes> read_all(int fd);
 Result<Bytes> read_file(const std::filesystem::path& path);
+// As read_file, with nothing when there is no such file.
+Result<std::optional<Bytes>> read_file_if_present(const std::filesystem::path& path);
 
 // Creates the folder's missing parents and the folder itself, the folder
 // readable by its owner only when it is created here.

@@ -78,6 +78,29 @@ Result<SealKey> create_key_file(const SealKey& fresh) {
     return std::move(**stored);
 }
 
+constexpr const char* kNoKeyFileText = "there is no key file";
+
+KeyLookup as_lookup(ServiceKey service) {
+    KeyLookup lookup;
+    switch (service.state) {
+        case ServiceKey::State::found:
+            lookup.key = std::move(service.key);
+            break;
+        case ServiceKey::State::absent:
+            lookup.reason = "the Secret Service holds no sealing key";
+            break;
+        case ServiceKey::State::unreachable:
+            lookup.reason = std::move(service.reason);
+            break;
+        case ServiceKey::State::locked:
+        case ServiceKey::State::damaged:
+            lookup.refused = true;
+            lookup.reason = std::move(service.reason);
+            break;
+    }
+    return lookup;
+}
+
 }  // namespace
 
 SealKey::SealKey(SealKey&& other) noexcept : bytes_(other.bytes_) { sodium_memzero(other.data(), kSize); }
@@ -99,26 +122,51 @@ bool sodium_ready() {
 
 std::filesystem::path key_file_path() { return key_dir() / "seal.key"; }
 
-Result<SealKey> user_seal_key(KeyUse use) {
+const char* key_source_name(KeySource source) {
+    return source == KeySource::secret_service ? "the Secret Service" : "the key file";
+}
+
+KeyLookup lookup_key(KeySource source) {
+    KeyLookup lookup;
+    if (source == KeySource::secret_service) {
+        lookup = as_lookup(lookup_service_key());
+    } else if (Result<std::optional<SealKey>> file = load_key_file(); !file) {
+        lookup.refused = true;
+        lookup.reason = file.error_text();
+    } else if (file->has_value()) {
+        lookup.key = std::move(**file);
+    } else {
+        lookup.reason = kNoKeyFileText;
+    }
+    return lookup;
+}
+
+Result<SourcedKey> sealing_key(Minting minting) {
     if (!sodium_ready()) return fail("libsodium cannot start");
-    // One lookup at a time, so two threads sealing at first use never create
-    // two different keys.
+    // One at a time, so two threads sealing at first use never create two
+    // different keys.
     static std::mutex one_at_a_time;
     std::lock_guard lock(one_at_a_time);
     ServiceKey service = lookup_service_key();
-    if (service.state == ServiceKey::State::found) return std::move(service.key);
-    if (service.state == ServiceKey::State::damaged)
-        return fail("the sealing key in the Secret Service is damaged");
+    if (service.state == ServiceKey::State::found) return SourcedKey{KeySource::secret_service, std::move(service.key)};
+    const bool service_answered = service.state == ServiceKey::State::absent;
+    KeyLookup from_service = as_lookup(std::move(service));
+    if (from_service.refused) return fail(from_service.reason);
 
-    Result<std::optional<SealKey>> file = load_key_file();
-    if (!file) return file.error();
-    if (file->has_value()) return std::move(**file);
-    if (use == KeyUse::unseal) return fail("no sealing key exists for this user");
+    KeyLookup from_file = lookup_key(KeySource::key_file);
+    if (from_file.key) return SourcedKey{KeySource::key_file, std::move(*from_file.key)};
+    if (from_file.refused) return fail(from_file.reason);
+    if (minting == Minting::refused)
+        return fail("no sealing key can be had (" + from_service.reason + "; " + from_file.reason +
+                    "), and a new key could not open the secrets sealed earlier");
 
     SealKey fresh;
     crypto_secretbox_keygen(fresh.data());
-    if (service.state == ServiceKey::State::absent && store_service_key(fresh)) return fresh;
-    return create_key_file(fresh);
+    if (service_answered && store_service_key(fresh))
+        return SourcedKey{KeySource::secret_service, std::move(fresh)};
+    Result<SealKey> created = create_key_file(fresh);
+    if (!created) return created.error();
+    return SourcedKey{KeySource::key_file, std::move(created).value()};
 }
 
 }  // namespace kx::settings

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,10 @@ namespace kx::settings {
 namespace {
 
 constexpr std::uint8_t kVersion1 = 0x01;
-constexpr std::size_t kHeaderBytes = 1 + crypto_secretbox_NONCEBYTES;
+constexpr std::uint8_t kVersion2 = 0x02;
+// Bytes before the nonce.
+constexpr std::size_t kVersion1Prefix = 1;
+constexpr std::size_t kVersion2Prefix = 2;
 constexpr std::string_view kLegacyPrefix = "KVX_ENC:";
 constexpr std::string_view kLegacyKey = kx::build::legacy_config_key;
 static_assert(kLegacyKey.size() == 25, "KORVANE_LEGACY_CONFIG_KEY must be 25 bytes");
@@ -40,35 +44,79 @@ Result<Bytes> open_legacy(std::string_view encoded) {
     return plain;
 }
 
-Result<Bytes> open_version1(std::span<const std::uint8_t> blob) {
-    if (blob.size() < kHeaderBytes + crypto_secretbox_MACBYTES)
+KeySource other_source(KeySource source) {
+    return source == KeySource::secret_service ? KeySource::key_file : KeySource::secret_service;
+}
+
+// Opens the nonce and secretbox after `prefix` bytes, trying the key of
+// `recorded` first (the Secret Service's when unknown), then the other one.
+Result<Bytes> open_sealed(std::span<const std::uint8_t> blob, std::size_t prefix,
+                          std::optional<KeySource> recorded) {
+    if (blob.size() < prefix + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return fail("CryptUnprotectData: the sealed data is truncated");
-    Result<SealKey> key = user_seal_key(KeyUse::unseal);
-    if (!key) return fail("CryptUnprotectData: " + key.error_text());
-    const auto sealed = blob.subspan(kHeaderBytes);
-    Bytes plain(sealed.size() - crypto_secretbox_MACBYTES);
-    if (crypto_secretbox_open_easy(plain.data(), sealed.data(), sealed.size(), blob.data() + 1, key->data()) != 0)
-        return fail("CryptUnprotectData: the data was sealed under another key or has been altered");
-    return plain;
+    if (!sodium_ready()) return fail("CryptUnprotectData: libsodium cannot start");
+    const std::uint8_t* nonce = blob.data() + prefix;
+    const auto sealed = blob.subspan(prefix + crypto_secretbox_NONCEBYTES);
+    const KeySource first = recorded.value_or(KeySource::secret_service);
+
+    bool some_key_tried = false;
+    std::optional<KeyLookup> recorded_lookup;  // when the recorded source had no key
+    std::string refusal;
+    for (KeySource source : {first, other_source(first)}) {
+        KeyLookup lookup = lookup_key(source);
+        if (lookup.key) {
+            some_key_tried = true;
+            Bytes plain(sealed.size() - crypto_secretbox_MACBYTES);
+            if (crypto_secretbox_open_easy(plain.data(), sealed.data(), sealed.size(), nonce, lookup.key->data()) == 0)
+                return plain;
+            continue;
+        }
+        if (lookup.refused && refusal.empty()) refusal = lookup.reason;
+        if (recorded && source == *recorded) recorded_lookup = std::move(lookup);
+    }
+    if (recorded_lookup && recorded_lookup->refused) return fail("CryptUnprotectData: " + recorded_lookup->reason);
+    if (recorded_lookup)
+        return fail(std::string("CryptUnprotectData: the data was sealed with the key in ") +
+                    key_source_name(*recorded) + ", which cannot be had: " + recorded_lookup->reason);
+    if (some_key_tried) return fail("CryptUnprotectData: the data was sealed under another key or has been altered");
+    if (!refusal.empty()) return fail("CryptUnprotectData: " + refusal);
+    return fail("CryptUnprotectData: no sealing key exists for this user");
+}
+
+std::optional<KeySource> recorded_source(std::uint8_t byte) {
+    for (KeySource source : {KeySource::secret_service, KeySource::key_file})
+        if (byte == static_cast<std::uint8_t>(source)) return source;
+    return std::nullopt;
 }
 
 }  // namespace
 
-Result<Bytes> protect_secret(std::span<const std::uint8_t> plain) {
-    Result<SealKey> key = user_seal_key(KeyUse::seal);
+Result<Bytes> protect_secret(std::span<const std::uint8_t> plain, Minting minting) {
+    Result<SourcedKey> key = sealing_key(minting);
     if (!key) return fail("CryptProtectData: " + key.error_text());
+    constexpr std::size_t kHeaderBytes = kVersion2Prefix + crypto_secretbox_NONCEBYTES;
     Bytes blob(kHeaderBytes + crypto_secretbox_MACBYTES + plain.size());
-    blob[0] = kVersion1;
-    randombytes_buf(blob.data() + 1, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(blob.data() + kHeaderBytes, plain.data(), plain.size(), blob.data() + 1, key->data());
+    blob[0] = kVersion2;
+    blob[1] = static_cast<std::uint8_t>(key->source);
+    std::uint8_t* nonce = blob.data() + kVersion2Prefix;
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(blob.data() + kHeaderBytes, plain.data(), plain.size(), nonce, key->key.data());
     return blob;
 }
 
 Result<Bytes> unprotect_secret(std::span<const std::uint8_t> blob) {
     if (blob.empty()) return fail("empty blob");
     if (is_legacy(blob)) return open_legacy(as_text(blob).substr(kLegacyPrefix.size()));
-    if (blob[0] != kVersion1) return fail("unknown blob version: " + std::to_string(blob[0]));
-    return open_version1(blob);
+    if (blob[0] == kVersion1) return open_sealed(blob, kVersion1Prefix, std::nullopt);
+    if (blob[0] != kVersion2) return fail("unknown blob version: " + std::to_string(blob[0]));
+    if (blob.size() < kVersion2Prefix) return fail("CryptUnprotectData: the sealed data is truncated");
+    const std::optional<KeySource> source = recorded_source(blob[1]);
+    if (!source) return fail("CryptUnprotectData: unknown key source: " + std::to_string(blob[1]));
+    return open_sealed(blob, kVersion2Prefix, source);
+}
+
+bool is_sealed_blob(std::span<const std::uint8_t> bytes) {
+    return !bytes.empty() && (bytes[0] == kVersion1 || bytes[0] == kVersion2);
 }
 
 }  // namespace kx::settings

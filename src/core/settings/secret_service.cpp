@@ -3,7 +3,6 @@
 #include <libsecret/secret.h>
 #include <sodium.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,11 +15,26 @@ struct GErrorFree {
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
-// secret_password_free wipes the text before freeing it.
-struct SecretPasswordFree {
-    void operator()(gchar* password) const { secret_password_free(password); }
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
 };
-using SecretPasswordPtr = std::unique_ptr<gchar, SecretPasswordFree>;
+using ServicePtr = std::unique_ptr<SecretService, GObjectUnref>;
+
+struct HashTableUnref {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+using AttributesPtr = std::unique_ptr<GHashTable, HashTableUnref>;
+
+struct ItemListFree {
+    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
+using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
+
+// libsecret keeps secret values in memory that it wipes when it frees them.
+struct SecretValueUnref {
+    void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 
 constexpr const char* kPurposeAttribute = "purpose";
 constexpr const char* kPurpose = "master-sealing-key";
@@ -37,14 +51,15 @@ const SecretSchema* key_schema() {
     return &schema;
 }
 
-// Set once the Secret Service has failed to answer: GDBus keeps one session
-// bus connection per process, so asking again (and perhaps waiting on an
-// activation time-out each time) would not change the answer.
-std::atomic<bool> service_failed{false};
-
-bool service_worth_asking() {
+bool bus_configured() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return address != nullptr && *address != '\0' && !service_failed.load();
+    return address != nullptr && *address != '\0';
+}
+
+constexpr const char* kNoBusText = "the Secret Service cannot be reached: no session bus is configured";
+
+std::string unreachable_text(const GError* error) {
+    return std::string("the Secret Service cannot be reached: ") + (error ? error->message : "no answer");
 }
 
 // Base64 text of the key, wiped when it goes away.
@@ -62,39 +77,73 @@ private:
     char text_[sodium_base64_ENCODED_LEN(SealKey::kSize, kBase64Variant)];
 };
 
+// The key in an unlocked item whose secret was loaded.
+ServiceKey read_item_key(SecretItem* item) {
+    ServiceKey result;
+    SecretValuePtr value(secret_item_get_secret(item));
+    const gchar* text = value ? secret_value_get_text(value.get()) : nullptr;
+    std::size_t length = 0;
+    const bool decoded = text != nullptr &&
+                         sodium_base642bin(result.key.data(), SealKey::kSize, text, std::strlen(text), nullptr,
+                                           &length, nullptr, kBase64Variant) == 0 &&
+                         length == SealKey::kSize;
+    result.state = decoded ? ServiceKey::State::found : ServiceKey::State::damaged;
+    if (!decoded) result.reason = "the sealing key in the Secret Service is damaged";
+    return result;
+}
+
 }  // namespace
 
 ServiceKey lookup_service_key() {
     ServiceKey result;
-    if (!service_worth_asking()) return result;
-    GError* raw_error = nullptr;
-    SecretPasswordPtr text(
-        secret_password_lookup_sync(key_schema(), nullptr, &raw_error, kPurposeAttribute, kPurpose, nullptr));
-    GErrorPtr error(raw_error);
-    if (error) {
-        service_failed = true;
+    if (!bus_configured()) {
+        result.reason = kNoBusText;
         return result;
     }
-    if (!text) {
+    GError* raw_error = nullptr;
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw_error));
+    GErrorPtr error(raw_error);
+    if (!service) {
+        result.reason = unreachable_text(error.get());
+        return result;
+    }
+    AttributesPtr attributes(secret_attributes_build(key_schema(), kPurposeAttribute, kPurpose, nullptr));
+    // Locked items are listed too, so a locked keyring is told apart from one
+    // without the key; UNLOCK offers them to the user first.
+    const auto flags =
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+    raw_error = nullptr;
+    ItemListPtr items(
+        secret_service_search_sync(service.get(), key_schema(), attributes.get(), flags, nullptr, &raw_error));
+    error.reset(raw_error);
+    if (error) {
+        result.reason = unreachable_text(error.get());
+        return result;
+    }
+    if (!items) {
         result.state = ServiceKey::State::absent;
         return result;
     }
-    std::size_t length = 0;
-    const bool decoded = sodium_base642bin(result.key.data(), SealKey::kSize, text.get(), std::strlen(text.get()),
-                                           nullptr, &length, nullptr, kBase64Variant) == 0;
-    result.state = decoded && length == SealKey::kSize ? ServiceKey::State::found : ServiceKey::State::damaged;
+    for (GList* entry = items.get(); entry != nullptr; entry = entry->next) {
+        auto* item = static_cast<SecretItem*>(entry->data);
+        if (!secret_item_get_locked(item)) return read_item_key(item);
+    }
+    result.state = ServiceKey::State::locked;
+    result.reason = "the keyring that holds the sealing key is locked";
     return result;
 }
 
-bool store_service_key(const SealKey& key) {
-    if (!service_worth_asking()) return false;
+Status store_service_key(const SealKey& key) {
+    if (!bus_configured()) return fail(kNoBusText);
     const KeyText text(key);
     GError* raw_error = nullptr;
     const gboolean stored =
         secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Korvane X Admin sealing key",
                                    text.c_str(), nullptr, &raw_error, kPurposeAttribute, kPurpose, nullptr);
     GErrorPtr error(raw_error);
-    return stored && !error;
+    if (stored && !error) return {};
+    return fail("the Secret Service did not store the sealing key: " +
+                std::string(error ? error->message : "the keyring stayed locked"));
 }
 
 }  // namespace kx::settings

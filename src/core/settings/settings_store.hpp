@@ -8,18 +8,29 @@
 #include <string>
 #include <vector>
 
+#include <span>
+
+#include "core/app/app_state.hpp"
 #include "core/app/result.hpp"
+#include "core/settings/bytes.hpp"
 #include "core/settings/connection_config.hpp"
 #include "core/settings/paths.hpp"
 
 namespace kx::settings {
 
-// Loads run once at start and never fail: anything unreadable is empty.
+// Loads run once at start. The connection and the token never fail:
+// anything unreadable is empty.
 std::optional<ConnectionConfig> load_config();
 std::optional<std::string> load_token();
 // The pinned certificate's file, else the registry value (which is then
-// copied, still sealed, to the file).
-std::optional<std::string> load_server_pin();
+// copied, still sealed, to the file); nothing when neither exists. A pin that
+// is stored but cannot be opened is an error ("cannot unseal the pinned
+// server certificate (…); connect again with the connection key to replace
+// it"), never "no pin": without a pin any server certificate is accepted.
+Result<std::optional<std::string>> load_server_pin();
+// What the start puts in AppState: the three loads above, a pin that cannot
+// be opened as server_pin_error.
+AppStateFields load_saved_state();
 
 // Fails with "protect: CryptProtectData: …" or the file system's text.
 Status save_config(const ConnectionConfig& config);
@@ -30,6 +41,13 @@ void delete_token();
 // registry value; only a failure before the file is written is reported.
 Status store_server_pin(const std::string& pem);
 Status store_master_key(const std::vector<std::uint8_t>& key);
+// Removes the stored pin (its file and registry value), so the next sign-in
+// pins the server's certificate afresh.
+Status discard_server_pin();
+
+// Seals `plain` for a file of the console. A new sealing key is made only
+// while no sealed secret is stored: a new key could never open those.
+Result<Bytes> seal_secret(std::span<const std::uint8_t> plain);
 
 // The sequence number of the newest update feed the updater has verified;
 // nothing when none is stored or the file is unreadable. The store is best

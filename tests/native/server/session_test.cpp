@@ -1,7 +1,12 @@
 // Sign-in and session commands against a real HTTPS server on loopback.
+#include <filesystem>
+#include <functional>
+
+#include "core/server/relay_commands.hpp"
 #include "core/server/session_commands.hpp"
 #include "core/net/pinned_certificate.hpp"
 #include "core/settings/settings_store.hpp"
+#include "support/temp_dir.hpp"
 #include "support/fixture.hpp"
 #include "support/tls_servers.hpp"
 
@@ -105,7 +110,7 @@ TEST_F(SessionTest, TheServerCertificateIsPinned) {
     login_server({200, Json{{"token", "t"}, {"server_cert_pem", pem}}.dump()});
     ASSERT_TRUE(authenticate(ctx, "pw").ok());
     EXPECT_EQ(fields().server_pin, pem);
-    EXPECT_EQ(settings::load_server_pin(), pem);
+    EXPECT_EQ(settings::load_server_pin().value(), pem);
 }
 
 TEST_F(SessionTest, APemWithoutACertificateLeavesThePreviousPin) {
@@ -185,6 +190,40 @@ TEST_F(SessionTest, SaveConnectionKeepsTokenAndPin) {
     EXPECT_EQ(saved.token, "kept-token");
     EXPECT_EQ(saved.server_pin, "kept-pin");
     EXPECT_EQ(settings::load_config(), saved.config);
+}
+
+TEST_F(SessionTest, AStoredPinThatCannotBeOpenedStopsEveryServerCallUntilTheConnectionIsSavedAgain) {
+    const std::string pem = test_certificates().pinned_server.cert_pem;
+    ASSERT_TRUE(settings::store_server_pin(pem));
+    const std::filesystem::path pin_copies[] = {settings::secrets_dir() / "server_pin.bin",
+                                                settings::registry_dir() / "ServerPin"};
+    for (const auto& copy : pin_copies) {
+        std::string sealed = read_file(copy);
+        sealed.back() ^= 0x01;  // altered on disk: no key opens it now
+        write_file(copy, sealed);
+    }
+    auto& server = login_server({200, Json{{"token", "t"}, {"server_cert_pem", pem}}.dump()});
+    const AppStateFields loaded = settings::load_saved_state();
+    ASSERT_TRUE(loaded.server_pin_error);
+    ASSERT_TRUE(state.with([&](AppStateFields& f) { f.server_pin_error = loaded.server_pin_error; }).ok());
+
+    const std::function<std::string()> calls[] = {
+        [&] { return authenticate(ctx, "pw").error_text(); },
+        [&] { return server::api_get(ctx, "/api/computers").error_text(); },
+        [&] { return server::get_pin_fingerprint(ctx).error_text(); },
+    };
+    for (const auto& call : calls) EXPECT_EQ(call(), *loaded.server_pin_error);
+
+    ASSERT_TRUE(save_connection(ctx, "127.0.0.1", server.port(), "KVX-again").ok());
+    for (const auto& copy : pin_copies) EXPECT_FALSE(std::filesystem::exists(copy)) << copy;
+    EXPECT_FALSE(fields().server_pin_error);
+    ASSERT_TRUE(authenticate(ctx, "pw").ok());
+    // The sign-in after saving is the server's first exchange: the refused
+    // calls above never reached it.
+    EXPECT_EQ(server.exchanges().size(), 1u);
+    EXPECT_EQ(server.tls_failures(), 0);
+    EXPECT_EQ(fields().server_pin, pem);
+    EXPECT_EQ(settings::load_server_pin().value(), pem);
 }
 
 TEST_F(SessionTest, LogoutEndsTheSessionButKeepsTheConnection) {

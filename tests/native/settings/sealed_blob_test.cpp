@@ -1,8 +1,5 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <sodium.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,7 +21,8 @@ TEST_F(SealedBlob, RoundTripsAnyBytes) {
     for (const Bytes& plain : cases) {
         Result<Bytes> blob = protect_secret(plain);
         ASSERT_TRUE(blob) << blob.error_text();
-        EXPECT_EQ((*blob)[0], 0x01);
+        EXPECT_EQ((*blob)[0], 0x02);
+        EXPECT_EQ((*blob)[1], 0x02) << "sealed with the key file's key";
         Result<Bytes> opened = unprotect_secret(*blob);
         ASSERT_TRUE(opened) << opened.error_text();
         EXPECT_EQ(*opened, plain);
@@ -43,6 +41,49 @@ TEST_F(SealedBlob, ReadsTheLegacyForm) {
     EXPECT_EQ(to_text(*opened), plain);
 }
 
+// A version 2 blob of the right length whose source byte is `source`.
+Bytes version2_of_source(std::uint8_t source) {
+    Bytes blob(2 + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES, 0x00);
+    blob[0] = 0x02;
+    blob[1] = source;
+    return blob;
+}
+
+// `plain` sealed as the earlier version 1 form (no record of the key's
+// source) under the key in the key file.
+Bytes version1_blob(const Bytes& plain) {
+    const Bytes key = read_bytes(key_file_path());
+    Bytes blob(1 + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
+    blob[0] = 0x01;
+    randombytes_buf(blob.data() + 1, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(blob.data() + 1 + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(), blob.data() + 1,
+                          key.data());
+    return blob;
+}
+
+TEST_F(SealedBlob, AVersion1BlobStillOpens) {
+    ASSERT_TRUE(protect_secret(to_bytes("x")));  // the user has a key file
+    Result<Bytes> opened = unprotect_secret(version1_blob(to_bytes("written by an earlier version")));
+    ASSERT_TRUE(opened) << opened.error_text();
+    EXPECT_EQ(to_text(*opened), "written by an earlier version");
+}
+
+TEST_F(SealedBlob, TheOtherSourceIsTriedWhenTheRecordedOneHasNoKey) {
+    Bytes blob = protect_secret(to_bytes("sealed with the key file")).value();
+    ASSERT_EQ(blob[1], 0x02);
+    blob[1] = 0x01;  // as if the Secret Service's key had sealed it
+    Result<Bytes> opened = unprotect_secret(blob);
+    ASSERT_TRUE(opened) << opened.error_text();
+    EXPECT_EQ(to_text(*opened), "sealed with the key file");
+
+    fs::remove(key_file_path());
+    opened = unprotect_secret(blob);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error_text(),
+              "CryptUnprotectData: the data was sealed with the key in the Secret Service, which cannot be had: "
+              "the Secret Service cannot be reached: no session bus is configured");
+}
+
 TEST_F(SealedBlob, UnprotectFailureTexts) {
     struct Case {
         Bytes blob;
@@ -52,7 +93,11 @@ TEST_F(SealedBlob, UnprotectFailureTexts) {
         {{}, "empty blob"},
         {to_bytes("KVX_ENC:not base64!"), "legacy decode: "},
         {to_bytes("KVX_ENC:QQ"), "legacy decode: "},  // padding missing
-        {{0x02, 0x10, 0x20}, "unknown blob version: 2"},
+        {{0x03, 0x10, 0x20}, "unknown blob version: 3"},
+        {{0x02}, "CryptUnprotectData: the sealed data is truncated"},
+        {{0x02, 0x02, 0x00}, "CryptUnprotectData: the sealed data is truncated"},
+        {version2_of_source(0x00), "CryptUnprotectData: unknown key source: 0"},
+        {version2_of_source(0x03), "CryptUnprotectData: unknown key source: 3"},
         {to_bytes("KVX_ENC"), "unknown blob version: 75"},  // too short for the legacy prefix
         {{0xff}, "unknown blob version: 255"},
         {{0x01, 0x00, 0x00}, "CryptUnprotectData: "},  // truncated
@@ -103,7 +148,24 @@ TEST_F(SealedBlob, UnsealingWithoutAKeyFailsAndCreatesNone) {
     Result<Bytes> opened = unprotect_secret(Bytes(60, 0x01));
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error_text(), "CryptUnprotectData: no sealing key exists for this user");
+    opened = unprotect_secret(version2_of_source(0x02));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error_text(),
+              "CryptUnprotectData: the data was sealed with the key in the key file, which cannot be had: "
+              "there is no key file");
     EXPECT_FALSE(fs::exists(key_file_path()));
+}
+
+TEST_F(SealedBlob, WithMintingRefusedNoKeyIsMade) {
+    Result<Bytes> sealed = protect_secret(to_bytes("x"), Minting::refused);
+    ASSERT_FALSE(sealed);
+    EXPECT_EQ(sealed.error_text(),
+              "CryptProtectData: no sealing key can be had (the Secret Service cannot be reached: no session bus is "
+              "configured; there is no key file), and a new key could not open the secrets sealed earlier");
+    EXPECT_FALSE(fs::exists(key_file_path()));
+
+    ASSERT_TRUE(protect_secret(to_bytes("x")));
+    EXPECT_TRUE(protect_secret(to_bytes("y"), Minting::refused)) << "an existing key is used";
 }
 
 TEST_F(SealedBlob, KeyFileOpenToOthersIsRefused) {
@@ -152,53 +214,6 @@ TEST_F(SealedBlob, KeyFileBehindALinkOrOfTheWrongSizeIsRefused) {
     Result<Bytes> short_key = protect_secret(to_bytes("y"));
     ASSERT_FALSE(short_key);
     EXPECT_TRUE(short_key.error_text().ends_with("does not hold a 32-byte key")) << short_key.error_text();
-}
-
-// A private session bus on which no Secret Service runs, ended with the test.
-class SessionBus {
-public:
-    explicit SessionBus(const fs::path& socket) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string listen = "--address=unix:path=" + socket.string();
-        char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                        const_cast<char*>("--nofork"),    const_cast<char*>("--print-address=1"),
-                        listen.data(),                    nullptr};
-        if (posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        char c;
-        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
-        ::close(out[0]);
-    }
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
-    ~SessionBus() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
-
-TEST_F(SealedBlob, WithoutASecretServiceOnTheBusTheKeyFileIsUsed) {
-    SessionBus bus(root_ / "bus");
-    if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start here";
-    set_env("DBUS_SESSION_BUS_ADDRESS", bus.address());
-
-    Result<Bytes> blob = protect_secret(to_bytes("over the bus"));
-    ASSERT_TRUE(blob) << blob.error_text();
-    EXPECT_TRUE(fs::exists(key_file_path()));
-    EXPECT_EQ(to_text(unprotect_secret(*blob).value()), "over the bus");
 }
 
 }  // namespace

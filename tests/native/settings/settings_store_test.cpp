@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "core/settings/assistant_settings.hpp"
+#include "core/settings/seal_key.hpp"
 #include "core/settings/sealed_blob.hpp"
 #include "core/settings/settings_store.hpp"
 #include "temp_user.hpp"
@@ -54,7 +57,7 @@ TEST_F(SettingsStore, FoldersFollowTheEnvironment) {
 
 TEST_F(SettingsStore, SavedConnectionIsSealedPrettyJsonInOrder) {
     ASSERT_TRUE(save_config({"10.0.0.5", 9443, "KVX-abc", false}));
-    EXPECT_EQ(read_bytes(config_file()).front(), 0x01);
+    EXPECT_EQ(read_bytes(config_file()).front(), 0x02);
     EXPECT_EQ(unsealed_text(config_file()),
               "{\n"
               "  \"server_url\": \"10.0.0.5\",\n"
@@ -83,7 +86,7 @@ TEST_F(SettingsStore, PlainJsonLoadsAndTheNextSaveSealsIt) {
 
     ASSERT_TRUE(save_config(*loaded));
     const Bytes stored = read_bytes(config_file());
-    EXPECT_EQ(stored.front(), 0x01);
+    EXPECT_EQ(stored.front(), 0x02);
     EXPECT_FALSE(contains(stored, "192.168.1.20"));
     EXPECT_EQ(load_config(), loaded);
 }
@@ -125,14 +128,12 @@ TEST_F(SettingsStore, ConnectionWithAMissingOrMistypedMemberLoadsAsNothing) {
 TEST_F(SettingsStore, DamagedOrMissingFilesLoadAsNothing) {
     EXPECT_FALSE(load_config());
     EXPECT_FALSE(load_token());
-    EXPECT_FALSE(load_server_pin());
+    EXPECT_EQ(load_server_pin().value(), std::nullopt);
 
     write_bytes(config_file(), to_bytes("KVX_ENC:%%%"));
     write_bytes(token_file(), Bytes{0x02, 0x41});
-    write_bytes(pin_file(), Bytes{0x01, 0x02, 0x03});
     EXPECT_FALSE(load_config());
     EXPECT_FALSE(load_token());
-    EXPECT_FALSE(load_server_pin());
 
     write_sealed(token_file(), "\xff\xfe not UTF-8");
     EXPECT_FALSE(load_token());
@@ -149,16 +150,25 @@ TEST_F(SettingsStore, TokenRoundTripsAndIsDeleted) {
 
 TEST_F(SettingsStore, TokenSealedFromAnEmptyTextLoadsAsEmpty) {
     save_token("");
-    EXPECT_EQ(read_bytes(token_file()).front(), 0x01);
+    EXPECT_EQ(read_bytes(token_file()).front(), 0x02);
     EXPECT_EQ(load_token(), std::optional<std::string>(""));
 }
 
 TEST_F(SettingsStore, ServerPinGoesToTheFileAndTheRegistryValue) {
     ASSERT_TRUE(store_server_pin(kPem));
     const Bytes file = read_bytes(pin_file());
-    EXPECT_EQ(file.front(), 0x01);
+    EXPECT_EQ(file.front(), 0x02);
     EXPECT_EQ(read_bytes(registry_dir() / "ServerPin"), file);
-    EXPECT_EQ(load_server_pin(), kPem);
+    EXPECT_EQ(load_server_pin().value(), kPem);
+}
+
+TEST_F(SettingsStore, DiscardingThePinRemovesItsFileAndRegistryValue) {
+    ASSERT_TRUE(store_server_pin(kPem));
+    ASSERT_TRUE(discard_server_pin());
+    EXPECT_FALSE(fs::exists(pin_file()));
+    EXPECT_FALSE(fs::exists(registry_dir() / "ServerPin"));
+    EXPECT_EQ(load_server_pin().value(), std::nullopt);
+    EXPECT_TRUE(discard_server_pin()) << "nothing left to remove is fine";
 }
 
 TEST_F(SettingsStore, ServerPinMigratesFromTheRegistryValue) {
@@ -168,17 +178,103 @@ TEST_F(SettingsStore, ServerPinMigratesFromTheRegistryValue) {
     for (bool damaged_file : {false, true}) {
         if (damaged_file) write_bytes(pin_file(), Bytes{0x07});
         else fs::remove_all(secrets_dir());
-        EXPECT_EQ(load_server_pin(), kPem);
+        EXPECT_EQ(load_server_pin().value(), kPem);
         EXPECT_EQ(read_bytes(pin_file()), registry) << "the file holds exactly the registry bytes";
     }
 }
 
-TEST_F(SettingsStore, ServerPinRegistryValueThatDoesNotOpenIsIgnored) {
+TEST_F(SettingsStore, AnEmptyServerPinRegistryValueIsNoPin) {
     write_bytes(registry_dir() / "ServerPin", Bytes{});
-    EXPECT_FALSE(load_server_pin());
-    write_bytes(registry_dir() / "ServerPin", Bytes{0x03, 0x01});
-    EXPECT_FALSE(load_server_pin());
+    EXPECT_EQ(load_server_pin().value(), std::nullopt);
     EXPECT_FALSE(fs::exists(pin_file()));
+}
+
+// Without its pin every certificate would be accepted, so a pin that is on
+// disk but cannot be opened is an error, never "no pin".
+TEST_F(SettingsStore, AStoredPinThatCannotBeOpenedIsAnError) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string cause;  // the start of the cause in parentheses
+    };
+    const auto sealed_pin = [] { return read_bytes(pin_file()); };
+    const Case cases[] = {
+        {"a truncated file", [] { write_bytes(pin_file(), Bytes{0x01, 0x02, 0x03}); },
+         "CryptUnprotectData: the sealed data is truncated"},
+        {"an altered file",
+         [&] {
+             Bytes blob = sealed_pin();
+             blob.back() ^= 0x01;
+             write_bytes(pin_file(), blob);
+         },
+         "CryptUnprotectData: the data was sealed under another key or has been altered"},
+        {"a file that is not text", [] { write_sealed(pin_file(), "\xff\xfe"); },
+         "the unsealed data is not UTF-8 text"},
+        {"a folder in the file's place",
+         [] {
+             fs::remove(pin_file());
+             fs::create_directory(pin_file());
+         },
+         "not a regular file"},
+        {"a file whose key file is gone", [] { fs::remove(key_file_path()); },
+         "CryptUnprotectData: the data was sealed with the key in the key file, which cannot be had: "
+         "there is no key file"},
+        {"only a registry value that does not open",
+         [] {
+             fs::remove(pin_file());
+             write_bytes(registry_dir() / "ServerPin", Bytes{0x03, 0x01});
+         },
+         "unknown blob version: 3"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(pin_file());
+        fs::remove_all(registry_dir());
+        ASSERT_TRUE(store_server_pin(kPem));
+        fs::remove(registry_dir() / "ServerPin");
+        c.damage();
+
+        auto pin = load_server_pin();
+        ASSERT_FALSE(pin) << c.what;
+        EXPECT_EQ(pin.error_text(), "cannot unseal the pinned server certificate (" + c.cause +
+                                        "); connect again with the connection key to replace it")
+            << c.what;
+        EXPECT_EQ(load_saved_state().server_pin_error, pin.error_text()) << c.what;
+    }
+}
+
+TEST_F(SettingsStore, NoNewKeyIsMadeWhileSealedSecretsExist) {
+    // Each store, as one run would call it after its key went missing.
+    struct Case {
+        const char* what;
+        std::function<Status()> store;
+    };
+    const Case cases[] = {
+        {"connection", [] { return save_config({"h", 2, "k", true}); }},
+        {"pin", [] { return store_server_pin(kPem); }},
+        {"master key", [] { return store_master_key(std::vector<std::uint8_t>(32, 3)); }},
+        {"assistant key", [] { return store_assistant_key("assistant-key"); }},
+    };
+    for (const Case& c : cases) {
+        for (const fs::path& dir : {settings_dir(), secrets_dir(), registry_dir(), key_dir()}) fs::remove_all(dir);
+        fs::create_directories(settings_dir());
+        save_token("tok-1");  // the one sealed secret
+        const Bytes token = read_bytes(token_file());
+        fs::remove(key_file_path());
+
+        Status stored = c.store();
+        ASSERT_FALSE(stored) << c.what;
+        EXPECT_NE(stored.error_text().find("CryptProtectData: no sealing key can be had (the Secret Service cannot be "
+                                           "reached: no session bus is configured; there is no key file), and a new "
+                                           "key could not open the secrets sealed earlier"),
+                  std::string::npos)
+            << stored.error_text();
+        save_token("tok-2");
+        EXPECT_EQ(read_bytes(token_file()), token) << c.what << ": the token was not sealed under a new key";
+        EXPECT_FALSE(fs::exists(key_file_path())) << c.what;
+    }
+
+    fs::remove(token_file());
+    EXPECT_TRUE(save_config({"h", 2, "k", true})) << "with no sealed secret left, a new key is made";
 }
 
 TEST_F(SettingsStore, MasterKeyGoesToTheFileAndTheRegistryValue) {
@@ -241,7 +337,7 @@ TEST_F(SettingsStore, NothingSecretIsWrittenInClear) {
     save_token(token);
     ASSERT_TRUE(store_server_pin(kPem));
     ASSERT_TRUE(store_master_key(to_bytes(master_key)));
-    ASSERT_TRUE(load_server_pin());
+    ASSERT_TRUE(load_server_pin().value());
 
     const auto files = files_below(root_);
     EXPECT_GE(files.size(), 7u);  // config, token, pin, mk, two registry values, key file
