@@ -2,13 +2,14 @@
 // on live messages and a server that stops answering mid-session.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as delay } from 'node:timers/promises';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts, signInByCommands } from './support/reference_server.mjs';
 import { click, listOf, openConsole, screenshot, serverGet, text, waitForLiveClient } from './support/console.mjs';
 
 const dashboard = '[data-testid="view-dashboard"]';
 const loadsStarted = (program) => program.execute((css) => Number(document.querySelector(css)?.dataset.loads), dashboard);
+/** Waits until no reload is scheduled or under way. */
+const waitUntilIdle = (program) => program.waitFor((css) => document.querySelector(css)?.dataset.busy === 'false', { args: [dashboard] });
 const rowCount = (program, panel) =>
   program.execute((css) => document.querySelectorAll(`[data-testid="${css}"] .dashboard-row`).length, panel);
 
@@ -67,8 +68,8 @@ describe('dashboard', () => {
     const before = await loadsStarted(program);
     for (let i = 0; i < 10; i++) await server.control('POST', '/live/push', { type: 'new_activity' });
     await program.waitFor((count) => Number(document.querySelector('[data-testid="view-dashboard"]').dataset.loads) > count, { args: [before] });
-    // Past the wait of a second reload that must not come.
-    await delay(2000);
+    // Once nothing is scheduled or under way, no further reload can come from the burst.
+    await waitUntilIdle(program);
     assert.equal(await loadsStarted(program), before + 1);
   });
 
@@ -76,7 +77,9 @@ describe('dashboard', () => {
     const before = await loadsStarted(program);
     await program.execute(() => window.__korvane._emit('ws-message', JSON.stringify({ type: 'user_renamed' })));
     await program.execute(() => window.__korvane._emit('ws-message', 'not json'));
-    await delay(1500);
+    // The page has drawn what the messages caused: a reload would now be scheduled.
+    await program.run(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await waitUntilIdle(program);
     assert.equal(await loadsStarted(program), before);
   });
 

@@ -109,11 +109,13 @@ describe('live reloads', () => {
     const { data, load, settle } = setup({ reloadOn: ['user_online', 'new_alert'] });
     for (const type of ['user_online', 'new_alert', 'user_online']) {
       data.notify(type);
+      expect(data.snapshot().scheduled).toBe(true);
       await vi.advanceTimersByTimeAsync(300);
     }
     await vi.advanceTimersByTimeAsync(699);
     expect(load).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1);
+    expect(data.snapshot()).toMatchObject({ scheduled: false, pending: true });
     await settle();
     expect(load).toHaveBeenCalledTimes(1);
   });
@@ -121,6 +123,7 @@ describe('live reloads', () => {
   test.each([['heartbeat'], [undefined], [42]])('message type %j does not reload', async (type) => {
     const { data, load } = setup({ reloadOn: ['user_online'] });
     data.notify(type);
+    expect(data.snapshot().scheduled).toBe(false);
     await vi.advanceTimersByTimeAsync(1000);
     // A chosen type afterwards is the sentinel: its reload must be the only one.
     data.notify('user_online');

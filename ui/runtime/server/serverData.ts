@@ -17,6 +17,8 @@ export interface ServerDataSnapshot<T> {
   loads: number;
   /** True while the latest load has not answered yet. */
   pending: boolean;
+  /** True while a live message's reload waits for its quiet moment. */
+  scheduled: boolean;
 }
 
 export interface ServerDataOptions<T> {
@@ -45,7 +47,7 @@ export const defaultReloadDelayMs = 1000;
 
 export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T> {
   const { load, reloadOn, errorPrefix, onChange } = options;
-  let current: ServerDataSnapshot<T> = { data: options.initial, state: 'loading', error: null, loads: 0, pending: false };
+  let current: ServerDataSnapshot<T> = { data: options.initial, state: 'loading', error: null, loads: 0, pending: false, scheduled: false };
   let generation = 0;
   let running = true;
 
@@ -57,7 +59,7 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
   const reload = () => {
     if (!running) return;
     const mine = ++generation;
-    publish({ ...current, loads: current.loads + 1, pending: true });
+    publish({ ...current, loads: current.loads + 1, pending: true, scheduled: false });
     const isLatest = () => running && mine === generation;
     Promise.resolve()
       .then(load)
@@ -78,7 +80,9 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
     snapshot: () => current,
     reload,
     notify(type) {
-      if (running && typeof type === 'string' && reloadOn?.has(type)) debouncer.trigger();
+      if (!running || typeof type !== 'string' || !reloadOn?.has(type)) return;
+      debouncer.trigger();
+      if (!current.scheduled) publish({ ...current, scheduled: true });
     },
     update(change) {
       generation += 1;
@@ -90,6 +94,7 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
     stop() {
       running = false;
       debouncer.cancel();
+      current = { ...current, scheduled: false };
     },
   };
 }

@@ -25,6 +25,7 @@ export function useServerData<T>(
     error: null,
     loads: 0,
     pending: true,
+    scheduled: false,
   }));
   const [data] = useState(() =>
     createServerData({ ...options, load: () => latestLoad.current(), onChange: setSnapshot }),

@@ -21,7 +21,7 @@ export function Dashboard() {
   const { t, lang } = useI18n();
   const locale = localeForLang(lang);
   // All four answers or nothing: a failed load keeps the data on show.
-  const { data, error, state, loads } = useServerData(loadDashboard, [], {
+  const { data, error, state, loads, pending, scheduled } = useServerData(loadDashboard, [], {
     initial: emptyDashboard,
     reloadOn: reloadMessageTypes,
     debounceMs: reloadDelayMs,
@@ -38,7 +38,7 @@ export function Dashboard() {
       actions={<LiveClock locale={locale} />}
       testId="view-dashboard"
       problem={error}
-      data={{ 'data-state': loading ? 'loading' : data.health ? 'loaded' : 'failed', 'data-loads': loads }}
+      data={{ 'data-state': loading ? 'loading' : data.health ? 'loaded' : 'failed', 'data-loads': loads, 'data-busy': pending || scheduled }}
     >
       <div className="dashboard-tiles">
         <StatTile tone="safe" icon={<PersonIcon />} label={t('dashboard.statOnline')} testId="tile-online">
