@@ -151,7 +151,7 @@ TEST_F(SessionTest, ARenewedCertificateIsPinnedThroughTheRepinPath) {
     ASSERT_TRUE(signed_in.ok()) << signed_in.error_text();
     // The proven certificate is kept, not the one the answer names.
     EXPECT_EQ(fields().server_pin, renewed);
-    EXPECT_EQ(settings::load_server_pin(), renewed);
+    EXPECT_EQ(settings::load_server_pin().value(), renewed);
     EXPECT_EQ(fields().token, "fresh");
 }
 
