@@ -1,10 +1,16 @@
 #include "shell/bridge.hpp"
 
+#include <sys/random.h>
+
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <stdexcept>
 #include <thread>
 
+#include "core/app/bounded_json.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/page_script.hpp"
@@ -17,12 +23,46 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kHandlerName = "korvane";
+// The page's own messages: a PDF travels in Base64 this way, so the limit is
+// above the largest answer.
+constexpr std::size_t kMaxMessageBytes = std::size_t{64} << 20;
+// What a message without the bridge's key is told.
+constexpr const char* kRefusedText = "refused";
 
 std::string to_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-std::string reply_text(const Result<json>& result) {
-    return to_text(result ? json{{"ok", true}, {"value", result.value()}}
-                          : json{{"ok", false}, {"error", result.error_text()}});
+std::string reply_text(Result<json>&& result) {
+    if (!result) return to_text(json{{"ok", false}, {"error", result.error_text()}});
+    json envelope{{"ok", true}};
+    envelope["value"] = std::move(result).value();
+    return to_text(envelope);
+}
+
+// 32 random bytes in hexadecimal.
+std::string random_key() {
+    std::array<unsigned char, 32> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0 && errno != EINTR) throw std::runtime_error("no random bytes for the bridge key");
+        if (got > 0) filled += static_cast<std::size_t>(got);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char byte : bytes) {
+        key += kHex[byte >> 4];
+        key += kHex[byte & 0xF];
+    }
+    return key;
+}
+
+// Compares the whole key whatever the message holds, so the time taken tells
+// a frame nothing about how much of a guess was right.
+bool starts_with_key(std::string_view message, std::string_view key) {
+    if (message.size() < key.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < key.size(); ++i) difference |= static_cast<unsigned char>(message[i] ^ key[i]);
+    return difference == 0;
 }
 
 // Task commands block on the network, so the pool is sized for waiting, not
@@ -38,6 +78,7 @@ Bridge::Bridge(CommandRegistry commands, ShellRegistry services, AppState& state
       services_(std::move(services)),
       shell_context_{nullptr, opener, *this, main_thread, running_program_path()},
       main_thread_(main_thread),
+      key_(random_key()),
       tasks_(task_threads()) {}
 
 Bridge::~Bridge() {
@@ -51,7 +92,7 @@ void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     auto* manager = webkit_web_view_get_user_content_manager(view);
     const std::string allowed_pages = std::string(kAppOrigin) + "/*";
     const char* allow_list[] = {allowed_pages.c_str(), nullptr};
-    auto* script = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    auto* script = webkit_user_script_new(page_script(key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
@@ -62,18 +103,23 @@ void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                             gpointer self_ptr) {
     auto* self = static_cast<Bridge*>(self_ptr);
-    // Only the program's own pages may reach commands: a page of any other
-    // origin could read the session through the relay or write files.
+    // Only the page script in the top frame of the program's own pages may
+    // reach commands: another page or frame could read the session through
+    // the relay or write files.
     const char* page = webkit_web_view_get_uri(self->view_);
-    if (!page || !is_app_uri(page) || !jsc_value_is_string(value)) return FALSE;
-    GCharPtr text(jsc_value_to_string(value));
-    self->handle_message(text.get(), reply, jsc_value_get_context(value));
+    GCharPtr text(page && is_app_uri(page) && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+    const std::string_view message = text ? std::string_view(text.get()) : std::string_view();
+    if (!starts_with_key(message, self->key_)) {
+        webkit_script_message_reply_return_error_message(reply, kRefusedText);
+        return TRUE;
+    }
+    self->handle_message(std::string(message.substr(self->key_.size())), reply, jsc_value_get_context(value));
     return TRUE;
 }
 
 template <class Context>
 void Bridge::dispatch(const Registry<Context>& registry, Context& context,
-                      std::string (*unknown_text)(std::string_view), const std::string& name, const json& args,
+                      std::string (*unknown_text)(std::string_view), const std::string& name, json args,
                       Reply reply) {
     const Handler<Context>* handler = registry.find(name);
     if (!handler) {
@@ -84,17 +130,18 @@ void Bridge::dispatch(const Registry<Context>& registry, Context& context,
         reply(run_command(*handler, context, args));
         return;
     }
-    boost::asio::post(tasks_, [this, handler, &context, args, reply = std::move(reply)]() mutable {
+    boost::asio::post(tasks_, [this, handler, &context, args = std::move(args), reply = std::move(reply)]() mutable {
         auto result = run_command(*handler, context, args);
-        main_thread_.post([reply = std::move(reply), result = std::move(result)]() mutable { reply(result); });
+        main_thread_.post(
+            [reply = std::move(reply), result = std::move(result)]() mutable { reply(std::move(result)); });
     });
 }
 
 void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context) {
     webkit_script_message_reply_ref(reply);
     g_object_ref(context);
-    Reply respond = [reply, context](Result<json> result) {
-        GObjectPtr<JSCValue> value(jsc_value_new_string(context, reply_text(result).c_str()));
+    Reply respond = [reply, context](Result<json>&& result) {
+        GObjectPtr<JSCValue> value(jsc_value_new_string(context, reply_text(std::move(result)).c_str()));
         webkit_script_message_reply_return_value(reply, value.get());
         webkit_script_message_reply_unref(reply);
         g_object_unref(context);
@@ -102,7 +149,12 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
 
     // Every member is checked before use: json::value() throws on a member of
     // another type, and an exception must not escape into the GLib signal.
-    const auto message = json::parse(text, nullptr, false);
+    auto parsed = parse_bounded_json(text, kMaxMessageBytes);
+    if (!parsed) {
+        respond(fail("malformed bridge message: " + parsed.error_text()));
+        return;
+    }
+    json& message = *parsed;
     const auto name = message.find("name");  // end() for anything but an object
     const auto kind = message.find("kind");
     const auto args = message.find("args");
@@ -110,21 +162,32 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
         respond(fail("malformed bridge message"));
         return;
     }
-    const json arguments = args != message.end() ? *args : json::object();
+    json arguments = args != message.end() ? std::move(*args) : json::object();
     if (kind != message.end() && *kind == "shell") {
-        dispatch(services_, shell_context_, unknown_service_text, name->get<std::string>(), arguments, std::move(respond));
+        dispatch(services_, shell_context_, unknown_service_text, name->get<std::string>(), std::move(arguments),
+                 std::move(respond));
     } else {
-        dispatch(commands_, command_context_, unknown_command_text, name->get<std::string>(), arguments, std::move(respond));
+        dispatch(commands_, command_context_, unknown_command_text, name->get<std::string>(), std::move(arguments),
+                 std::move(respond));
     }
 }
 
 void Bridge::emit(const std::string& event, json payload) {
     auto script = "window.__korvane&&window.__korvane._emit(" + to_text(event) + "," + to_text(payload) + ")";
-    main_thread_.post([this, script = std::move(script)] {
-        const char* page = webkit_web_view_get_uri(view_);
-        if (!page || !is_app_uri(page)) return;
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    });
+    auto job = [this, script = std::move(script)] { deliver(script); };
+    // Live messages may outpace the page; the UI reloads on the next one of
+    // each kind, so those beyond the backlog's bound are dropped.
+    if (event == kWsMessageEvent) {
+        static_cast<void>(main_thread_.post_droppable(std::move(job)));
+    } else {
+        main_thread_.post(std::move(job));
+    }
+}
+
+void Bridge::deliver(const std::string& script) {
+    const char* page = webkit_web_view_get_uri(view_);
+    if (!page || !is_app_uri(page)) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace kx::shell

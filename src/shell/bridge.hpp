@@ -1,7 +1,9 @@
-// The page <-> native bridge. The page posts {kind, name, args} to the
-// "korvane" script message handler and gets one reply per call: kind "shell"
-// reaches the window's services, anything else the command table. The native
-// side pushes events by calling window.__korvane._emit in the page.
+// The page <-> native bridge. The page script posts its key followed by
+// {kind, name, args} to the "korvane" script message handler and gets one
+// reply per call: kind "shell" reaches the window's services, anything else
+// the command table. A message without the key (one posted by another frame,
+// or by page code around the page script) is refused unread. The native side
+// pushes events by calling window.__korvane._emit in the page.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -16,7 +18,7 @@ namespace kx::shell {
 
 class Bridge final : public EventSink {
 public:
-    using Reply = std::function<void(Result<nlohmann::json>)>;
+    using Reply = std::function<void(Result<nlohmann::json>&&)>;
 
     Bridge(CommandRegistry commands, ShellRegistry services, AppState& state, DefaultHandler& opener,
            MainThreadQueue& main_thread);
@@ -36,13 +38,15 @@ private:
     // the main thread.
     template <class Context>
     void dispatch(const Registry<Context>& registry, Context& context, std::string (*unknown_text)(std::string_view),
-                  const std::string& name, const nlohmann::json& args, Reply reply);
+                  const std::string& name, nlohmann::json args, Reply reply);
+    void deliver(const std::string& script);
 
     CommandRegistry commands_;
     CommandContext command_context_;
     ShellRegistry services_;
     ShellContext shell_context_;
     MainThreadQueue& main_thread_;
+    const std::string key_;  // random, per run of the program
     boost::asio::thread_pool tasks_;
     WebKitWebView* view_ = nullptr;
 };

@@ -6,6 +6,24 @@ namespace kx::shell {
 
 void MainThreadQueue::post(std::function<void()> job) {
     std::lock_guard lock(mutex_);
+    push(std::move(job));
+}
+
+bool MainThreadQueue::post_droppable(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    if (closed_ || droppable_waiting_ >= kMaxDroppableJobs) return false;
+    ++droppable_waiting_;
+    push([this, job = std::move(job)] {
+        {
+            std::lock_guard lock(mutex_);
+            --droppable_waiting_;
+        }
+        job();
+    });
+    return true;
+}
+
+void MainThreadQueue::push(std::function<void()> job) {
     if (closed_) return;
     jobs_.push_back(std::move(job));
     if (!drain_scheduled_) {

@@ -1,19 +1,31 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace kx::shell {
 
-// Injected at document start into the program's own pages only. It defines
-// window.__korvane (invoke, listen, shell) on top of the script message
-// handler, hands "_blank" links to the default handler and starts window
-// drags from regions the UI marks with data-drag-region.
-inline constexpr const char* kPageScript = R"JS(
+// Injected at document start into the top frame of the program's own pages
+// only. It defines window.__korvane (invoke, listen, shell) on top of the
+// script message handler, hands "_blank" links to the default handler and
+// starts window drags from regions the UI marks with data-drag-region.
+//
+// WebKit exposes the message handler to every frame and does not say which
+// frame posted, so each message starts with the bridge's key, which only this
+// script knows: the key lives in its closure, and the functions it sends
+// through are taken before any page script runs.
+inline constexpr std::string_view kPageScriptTemplate = R"JS(
 (() => {
   if (window.__korvane) return;
   const handler = window.webkit.messageHandlers.korvane;
+  const post = handler.postMessage.bind(handler);
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const key = '@BRIDGE_KEY@';
   const listeners = new Map();
   const call = (kind, name, args) =>
-    handler.postMessage(JSON.stringify({ kind, name, args: args ?? {} })).then((text) => {
-      const reply = JSON.parse(text);
+    post(key + stringify({ kind, name, args: args ?? {} })).then((text) => {
+      const reply = parse(text);
       if (!reply.ok) throw reply.error;
       return reply.value;
     });
@@ -51,5 +63,13 @@ inline constexpr const char* kPageScript = R"JS(
   });
 })();
 )JS";
+
+// The page script carrying `key` (hexadecimal digits only).
+inline std::string page_script(std::string_view key) {
+    static constexpr std::string_view kPlaceholder = "@BRIDGE_KEY@";
+    std::string script(kPageScriptTemplate);
+    script.replace(script.find(kPlaceholder), kPlaceholder.size(), key);
+    return script;
+}
 
 }  // namespace kx::shell

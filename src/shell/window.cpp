@@ -16,6 +16,14 @@ namespace {
 
 constexpr int kResizeBorder = 6;
 
+// What the UI's pages may load and run: their own files only, images also
+// from data and blob addresses (screenshots arrive as data addresses), no
+// inline or evaluated script, nothing from another origin, no plugins. Inline
+// styles stay allowed: libraries of the UI insert style elements.
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+    "font-src 'self'; connect-src 'self'; frame-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'";
+
 bool automation_requested() {
 #ifdef KORVANE_AUTOMATION
     const char* value = std::getenv("KORVANE_AUTOMATION");
@@ -87,6 +95,7 @@ void Window::serve_embedded(WebKitURISchemeRequest* request, gpointer) {
     webkit_uri_scheme_response_set_content_type(response.get(), content->content_type.c_str());
     auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_replace(headers, "Content-Type", content->content_type.c_str());
+    soup_message_headers_replace(headers, "Content-Security-Policy", kContentSecurityPolicy);
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -97,12 +106,13 @@ gboolean Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
     auto* self = static_cast<Window*>(self_ptr);
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const bool own_page = is_app_uri(uri) || uri == "about:blank" || uri == "about:srcdoc";
+    // The UI's pages, and the empty frames its canvas capture draws in.
+    const bool own_page = is_app_uri(uri) || uri == "about:blank";
     if (own_page && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
 
     // The view never leaves the program's origin. A link the user followed
     // opens in the default browser instead; anything a script or a frame
-    // asked for is simply refused.
+    // asked for (a frame's inline document included) is simply refused.
     webkit_policy_decision_ignore(decision);
     if (webkit_navigation_action_is_user_gesture(action) && is_external_address(uri)) {
         (void)self->opener_.open_uri(uri);

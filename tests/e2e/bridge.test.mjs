@@ -2,6 +2,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
+import { createServer as createTcpServer } from 'node:net';
 import { setTimeout as delay } from 'node:timers/promises';
 import { Program } from './support/program.mjs';
 
@@ -23,6 +24,7 @@ describe('command bridge', () => {
     ['save_connection', { serverUrl: 7, serverPort: 8443, connectionKey: 'k' },
       'invalid args `serverUrl` for command `save_connection`: invalid type: integer `7`, expected a string'],
     ['no_such_command', {}, 'command no_such_command not found'],
+    ['api_post', { endpoint: '/api/x', body: nested(65) }, 'malformed bridge message: nesting deeper than 64 levels'],
   ];
   for (const [name, args, error] of rejected) {
     test(`rejects ${name} ${JSON.stringify(args)} before any handler runs`, async () => {
@@ -30,19 +32,26 @@ describe('command bridge', () => {
     });
   }
 
-  test('a malformed message is refused and the bridge keeps answering', async () => {
+  test('a message larger than the limit is refused with a clear text', async () => {
+    const answer = await program.run(() =>
+      window.__korvane.invoke('api_post', { endpoint: '/api/x', body: 'x'.repeat(64 * 1024 * 1024) }).then(
+        () => 'answered', (error) => String(error)));
+    assert.equal(answer, 'malformed bridge message: JSON text larger than 67108864 bytes');
+  });
+
+  test('a message posted around the page script is refused unread and the bridge keeps answering', async () => {
     const answers = await program.run(async () => {
       const handler = window.webkit.messageHandlers.korvane;
-      const send = (message) => handler.postMessage(message).then((text) => JSON.parse(text));
-      return [
-        await send('{"name": "get_version", "kind": 5}'),
-        await send('[1, 2]'),
-        await send('not json'),
-        await window.__korvane.invoke('get_version', {}),
-      ];
+      const outcomes = await Promise.allSettled([
+        '{"kind": "command", "name": "get_version", "args": {}}',
+        '0'.repeat(64) + '{"kind": "command", "name": "get_version", "args": {}}',
+        '{"name": "get_version", "kind": 5}',
+        'not json',
+      ].map((message) => handler.postMessage(message)));
+      return [...outcomes.map((outcome) => outcome.status === 'rejected' ? String(outcome.reason) : outcome.value),
+        await window.__korvane.invoke('get_version', {})];
     });
-    const refused = { ok: false, error: 'malformed bridge message' };
-    assert.deepEqual(answers, [refused, refused, refused, '0.2.0']);
+    assert.deepEqual(answers, [...Array(4).fill('Error: refused'), '0.2.0']);
   });
 
   test('task commands run side by side: a short call started second finishes first', async () => {
@@ -88,6 +97,109 @@ describe('command bridge', () => {
       return heard;
     });
     assert.equal(count, 0);
+  });
+});
+
+function nested(levels) {
+  let value = [];
+  for (let i = 1; i < levels; i++) value = [value];
+  return value;
+}
+
+describe('frames', () => {
+  let program;
+  before(async () => {
+    program = await Program.start();
+  });
+  after(() => program?.stop());
+
+  // How WebDriver names an element in a command's body.
+  const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
+
+  test('a sandboxed frame posting to the bridge gets nothing from a command or a window service', async () => {
+    await program.execute(() => {
+      const frame = document.createElement('iframe');
+      frame.id = 'sandboxed';
+      frame.setAttribute('sandbox', 'allow-scripts');
+      frame.srcdoc = '<p>inner</p>';
+      document.body.append(frame);
+    });
+    const frame = await program.session.findElement('#sandboxed');
+    await program.session.command('POST', '/frame', { id: { [elementKey]: frame } });
+    const outcomes = await program.session.executeAsync(
+      `const done = arguments[0];
+       const handler = window.webkit.messageHandlers.korvane;
+       Promise.allSettled([
+         handler.postMessage(JSON.stringify({ kind: 'command', name: 'get_username', args: {} })),
+         handler.postMessage(JSON.stringify({ kind: 'shell', name: 'window.isMaximized', args: {} })),
+       ]).then((all) => done(all.map((o) => o.status === 'rejected' ? String(o.reason) : o.value)));`,
+    );
+    await program.session.command('POST', '/frame', { id: null });
+    assert.deepEqual(outcomes, ['Error: refused', 'Error: refused']);
+    assert.equal(typeof (await program.invoke('get_username', {})).value, 'string');
+  });
+});
+
+describe('content security policy', () => {
+  let program, listener;
+  let connections = 0;
+  before(async () => {
+    // Counts connections and closes each at once: a page that asked for
+    // anything here would see its request fail only after it was counted.
+    listener = createTcpServer((socket) => {
+      connections++;
+      socket.destroy();
+    });
+    await new Promise((resolve) => listener.listen(0, '127.0.0.1', resolve));
+    program = await Program.start();
+  });
+  after(async () => {
+    await program?.stop();
+    listener?.close();
+  });
+
+  test('is sent with every page of the program', async () => {
+    const policy = await program.run(async () => (await fetch('korvane://app/index.html')).headers.get('content-security-policy'));
+    assert.match(policy, /default-src 'self'/);
+  });
+
+  const markup = [
+    ['an image', (url) => `<img src="${url}/pixel.png">`],
+    ['a script', (url) => `<script src="${url}/code.js"></script>`],
+    ['a stylesheet', (url) => `<link rel="stylesheet" href="${url}/look.css">`],
+  ];
+  for (const [what, html] of markup) {
+    test(`${what} from another origin in page markup is never requested`, async () => {
+      const url = `https://127.0.0.1:${listener.address().port}`;
+      const settled = await program.run((code) => new Promise((resolve) => {
+        const holder = document.createElement('div');
+        document.body.append(holder);
+        // Markup inserted this way is parsed, so each element loads as it would from the page.
+        holder.append(document.createRange().createContextualFragment(code));
+        const element = holder.firstElementChild;
+        element.addEventListener('load', () => resolve('load'));
+        element.addEventListener('error', () => resolve('error'));
+      }), html(url));
+      assert.equal(settled, 'error');
+      assert.equal(connections, 0);
+    });
+  }
+
+  test('a fetch from another origin is refused before any connection', async () => {
+    const url = `https://127.0.0.1:${listener.address().port}/data.json`;
+    const outcome = await program.run((address) => fetch(address).then(() => 'answered', () => 'refused'), url);
+    assert.equal(outcome, 'refused');
+    assert.equal(connections, 0);
+  });
+
+  test('an inline script does not run', async () => {
+    const ran = await program.execute(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.__inlineRan = true';
+      document.body.append(script);  // an inline script that may run, runs during this call
+      return window.__inlineRan === true;
+    });
+    assert.equal(ran, false);
   });
 });
 

@@ -2,6 +2,12 @@
 // the reference server.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { createServer } from 'node:https';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, signInByCommands } from './support/reference_server.mjs';
 
@@ -84,4 +90,47 @@ describe('server relay', () => {
     assert.equal(typeof received[0], 'string');
     assert.deepEqual(JSON.parse(received[0]), sent[0]);
   });
+});
+
+// A self-signed certificate for 127.0.0.1, made for one test file.
+async function loopbackIdentity() {
+  const dir = await mkdtemp(path.join(tmpdir(), 'korvane-e2e-tls-'));
+  const [key, cert] = [path.join(dir, 'key.pem'), path.join(dir, 'cert.pem')];
+  await promisify(execFile)('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256',
+    '-nodes', '-keyout', key, '-out', cert, '-days', '1', '-subj', '/CN=127.0.0.1']);
+  const identity = { key: await readFile(key, 'utf8'), cert: await readFile(cert, 'utf8') };
+  await rm(dir, { recursive: true, force: true });
+  return identity;
+}
+
+describe('a server answering deeply nested JSON', () => {
+  let program, server;
+  const deepAnswer = '['.repeat(100_000) + ']'.repeat(100_000);
+  before(async () => {
+    server = createServer(await loopbackIdentity(), (request, response) => {
+      request.resume();
+      request.on('end', () => response.writeHead(200, { 'Content-Type': 'application/json' }).end(deepAnswer));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    program = await Program.start();
+    const key = 'KVX-' + Buffer.from(JSON.stringify({ port: server.address().port, server_url: '127.0.0.1' })).toString('base64');
+    const saved = await program.invoke('save_connection', { serverUrl: '127.0.0.1', serverPort: server.address().port, connectionKey: key });
+    assert.equal(saved.ok, true, saved.error);
+  });
+  after(async () => {
+    await program?.stop();
+    server?.close();
+  });
+
+  const calls = [
+    ['api_get', { endpoint: '/api/auth/me' }, 'Parse error: nesting deeper than 64 levels'],
+    ['api_post', { endpoint: '/api/users', body: {} }, 'Parse error: nesting deeper than 64 levels'],
+    ['authenticate', { password: 'pw' }, 'error decoding response body: nesting deeper than 64 levels'],
+  ];
+  for (const [name, args, error] of calls) {
+    test(`"${name}" fails with a clear text and the program keeps answering`, async () => {
+      assert.deepEqual(await program.invoke(name, args), { ok: false, error });
+      assert.deepEqual(await program.invoke('get_version', {}), { ok: true, value: '0.2.0' });
+    });
+  }
 });

@@ -8,7 +8,7 @@ Result<HttpResponse> send_request(const HttpRequest& request, const std::optiona
         .url = request.url,
         .body = request.json_body,
         .trust = pin ? net::Trust::pinned(*pin) : net::Trust::any_certificate(),
-        .max_bytes = kMaxAnswerBytes,
+        .max_bytes = request.max_bytes,
         .time_limit = kRequestTimeout,
     };
     if (request.authorization) https.headers.push_back("Authorization: " + *request.authorization);

@@ -14,14 +14,18 @@
 namespace kx::server {
 
 inline constexpr std::chrono::seconds kRequestTimeout{15};
-// Answers are held in memory whole (JSON, images, downloaded files).
+// Answers are held in memory whole: downloaded files up to this size; JSON
+// answers up to kMaxJsonAnswerBytes and images up to kMaxImageBytes, since
+// those cross to the page as well.
 inline constexpr std::size_t kMaxAnswerBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxImageBytes = std::size_t{16} << 20;
 
 struct HttpRequest {
     std::string method;  // "GET", "POST" or "DELETE"
     std::string url;
     std::optional<std::string> authorization;  // value of the "Authorization" header
     std::optional<std::string> json_body;      // sent as "application/json"
+    std::size_t max_bytes = kMaxAnswerBytes;    // a larger answer body is refused
 };
 
 using HttpResponse = net::HttpsResponse;

@@ -197,6 +197,7 @@ private:
 
     asio::awaitable<bool> open_websocket(WsStream& ws) {
         ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        ws.read_message_max(kMaxLiveMessageBytes);
         // The opening handshake carries only the headers RFC 6455 requires.
         ws.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.erase(beast::http::field::user_agent); }));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "build_settings.hpp"
+#include "core/app/bounded_json.hpp"
 #include "core/server/base64.hpp"
 #include "core/server/http_client.hpp"
 #include "core/server/local_files.hpp"
@@ -22,16 +23,18 @@ constexpr const char* kDefaultFileName = "report.pdf";
 constexpr std::string_view kForbiddenNameChars = "\"*/:<>?\\|";
 
 // One exchange with the server as the signed-in admin. `failed_prefix` is the
-// caller's text for "no response".
+// caller's text for "no response"; a body larger than `max_bytes` is refused.
 Result<HttpResponse> call_server(CommandContext& ctx, std::string method, const std::string& endpoint,
-                                 std::optional<Json> body, const std::string& failed_prefix) {
+                                 std::optional<Json> body, const std::string& failed_prefix,
+                                 std::size_t max_bytes = kMaxJsonAnswerBytes) {
     auto access = copy_server_access(ctx.state);
     if (!access) return access.error();
     auto url = access->url_of(endpoint);
     if (!url) return fail(failed_prefix + url.error_text());
     std::optional<std::string> json_body;
     if (body) json_body = body->dump();
-    auto response = send_request({std::move(method), *url, access->bearer(), std::move(json_body)}, access->pin);
+    auto response =
+        send_request({std::move(method), *url, access->bearer(), std::move(json_body), max_bytes}, access->pin);
     if (!response) return fail(failed_prefix + response.error_text());
     return response;
 }
@@ -44,17 +47,15 @@ Result<Json> json_result(Result<HttpResponse> response) {
     if (!response) return response.error();
     if (!response->is_success()) return api_error(*response);
     if (response->body_error) return fail("Parse error: " + *response->body_error);
-    try {
-        return Json::parse(response->body);
-    } catch (const Json::parse_error& e) {
-        return fail(std::string("Parse error: ") + e.what());
-    }
+    auto parsed = parse_bounded_json(response->body);
+    if (!parsed) return fail("Parse error: " + parsed.error_text());
+    return parsed;
 }
 
 // The body of a GET whose answer is a file rather than JSON.
-Result<std::string> fetch_file(CommandContext& ctx, const std::string& endpoint, const std::string& failed_prefix,
-                               const std::string& status_prefix) {
-    auto response = call_server(ctx, "GET", endpoint, std::nullopt, failed_prefix);
+Result<std::string> fetch_file(CommandContext& ctx, const std::string& endpoint, std::size_t max_bytes,
+                               const std::string& failed_prefix, const std::string& status_prefix) {
+    auto response = call_server(ctx, "GET", endpoint, std::nullopt, failed_prefix, max_bytes);
     if (!response) return response.error();
     if (!response->is_success()) return fail(status_prefix + net::status_text(response->status));
     if (response->body_error) return fail(*response->body_error);
@@ -95,13 +96,13 @@ Result<Json> api_delete(CommandContext& ctx, std::string endpoint) {
 }
 
 Result<std::string> api_get_image(CommandContext& ctx, std::string endpoint) {
-    auto image = fetch_file(ctx, endpoint, "Image fetch failed: ", "Image error: ");
+    auto image = fetch_file(ctx, endpoint, kMaxImageBytes, "Image fetch failed: ", "Image error: ");
     if (!image) return image.error();
     return "data:image/jpeg;base64," + encode_base64(*image);
 }
 
 Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint, std::string save_path) {
-    auto file = fetch_file(ctx, endpoint, "Download failed: ", "Download error: ");
+    auto file = fetch_file(ctx, endpoint, kMaxAnswerBytes, "Download failed: ", "Download error: ");
     if (!file) return file.error();
     if (names_a_folder(save_path)) {
         if (auto written = write_file_bytes(save_path, *file); !written) {

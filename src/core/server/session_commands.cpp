@@ -8,6 +8,7 @@
 #include <sodium.h>
 
 #include "core/app/app_commands.hpp"
+#include "core/app/bounded_json.hpp"
 #include "core/net/pinned_certificate.hpp"
 #include "core/net/presented_certificate.hpp"
 #include "core/server/http_client.hpp"
@@ -44,29 +45,26 @@ std::optional<T> member(const Json& object, const char* name) {
 
 Result<HttpResponse> post_login(const ServerAccess& access, const std::string& password) {
     Json request{{"password", password}, {"os_username", os_user_name()}};
-    auto response = send_request({"POST", access.base_url() + "/api/auth/login", std::nullopt, request.dump()},
-                                 access.pin);
+    auto response = send_request(
+        {"POST", access.base_url() + "/api/auth/login", std::nullopt, request.dump(), kMaxJsonAnswerBytes}, access.pin);
     if (!response) return fail("Server connection error: " + response.error_text());
     return response;
 }
 
 // A refused sign-in: the server's "error" text, else "Invalid credentials".
 Error refusal(const HttpResponse& response) {
-    Json body = Json::parse(response.body, nullptr, false);
-    if (body.is_object()) {
-        if (auto text = member<std::string>(body, "error")) return fail(*text);
+    auto body = parse_bounded_json(response.body);
+    if (body && body->is_object()) {
+        if (auto text = member<std::string>(*body, "error")) return fail(*text);
     }
     return fail("Invalid credentials");
 }
 
 Result<SignIn> read_sign_in(const HttpResponse& response) {
     if (response.body_error) return fail(*response.body_error);
-    Json body;
-    try {
-        body = Json::parse(response.body);
-    } catch (const Json::parse_error& e) {
-        return fail(std::string("error decoding response body: ") + e.what());
-    }
+    auto parsed = parse_bounded_json(response.body);
+    if (!parsed) return fail("error decoding response body: " + parsed.error_text());
+    const Json& body = *parsed;
     if (!body.is_object()) return fail("error decoding response body: expected a JSON object");
     SignIn answer;
     answer.token = member<std::string>(body, "token").value_or("");

@@ -6,46 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app/bounded_json.hpp"
+
 namespace kx::installer {
 namespace {
 
-// Deeper nesting than this is no manifest, and would only load the
-// recursive writer.
-constexpr int kMaxNesting = 64;
-
-bool nesting_within_limit(std::string_view text) {
-    int depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxNesting) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 // `prefix` + the parser's message ("manifest parse: …" or "parse manifest: …").
 Result<Json> parse_json(const std::string& text, const std::string& prefix) {
-    if (!nesting_within_limit(text)) {
-        return fail(prefix + "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
-    }
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception& e) {
-        return fail(prefix + e.what());
-    }
+    auto parsed = parse_bounded_json(text);
+    if (!parsed) return fail(prefix + parsed.error_text());
+    return parsed;
 }
 
 // Standard Base64 with canonical padding; `what` names the value in errors

@@ -49,6 +49,20 @@ TEST_F(LiveChannelTest, TextFramesBecomeEventsInOrderAndBinaryFramesNone) {
     EXPECT_EQ(events.ws_messages(), (std::vector<Json>{R"({"type":"new_alert"})", "not json"}));
 }
 
+TEST_F(LiveChannelTest, AMessageLargerThanTheLimitEndsTheConnectionWithoutAnEvent) {
+    const std::string at_limit(server::kMaxLiveMessageBytes, 'a');
+    serve([&](int index, const std::string&) {
+        if (index == 0) return WsScript{0, {text(std::string(server::kMaxLiveMessageBytes + 1, 'b')), text("after it")}};
+        return WsScript{0, {text(at_limit), text("connection " + std::to_string(index))}};
+    });
+    connect();
+    ASSERT_TRUE(messages_reach(2));
+    auto received = events.ws_messages();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_TRUE(received[0] == at_limit);
+    EXPECT_EQ(received[1], "connection 1");
+}
+
 TEST_F(LiveChannelTest, TheHandshakeCarriesTheTokenAndOnlyTheStandardHeaders) {
     serve([](int, const std::string&) { return WsScript{0, {text("hi")}}; });
     connect("abc.DEF-123_~");

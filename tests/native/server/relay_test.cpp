@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/app/bounded_json.hpp"
 #include "core/server/base64.hpp"
+#include "core/server/http_client.hpp"
 #include "core/server/relay_commands.hpp"
+#include "core/server/session_commands.hpp"
 #include "support/fixture.hpp"
 #include "support/tls_servers.hpp"
 
@@ -181,6 +184,85 @@ TEST_F(RelayTest, AFailureToOpenTheDownloadIsIgnored) {
     serve({200, "bytes", "application/pdf"});
     opener.fail_with("no default application");
     EXPECT_TRUE(api_download_file(ctx, "/api/f", "a.pdf").ok());
+}
+
+std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// An object `levels` deep: {"a":{"a":…{}…}}.
+std::string nested_objects(int levels) {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += R"({"a":)";
+    return text + "{}" + std::string(levels - 1, '}');
+}
+
+// Every command that brings a server's JSON to the page, with the prefixes of
+// its parse errors and of its errors for a body that did not arrive whole.
+struct JsonCall {
+    const char* name;
+    std::function<Result<Json>(CommandContext&)> call;
+    std::string parse_prefix;
+    std::string body_prefix;
+};
+
+const JsonCall kJsonCalls[] = {
+    {"api_get", [](CommandContext& c) { return api_get(c, "/api/x"); }, "Parse error: ", "Parse error: "},
+    {"api_post", [](CommandContext& c) { return api_post(c, "/api/x", Json::object()); }, "Parse error: ",
+     "Parse error: "},
+    {"authenticate", [](CommandContext& c) { return server::authenticate(c, "pw"); },
+     "error decoding response body: ", ""},
+};
+
+TEST_F(RelayTest, AnswersNestedTooDeepOrTooLargeAreRefusedWithAClearText) {
+    enum Outcome { Taken, ParseError, BodyError };
+    struct Case {
+        std::string body;
+        Outcome outcome;
+        std::string error;  // after the call's prefix
+    };
+    const std::string too_deep = "nesting deeper than 64 levels";
+    const Case cases[] = {
+        {nested(100'000), ParseError, too_deep},
+        {nested(kMaxJsonNesting + 1), ParseError, too_deep},
+        {nested_objects(kMaxJsonNesting), Taken, ""},
+        {nested_objects(kMaxJsonNesting + 1), ParseError, too_deep},
+        {R"({"s":")" + std::string(100, '[') + R"("})", Taken, ""},  // brackets inside a string do not nest
+        {std::string(kMaxJsonAnswerBytes + 1, ' '), BodyError, "the answer is larger than 33554432 bytes"},
+    };
+    for (const JsonCall& call : kJsonCalls) {
+        for (const Case& c : cases) {
+            serve({200, c.body});
+            auto result = call.call(ctx);
+            SCOPED_TRACE(std::string(call.name) + " with " + std::to_string(c.body.size()) + " bytes");
+            if (c.outcome == Taken) {
+                EXPECT_TRUE(result.ok()) << result.error_text();
+            } else {
+                EXPECT_EQ(result.error_text(), (c.outcome == ParseError ? call.parse_prefix : call.body_prefix) + c.error);
+            }
+        }
+    }
+}
+
+TEST_F(RelayTest, ErrorBodiesAreBoundedLikeAnswers) {
+    serve({500, std::string(kMaxJsonAnswerBytes + 1, 'x'), "text/plain"});
+    for (const auto& error : {api_delete(ctx, "/api/x").error_text(), api_get(ctx, "/api/x").error_text()}) {
+        EXPECT_TRUE(error == "API error 500: ") << error.substr(0, 80);
+    }
+}
+
+TEST_F(RelayTest, ImagesLargerThanTheCapAreRefusedBeforeEncoding) {
+    struct Case {
+        std::size_t size;
+        bool taken;
+    };
+    for (const Case& c : {Case{server::kMaxImageBytes, true}, Case{server::kMaxImageBytes + 1, false}}) {
+        serve({200, std::string(c.size, 'j'), "image/jpeg"});
+        auto result = api_get_image(ctx, "/api/screenshots/1/image");
+        if (c.taken) {
+            EXPECT_TRUE(result.ok()) << result.error_text();
+        } else {
+            EXPECT_EQ(result.error_text(), "the answer is larger than 16777216 bytes");
+        }
+    }
 }
 
 TEST_F(RelayTest, EveryRelayCommandNeedsASavedConnection) {
