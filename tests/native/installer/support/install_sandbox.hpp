@@ -45,6 +45,9 @@ public:
     void fail_when(const std::string& command, const std::string& text);
     void drop_when(const std::string& command, const std::string& text);
 
+    // A file or folder of the stand-ins' state ("postgres/databases", …).
+    std::filesystem::path state(const std::string& name) const { return dir_ / "state" / name; }
+
     // The stand-ins' calls, one "name args" line each.
     std::vector<std::string> calls() const;
 
