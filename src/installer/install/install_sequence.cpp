@@ -249,10 +249,11 @@ private:
             static_cast<void>(run_remote(*session_, "rm -rf " + shell_quote(folder)));
             return fail_step("SHA-256 mismatch", "manifest=" + release_.sha256 + ", downloaded=" + downloaded);
         }
-        // Owner and mode are set inside the private folder; the rename then
-        // replaces whatever entry the service folder had (a symbolic link
-        // included) without following it.
-        if (!must("install -m 0755 -o korvane -g korvane " + download + " " + staged + " && mv -fT " + staged +
+        // Owner and final mode (only the service user may run it) are set
+        // inside the private folder; the rename then replaces whatever entry
+        // the service folder had (a symbolic link included) without following
+        // it, and no chmod by path has to come later.
+        if (!must("install -m 0700 -o korvane -g korvane " + download + " " + staged + " && mv -fT " + staged +
                   " /opt/korvane/korvane-server && rm -rf " + shell_quote(folder))) {
             return false;
         }
@@ -347,8 +348,7 @@ private:
         send("Hardening installation...", "");
         // The build tool's caches are left behind by servers once built from source.
         if (!must("rm -rf /opt/korvane/src") || !must("rm -rf /root/.cargo/registry /root/.cargo/git") ||
-            !must("chown -R korvane:korvane /opt/korvane") || !must("chmod 700 /opt/korvane") ||
-            !must("chmod 700 /opt/korvane/korvane-server")) {
+            !must("chown -R korvane:korvane /opt/korvane") || !must("chmod 700 /opt/korvane")) {
             return false;
         }
         auto listing = output("ls -la /opt/korvane/ 2>&1 | head -10");

@@ -353,6 +353,32 @@ TEST_F(InstallTest, AReinstallNeverFollowsPlantedLinks) {
     EXPECT_EQ(stat_of(sandbox_->path("/opt/korvane/.env")).mode, 0600u);
 }
 
+TEST_F(InstallTest, AServiceSwappingItsFilesDuringTheRunCannotRedirectRoot) {
+    struct Race {
+        const char* command;  // the stand-in before whose work the link appears
+        const char* when;     // text of its call line
+        const char* path;     // the file of the service folder swapped for a link
+    };
+    const Race races[] = {
+        {"chown", "/opt/korvane/.env", "/opt/korvane/.env"},
+        {"chown", "-R korvane:korvane /opt/korvane", "/opt/korvane/update.sh"},
+        {"chmod", "/opt/korvane/korvane-server", "/opt/korvane/korvane-server"},
+    };
+    const std::string system_file = "/etc/kx-system-file";
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.path);
+        new_sandbox();
+        sandbox_->write(system_file, "system file\n");
+        std::filesystem::permissions(sandbox_->path(system_file), std::filesystem::perms(0644));
+        sandbox_->plant_link_when(race.command, race.when, race.path, system_file);
+        EXPECT_EQ(label_of(install().back()), "12 Installation complete!");
+        const Stat after = stat_of(sandbox_->path(system_file));
+        EXPECT_EQ(after.mode, 0644u);
+        EXPECT_EQ(after.uid, 0u);
+        EXPECT_EQ(test::read_text(sandbox_->path(system_file)), "system file\n");
+    }
+}
+
 TEST_F(InstallTest, WrongCredentialsGiveExactlyTwoEvents) {
     const auto all = install(sandbox_->target("wrong password"));
     ASSERT_EQ(all.size(), 2u);
