@@ -3,6 +3,7 @@
 // sandboxed machine over real SSH from the local release site.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import net from 'node:net';
 import { Program } from './support/program.mjs';
 import { InstallSandbox, ReleaseSite } from './support/install_target.mjs';
 import {
@@ -124,5 +125,36 @@ describe('setup wizard', { skip: process.getuid() !== 0 && 'the install sandbox 
     assert.deepEqual(await program.invoke('get_connection_info', {}), {
       ok: true, value: { server_url: '127.0.0.1', server_port: 8443 },
     });
+  });
+
+  test('checking a host that accepts the connection and then stays silent leaves the window answering', async () => {
+    // A loopback listener that takes connections and never says a word.
+    const held = [];
+    let connected = () => {};
+    const silent = net.createServer((socket) => { held.push(socket); connected(); });
+    await new Promise((resolve) => silent.listen(0, '127.0.0.1', resolve));
+    try {
+      const target = {
+        host: '127.0.0.1', port: silent.address().port, username: 'root', password: 'x', privateKey: '',
+      };
+      for (const command of ['ssh_test_connection', 'ssh_validate_server']) {
+        const connection = new Promise((resolve) => { connected = resolve; });
+        await program.execute((name, args) => {
+          window.__silentCheck = undefined;
+          window.__korvane.invoke(name, args).then(
+            (value) => { window.__silentCheck = { ok: true, value }; },
+            (error) => { window.__silentCheck = { ok: false, error: String(error) }; });
+        }, command, target);
+        await connection;
+        // The check is under way on the silent connection; the bridge still answers.
+        assert.deepEqual(await program.invoke('get_version', {}), { ok: true, value: '0.2.0' }, command);
+        assert.equal(await program.execute(() => window.__silentCheck === undefined), true, command);
+        const outcome = await program.waitFor(() => window.__silentCheck, { timeout: 60000 });
+        assert.deepEqual(outcome, { ok: false, error: 'SSH handshake failed: [Session(-9)] Timed out waiting on socket' });
+      }
+    } finally {
+      for (const socket of held) socket.destroy();
+      silent.close();
+    }
   });
 });

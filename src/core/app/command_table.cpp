@@ -24,10 +24,11 @@ CommandRegistry build_command_table() {
     r.add("get_presented_certificate", Task, server::get_presented_certificate);
     r.add("repin_and_authenticate", Task, {"certificate", "password"}, server::repin_and_authenticate);
 
-    // Server installer
-    r.add("ssh_test_connection", MainThread, {"host", "port", "username", "password", "privateKey"},
+    // Server installer. The SSH checks wait on the network, so they run on
+    // the task pool and never block the window.
+    r.add("ssh_test_connection", Task, {"host", "port", "username", "password", "privateKey"},
           installer::ssh_test_connection);
-    r.add("ssh_validate_server", MainThread, {"host", "port", "username", "password", "privateKey"},
+    r.add("ssh_validate_server", Task, {"host", "port", "username", "password", "privateKey"},
           installer::ssh_validate_server);
     r.add("install_server", Task, {"host", "port", "username", "password", "privateKey"},
           installer::install_server);

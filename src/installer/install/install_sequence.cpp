@@ -117,7 +117,7 @@ private:
         step_ = 1;
         send("Connecting to server...", target_.host + ":" + std::to_string(target_.port) + " (" +
                                             (target_.private_key.empty() ? "password" : "SSH key") + ")");
-        auto session = connect_ssh(target_);
+        auto session = connect_ssh(target_, kInstallCommandLimit);
         if (!session) return fail_step("Connection failed", session.error_text());
         session_ = std::move(*session);
         send("Connected", "SSH connection established");
@@ -229,16 +229,32 @@ private:
         send("Downloading server binary...", "Fetching signed release from vendor CDN...");
         send("Downloading server binary...",
              "Version " + release_.version + " (signed manifest)\nURL: " + release_.url);
+        // The download lands in a fresh folder that only root can enter, so
+        // no other user can plant or swap the file on the way.
+        auto staging = output("mktemp -d");
+        if (!staging) return false;
+        const std::string folder = trim(*staging);
+        if (folder.empty() || folder.front() != '/' || folder.find('\n') != std::string::npos) {
+            return command_failed("mktemp -d", folder);
+        }
+        const std::string download = shell_quote(folder + "/korvane-server.bin");
+        const std::string staged = shell_quote(folder + "/korvane-server");
         // A failed download is caught by the digest comparison below.
-        if (!output("curl -fL -o /tmp/korvane-server.bin " + shell_quote(release_.url))) return false;
-        auto digest = output("sha256sum /tmp/korvane-server.bin | awk '{print $1}'");
+        if (!output("curl -fL -o " + download + " " + shell_quote(release_.url))) return false;
+        auto digest = output("sha256sum " + download + " | awk '{print $1}'");
         if (!digest) return false;
         const std::string downloaded = trim(*digest);
         if (to_lower(downloaded) != to_lower(release_.sha256)) {
+            // Best effort: the mismatch is what the run reports.
+            static_cast<void>(run_remote(*session_, "rm -rf " + shell_quote(folder)));
             return fail_step("SHA-256 mismatch", "manifest=" + release_.sha256 + ", downloaded=" + downloaded);
         }
-        if (!must("install -m 0755 -o korvane -g korvane /tmp/korvane-server.bin /opt/korvane/korvane-server && "
-                  "rm -f /tmp/korvane-server.bin")) {
+        // Owner and final mode (only the service user may run it) are set
+        // inside the private folder; the rename then replaces whatever entry
+        // the service folder had (a symbolic link included) without following
+        // it, and no chmod by path has to come later.
+        if (!must("install -m 0700 -o korvane -g korvane " + download + " " + staged + " && mv -fT " + staged +
+                  " /opt/korvane/korvane-server && rm -rf " + shell_quote(folder))) {
             return false;
         }
         auto version = output("/opt/korvane/korvane-server --version 2>&1 | head -n 1");
@@ -255,11 +271,13 @@ private:
         const std::string server_id = uuid_v4();
         const std::string created_at = rfc3339_utc(std::chrono::system_clock::now());
         // The file holds the database password and the token secret, so it
-        // is created 0600 and never exists with a wider mode.
+        // is created 0600 and never exists with a wider mode. The service
+        // user owns the folder and could have put a symbolic link in its
+        // place: the write replaces such a link and chown -h never follows one.
         const std::string env(templates::kEnvPath);
         if (!must("rm -f " + env) ||
             !write_file(env, templates::env_file(database_password_, token_secret_), 0600) ||
-            !must("chown korvane:korvane " + env + " && chmod 600 " + env)) {
+            !must("chown -h korvane:korvane " + env)) {
             return false;
         }
         connection_key_ = connection_key(target_.host, server_id, created_at);
@@ -276,9 +294,9 @@ private:
             if (!must("echo '" + std::string(line) + "' >> " + unit)) return false;
         }
         send("Configuring auto-updater...", "");
-        const std::string script(templates::kUpdateScriptPath);
-        if (!write_file(script, std::string(templates::kUpdateScript), 0755) ||
-            !must("chmod 0755 " + script + " && chown root:root " + script)) {
+        // Written anew by root with its final mode: root:root 0755, with no
+        // chmod or chown by path that a planted link could redirect.
+        if (!write_file(std::string(templates::kUpdateScriptPath), std::string(templates::kUpdateScript), 0755)) {
             return false;
         }
         // An invalid rule file is removed on the server and the run goes on.
@@ -330,8 +348,7 @@ private:
         send("Hardening installation...", "");
         // The build tool's caches are left behind by servers once built from source.
         if (!must("rm -rf /opt/korvane/src") || !must("rm -rf /root/.cargo/registry /root/.cargo/git") ||
-            !must("chown -R korvane:korvane /opt/korvane") || !must("chmod 700 /opt/korvane") ||
-            !must("chmod 700 /opt/korvane/korvane-server")) {
+            !must("chown -R korvane:korvane /opt/korvane") || !must("chmod 700 /opt/korvane")) {
             return false;
         }
         auto listing = output("ls -la /opt/korvane/ 2>&1 | head -10");

@@ -18,20 +18,14 @@
 namespace kx::installer {
 
 using std::chrono::milliseconds;
-
-namespace {
-
-constexpr milliseconds kConnectTimeout{30'000};
-// Long enough for a package upgrade of several minutes on the target.
-constexpr milliseconds kIoTimeout{1'800'000};
-
-}  // namespace
+using Deadline = std::chrono::steady_clock::time_point;
 
 // The socket and the libssh2 session on it. Every libssh2 call on the session
 // is made through `locked`, so calls never overlap.
 class SshSession {
 public:
-    SshSession(UniqueFd socket, SessionPtr session) : socket_(std::move(socket)), session_(std::move(session)) {}
+    SshSession(UniqueFd socket, SessionPtr session, milliseconds command_limit)
+        : socket_(std::move(socket)), session_(std::move(session)), command_limit_(command_limit) {}
     SshSession(const SshSession&) = delete;
     SshSession& operator=(const SshSession&) = delete;
     ~SshSession() {
@@ -47,28 +41,35 @@ public:
 
     void mark_handshaken() { handshaken_ = true; }
     int socket() const { return socket_.get(); }
+    milliseconds command_limit() const { return command_limit_; }
 
 private:
     std::mutex mutex_;
     UniqueFd socket_;  // declared before the session so it is closed after it
     SessionPtr session_;
+    milliseconds command_limit_;
     bool handshaken_ = false;
 };
 
 namespace {
 
-Result<std::shared_ptr<SshSession>> start_session(UniqueFd socket) {
+Result<std::shared_ptr<SshSession>> start_session(UniqueFd socket, milliseconds command_limit) {
     ensure_libssh2_initialised();
     SessionPtr raw(libssh2_session_init());
     if (!raw) return fail("[Session(" + std::to_string(LIBSSH2_ERROR_ALLOC) + ")] Unable to create an SSH session");
-    auto session = std::make_shared<SshSession>(std::move(socket), std::move(raw));
+    auto session = std::make_shared<SshSession>(std::move(socket), std::move(raw), command_limit);
     return session;
+}
+
+// Bounds every blocking libssh2 call that follows, each on its own.
+void set_call_limit(LIBSSH2_SESSION* s, milliseconds limit) {
+    libssh2_session_set_timeout(s, static_cast<long>(limit.count()));
 }
 
 Status handshake(SshSession& session) {
     return session.locked([&](LIBSSH2_SESSION* s) -> Status {
         libssh2_session_set_blocking(s, 1);
-        libssh2_session_set_timeout(s, static_cast<long>(kIoTimeout.count()));
+        set_call_limit(s, kSetupLimit);
         if (int rc = libssh2_session_handshake(s, session.socket()); rc != 0)
             return fail("SSH handshake failed: " + session_error(s, rc));
         session.mark_handshaken();
@@ -128,16 +129,19 @@ Status authenticate(SshSession& session, const SshTarget& target) {
     });
 }
 
-// Waits until the socket is ready in the direction libssh2 is blocked on.
-Status wait_socket(LIBSSH2_SESSION* s, int socket) {
+// Waits until the socket is ready in the direction libssh2 is blocked on,
+// at most until `deadline`.
+Status wait_socket(LIBSSH2_SESSION* s, int socket, Deadline deadline) {
     int directions = libssh2_session_block_directions(s);
     pollfd pfd{socket, 0, 0};
     if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) pfd.events |= POLLIN;
     if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) pfd.events |= POLLOUT;
     if (pfd.events == 0) pfd.events = POLLIN;
-    int ready;
+    int ready = 0;
     do {
-        ready = ::poll(&pfd, 1, static_cast<int>(kIoTimeout.count()));
+        auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
     } while (ready < 0 && errno == EINTR);
     if (ready > 0) return {};
     libssh2_session_set_last_error(s, LIBSSH2_ERROR_TIMEOUT, "Timed out waiting on socket");
@@ -149,10 +153,11 @@ struct CommandStreams {
     std::string err;
 };
 
-// Reads standard output and standard error to their ends. Both are drained
-// as data arrives, so a command that writes much to one stream cannot stall
-// on a full channel window while the other is being read.
-Result<CommandStreams> read_streams(LIBSSH2_SESSION* s, LIBSSH2_CHANNEL* channel, int socket) {
+// Reads standard output and standard error to their ends, together at most
+// kOutputLimit bytes, until `deadline`. Both are drained as data arrives, so
+// a command that writes much to one stream cannot stall on a full channel
+// window while the other is being read.
+Result<CommandStreams> read_streams(LIBSSH2_SESSION* s, LIBSSH2_CHANNEL* channel, int socket, Deadline deadline) {
     libssh2_session_set_blocking(s, 0);
     struct RestoreBlocking {
         LIBSSH2_SESSION* s;
@@ -172,13 +177,16 @@ Result<CommandStreams> read_streams(LIBSSH2_SESSION* s, LIBSSH2_CHANNEL* channel
             if (n < 0) return fail(session_error(s, static_cast<int>(n)));
             idle = false;
             // 0 without EOF only means that libssh2 handled other traffic.
-            if (n > 0)
+            if (n > 0) {
+                if (streams.out.size() + streams.err.size() + static_cast<std::size_t>(n) > kOutputLimit)
+                    return fail(kOutputTooLarge);
                 texts[stream]->append(buffer, static_cast<std::size_t>(n));
-            else if (libssh2_channel_eof(channel))
+            } else if (libssh2_channel_eof(channel)) {
                 ended[stream] = true;
+            }
         }
         if (idle)
-            if (auto ready = wait_socket(s, socket); !ready) return ready.error();
+            if (auto ready = wait_socket(s, socket, deadline); !ready) return ready.error();
     }
     if (!is_valid_utf8(streams.out) || !is_valid_utf8(streams.err)) return fail(kInvalidUtf8);
     return streams;
@@ -186,23 +194,25 @@ Result<CommandStreams> read_streams(LIBSSH2_SESSION* s, LIBSSH2_CHANNEL* channel
 
 }  // namespace
 
-Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target) {
+Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target, milliseconds command_limit) {
     auto address = parse_socket_address(target.host + ":" + std::to_string(target.port));
     if (!address) return address.error();
-    auto socket = connect_tcp(*address, kConnectTimeout, kIoTimeout);
+    auto socket = connect_tcp(*address, kSetupLimit, command_limit);
     if (!socket) return socket.error();
-    auto session = start_session(std::move(socket).value());
+    auto session = start_session(std::move(socket).value(), command_limit);
     if (!session) return session;
     if (auto ok = handshake(**session); !ok) return ok.error();
     auto host_key =
         (*session)->locked([&](LIBSSH2_SESSION* s) { return verify_host_key(s, address->ip, address->port); });
     if (!host_key) return host_key.error();
     if (auto ok = authenticate(**session, target); !ok) return ok.error();
+    (*session)->locked([&](LIBSSH2_SESSION* s) { set_call_limit(s, command_limit); });
     return session;
 }
 
 Result<std::string> run_remote(SshSession& session, const std::string& command) {
     return session.locked([&](LIBSSH2_SESSION* s) -> Result<std::string> {
+        const Deadline deadline = std::chrono::steady_clock::now() + session.command_limit();
         ChannelPtr channel(libssh2_channel_open_session(s));
         if (!channel) return fail(session_error(s));
         std::string line = login_shell_command(command);
@@ -212,7 +222,7 @@ Result<std::string> run_remote(SshSession& session, const std::string& command) 
             return fail(session_error(s, rc));
         // The command gets an empty standard input rather than one that never ends.
         if (int rc = libssh2_channel_send_eof(channel.get()); rc != 0) return fail(session_error(s, rc));
-        auto streams = read_streams(s, channel.get(), session.socket());
+        auto streams = read_streams(s, channel.get(), session.socket(), deadline);
         if (!streams) return streams.error();
         if (int rc = libssh2_channel_wait_closed(channel.get()); rc != 0) return fail(session_error(s, rc));
         return command_output(libssh2_channel_get_exit_status(channel.get()), std::move(streams->out), streams->err);
@@ -227,11 +237,16 @@ Status write_remote_file(SshSession& session, const std::string& path, const std
         auto sftp_error = [&] {
             return session_error(s) + " (SFTP status " + std::to_string(libssh2_sftp_last_error(sftp.get())) + ")";
         };
+        // The old entry is unlinked (a symbolic link itself, never what it
+        // points at) and the file created anew, exclusively: whatever appears
+        // at the path in between makes the open fail instead of being
+        // followed. A missing old entry is no failure; the open decides.
+        libssh2_sftp_unlink_ex(sftp.get(), path.data(), static_cast<unsigned>(path.size()));
         SftpHandlePtr file(libssh2_sftp_open_ex(sftp.get(), path.data(), static_cast<unsigned>(path.size()),
-                                                LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, mode,
+                                                LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, mode,
                                                 LIBSSH2_SFTP_OPENFILE));
         if (!file) return failed(sftp_error());
-        // A file that already existed keeps its old mode on open: set it
+        // The server's umask may have narrowed the mode: set it exactly
         // before the first byte is written.
         LIBSSH2_SFTP_ATTRIBUTES attributes{};
         attributes.flags = LIBSSH2_SFTP_ATTR_PERMISSIONS;

@@ -2,6 +2,8 @@
 // commands run on it one at a time.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -21,13 +23,33 @@ struct SshTarget {
 
 class SshSession;  // defined by the implementation; all calls on it are serialised
 
-Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target);
+// Connecting, the SSH handshake and the authentication each end after this
+// long, so a host that accepts TCP and then stays silent fails quickly.
+inline constexpr std::chrono::milliseconds kSetupLimit{15'000};
+// Each remote command of a check ends after this long.
+inline constexpr std::chrono::milliseconds kCheckCommandLimit{15'000};
+// Each remote command of an installation: long enough for a package upgrade
+// of several minutes.
+inline constexpr std::chrono::milliseconds kInstallCommandLimit{1'800'000};
 
-// Runs `command` through "bash -lc '…'" and returns its output text.
+// Standard output and standard error of one command together are read into
+// memory up to this size; a command that prints more fails.
+inline constexpr std::size_t kOutputLimit = 16 * 1024 * 1024;
+inline constexpr const char* kOutputTooLarge = "remote command output exceeded the limit of 16 MiB";
+
+// Opens a session within kSetupLimit per stage; its commands then each get
+// `command_limit`.
+Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target,
+                                                std::chrono::milliseconds command_limit = kCheckCommandLimit);
+
+// Runs `command` through "bash -lc '…'" and returns its output text. The
+// command fails when it outlasts the session's command limit or prints more
+// than kOutputLimit.
 Result<std::string> run_remote(SshSession& session, const std::string& command);
 
 // Creates or replaces a remote file over SFTP with the given mode from the
-// first byte on.
+// first byte on. An old entry at `path` is removed, never followed: a
+// symbolic link there is replaced, not written through.
 Status write_remote_file(SshSession& session, const std::string& path, const std::string& content, int mode);
 
 }  // namespace kx::installer

@@ -253,6 +253,132 @@ TEST_F(InstallTest, FullRunProvisionsTheMachine) {
     EXPECT_EQ(*(ssh_rule + 2), "ufw --force enable");
 }
 
+// What an installation leaves on the machine, one line per entry: path,
+// type, mode, owner and, for files, the content. The generated secrets of the
+// configuration, new on every run, are masked.
+std::string machine_state(const InstallSandbox& sandbox) {
+    namespace fs = std::filesystem;
+    const std::regex secrets("(korvane:|JWT_SECRET=)[" + std::string(kSecretAlphabet) + "]+");
+    std::string lines;
+    auto describe = [&](const fs::path& file, const std::string& shown) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0) {
+            lines += shown + " absent\n";
+            return;
+        }
+        lines += shown + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
+                 std::to_string(st.st_gid);
+        if (S_ISLNK(st.st_mode)) lines += " -> " + fs::read_symlink(file).string();
+        if (S_ISREG(st.st_mode)) lines += "\n" + std::regex_replace(test::read_text(file), secrets, "$1<secret>");
+        lines += "\n";
+    };
+    for (const char* top : {"/opt/korvane", "/var/lib/korvane", "/etc/systemd/system", "/etc/sudoers.d", "/tmp",
+                            "/etc/passwd", "/etc/group", "/etc/fstab"}) {
+        const fs::path root = sandbox.path(top);
+        describe(root, top);
+        if (!fs::is_directory(fs::symlink_status(root))) continue;
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) entries.push_back(entry.path());
+        std::sort(entries.begin(), entries.end());
+        for (const auto& entry : entries) describe(entry, top + ("/" + fs::relative(entry, root).string()));
+    }
+    return lines;
+}
+
+TEST_F(InstallTest, ASecondInstallationSucceedsAndChangesNothing) {
+    sandbox_->set("ram_mb", "3000");  // the first run adds swap, the second finds it
+    const auto first = install();
+    ASSERT_EQ(label_of(first.back()), "12 Installation complete!");
+    const std::string after_first = machine_state(*sandbox_);
+
+    const auto second = install();
+    auto expected = labels(first);
+    ASSERT_EQ(expected[3], "2 Creating swap...");
+    expected.erase(expected.begin() + 3);
+    EXPECT_EQ(labels(second), expected);
+    EXPECT_FALSE(second.back()["error"].get<bool>());
+    EXPECT_EQ(machine_state(*sandbox_), after_first);
+
+    // One service user, one database, and the role has the password of the
+    // configuration now in place.
+    const auto calls = sandbox_->calls();
+    auto count = [&](const std::string& start) {
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("useradd "), 1);
+    EXPECT_EQ(count("psql -c CREATE DATABASE korvane "), 1);
+    std::vector<std::string> databases;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_->state("postgres/databases")))
+        databases.push_back(entry.path().filename().string());
+    EXPECT_EQ(databases, std::vector<std::string>{"korvane"});
+    const std::string env = test::read_text(sandbox_->path("/opt/korvane/.env"));
+    const std::string role_password = test::read_text(sandbox_->state("postgres/roles/korvane"));
+    EXPECT_EQ(env.rfind("DATABASE_URL=postgres://korvane:" + role_password + "@localhost/korvane\n", 0), 0u) << env;
+}
+
+TEST_F(InstallTest, AReinstallNeverFollowsPlantedLinks) {
+    ASSERT_EQ(label_of(install().back()), "12 Installation complete!");
+    // What a compromised service (or, in /tmp, any local user) could point at
+    // a system file before the next installation.
+    const std::vector<std::string> planted = {"/opt/korvane/.env", "/opt/korvane/update.sh",
+                                              "/opt/korvane/korvane-server", "/tmp/korvane-server.bin"};
+    const auto system_file = [](std::size_t i) { return "/etc/kx-system-file-" + std::to_string(i); };
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        sandbox_->write(system_file(i), "system file " + std::to_string(i) + "\n");
+        std::filesystem::permissions(sandbox_->path(system_file(i)), std::filesystem::perms(0644));
+        std::filesystem::remove(sandbox_->path(planted[i]));
+        std::filesystem::create_symlink(system_file(i), sandbox_->path(planted[i]));
+    }
+    std::string untouched;
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        untouched += system_file(i) + " 33188 0:0\nsystem file " + std::to_string(i) + "\n\n";
+    }
+
+    EXPECT_EQ(label_of(install().back()), "12 Installation complete!");
+    std::string system_files;
+    for (std::size_t i = 0; i < planted.size(); ++i) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(sandbox_->path(system_file(i)).c_str(), &st), 0);
+        system_files += system_file(i) + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
+                        std::to_string(st.st_gid) + "\n" + test::read_text(sandbox_->path(system_file(i))) + "\n";
+    }
+    EXPECT_EQ(system_files, untouched);
+    // The files of the service folder are files again.
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(sandbox_->path(planted[i]))))
+            << planted[i];
+    }
+    EXPECT_EQ(test::read_text(sandbox_->path("/opt/korvane/update.sh")), templates::kUpdateScript);
+    EXPECT_EQ(stat_of(sandbox_->path("/opt/korvane/.env")).mode, 0600u);
+}
+
+TEST_F(InstallTest, AServiceSwappingItsFilesDuringTheRunCannotRedirectRoot) {
+    struct Race {
+        const char* command;  // the stand-in before whose work the link appears
+        const char* when;     // text of its call line
+        const char* path;     // the file of the service folder swapped for a link
+    };
+    const Race races[] = {
+        {"chown", "/opt/korvane/.env", "/opt/korvane/.env"},
+        {"chown", "-R korvane:korvane /opt/korvane", "/opt/korvane/update.sh"},
+        {"chmod", "/opt/korvane/korvane-server", "/opt/korvane/korvane-server"},
+    };
+    const std::string system_file = "/etc/kx-system-file";
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.path);
+        new_sandbox();
+        sandbox_->write(system_file, "system file\n");
+        std::filesystem::permissions(sandbox_->path(system_file), std::filesystem::perms(0644));
+        sandbox_->plant_link_when(race.command, race.when, race.path, system_file);
+        EXPECT_EQ(label_of(install().back()), "12 Installation complete!");
+        const Stat after = stat_of(sandbox_->path(system_file));
+        EXPECT_EQ(after.mode, 0644u);
+        EXPECT_EQ(after.uid, 0u);
+        EXPECT_EQ(test::read_text(sandbox_->path(system_file)), "system file\n");
+    }
+}
+
 TEST_F(InstallTest, WrongCredentialsGiveExactlyTwoEvents) {
     const auto all = install(sandbox_->target("wrong password"));
     ASSERT_EQ(all.size(), 2u);
@@ -377,8 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCommand{"DatabaseRole", "psql", "CREATE ROLE", 5, "sudo -u postgres psql -c \"" + kRoleStatement + "\"",
                        "-c " + unescaped_dollars(kRoleStatement)},
         FailingCommand{"ConfigurationOwner", "chown", "/opt/korvane/.env", 8,
-                       "chown korvane:korvane /opt/korvane/.env && chmod 600 /opt/korvane/.env",
-                       "korvane:korvane /opt/korvane/.env"},
+                       "chown -h korvane:korvane /opt/korvane/.env", "-h korvane:korvane /opt/korvane/.env"},
         FailingCommand{"ServiceRestart", "systemctl", "restart korvane", 9,
                        "systemctl daemon-reload && systemctl enable korvane && systemctl restart korvane",
                        "restart korvane"},

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -255,6 +257,99 @@ TEST_F(SshChannelTest, LargeStandardErrorDoesNotStallTheCommand) {
     EXPECT_EQ(failed.size(), std::string("[exit 2] ").size() + 8000000);
 }
 
+TEST_F(SshChannelTest, OutputBeyondTheLimitFailsAndTheSessionGoesOn) {
+    auto session = connect(with_password());
+    ASSERT_TRUE(session);
+    auto print = [](std::size_t bytes, const char* stream) {
+        return "head -c " + std::to_string(bytes) + " /dev/zero | tr '\\0' o" + stream;
+    };
+    struct Case {
+        std::string command;
+        bool fits;
+    };
+    const Case cases[] = {
+        {print(kOutputLimit, ""), true},
+        {print(kOutputLimit + 1, ""), false},
+        {print(kOutputLimit + 1, " >&2; exit 1"), false},
+        {print(kOutputLimit / 2, "; ") + print(kOutputLimit / 2 + 1, " >&2"), false},
+        // A command that never stops printing is cut off, not waited for.
+        {"yes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto output = run_remote(*session, c.command);
+        if (c.fits) {
+            ASSERT_TRUE(output.ok()) << output.error_text();
+            EXPECT_EQ(output->size(), kOutputLimit);
+        } else {
+            ASSERT_FALSE(output.ok());
+            EXPECT_EQ(output.error_text(), "remote command output exceeded the limit of 16 MiB");
+        }
+        EXPECT_EQ(run(*session, "echo still here"), "still here\n");
+    }
+}
+
+TEST_F(SshChannelTest, CheckCommandsEndAtTheirLimit) {
+    auto session = connect(with_password());
+    ASSERT_TRUE(session);
+    // The remote command would run for ten times the limit.
+    auto output = run_remote(*session, "sleep " + std::to_string(kCheckCommandLimit.count() / 100));
+    ASSERT_FALSE(output.ok());
+    EXPECT_THAT(output.error_text(), StartsWith("[Session(-9)] "));
+}
+
+// A host that completes the TCP handshake and then never says a word.
+class SilentHost {
+public:
+    SilentHost() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        // The kernel accepts connections into the backlog on its own.
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on loopback");
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentHost() { ::close(fd_); }
+    SilentHost(const SilentHost&) = delete;
+    SilentHost& operator=(const SilentHost&) = delete;
+    Port port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    Port port_ = 0;
+};
+
+TEST_F(SshChannelTest, SilentHostEndsBothChecksAtTheSetupLimit) {
+    SilentHost host;
+    using Check = std::function<Status()>;
+    const std::pair<const char*, Check> checks[] = {
+        {"ssh_test_connection",
+         [&]() -> Status {
+             auto r = ssh_test_connection(ctx_.context, "127.0.0.1", host.port(), SshServer::kUser,
+                                          SshServer::kPassword, "");
+             if (!r) return r.error();
+             return {};
+         }},
+        {"ssh_validate_server",
+         [&]() -> Status {
+             auto r = ssh_validate_server(ctx_.context, "127.0.0.1", host.port(), SshServer::kUser,
+                                          SshServer::kPassword, "");
+             if (!r) return r.error();
+             return {};
+         }},
+    };
+    for (const auto& [name, check] : checks) {
+        SCOPED_TRACE(name);
+        auto done = check();
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error_text(), "SSH handshake failed: [Session(-9)] Timed out waiting on socket");
+    }
+}
+
 TEST_F(SshChannelTest, NonUtf8OutputFailsAndTheSessionGoesOn) {
     auto session = connect(with_password());
     ASSERT_TRUE(session);
@@ -294,6 +389,22 @@ TEST_F(SshChannelTest, RemoteFilesGetTheirModeFromTheStart) {
     // Replacing a file that was more open and longer.
     run(*session, "printf 'old content, longer than the new\\n' > replaced && chmod 666 replaced");
     check("replaced", "new\n", 0600);
+}
+
+TEST_F(SshChannelTest, RemoteFileWriteReplacesALinkWithoutFollowingIt) {
+    auto session = connect(with_password());
+    ASSERT_TRUE(session);
+    const fs::path elsewhere = server().home() / "elsewhere";
+    const fs::path link = server().home() / "planted";
+    run(*session, "printf 'not yours\\n' > elsewhere && chmod 644 elsewhere && ln -sfn elsewhere planted");
+    auto written = write_remote_file(*session, link.string(), "SECRET=1\n", 0600);
+    ASSERT_TRUE(written.ok()) << written.error_text();
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(test::file_contents(link), "SECRET=1\n");
+    EXPECT_EQ(test::file_contents(elsewhere), "not yours\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(elsewhere.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
 TEST_F(SshChannelTest, RemoteFileWriteFailureIsReported) {

@@ -68,6 +68,11 @@ void InstallSandbox::drop_when(const std::string& command, const std::string& te
     write_text(dir_ / "state" / "drop" / command, text);
 }
 
+void InstallSandbox::plant_link_when(const std::string& command, const std::string& text,
+                                     const std::string& machine_path, const std::string& target) {
+    write_text(dir_ / "state" / "plant" / command, text + "\n" + machine_path + "\n" + target + "\n");
+}
+
 std::vector<std::string> InstallSandbox::calls() const {
     std::istringstream in(read_text(dir_ / "state" / "calls.log"));
     std::vector<std::string> lines;

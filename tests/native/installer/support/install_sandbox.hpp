@@ -44,6 +44,14 @@ public:
     // call line contains `text`.
     void fail_when(const std::string& command, const std::string& text);
     void drop_when(const std::string& command, const std::string& text);
+    // Makes the stand-in `command`, when its call line contains `text`,
+    // first turn `machine_path` into a symbolic link to `target`, as a
+    // service racing the installation would.
+    void plant_link_when(const std::string& command, const std::string& text, const std::string& machine_path,
+                         const std::string& target);
+
+    // A file or folder of the stand-ins' state ("postgres/databases", …).
+    std::filesystem::path state(const std::string& name) const { return dir_ / "state" / name; }
 
     // The stand-ins' calls, one "name args" line each.
     std::vector<std::string> calls() const;
