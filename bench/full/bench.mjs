@@ -30,7 +30,7 @@ const defaultLiveIntervalMs = 4000;
 
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
-const summary = (values) => ({ median: median(values), min: Math.min(...values), max: Math.max(...values), n: values.length });
+const summary = (values) => (values.length ? { median: median(values), min: Math.min(...values), max: Math.max(...values), n: values.length } : null);
 const brotliSize = (bytes) => brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11 } }).length;
 
 // ---- processes of one program (its home marks them) ----
@@ -146,6 +146,7 @@ async function largestAsset() {
 const figures = {};
 const add = (key, label, product, b0, target) => {
   figures[key] ??= { label, target, product: [], b0: [], ratio: [] };
+  if (product === null || b0 === null) return;  // not measured this round (e.g. no paint entry)
   figures[key].product.push(product);
   figures[key].b0.push(b0);
   figures[key].ratio.push(product / b0);
@@ -342,15 +343,16 @@ try {
 const table = Object.entries(figures).map(([key, f]) => ({
   key, label: f.label, target: f.target, product: summary(f.product), b0: summary(f.b0), ratio: summary(f.ratio),
 }));
-const fmt = (n) => (n >= 100 ? n.toFixed(0) : n >= 10 ? n.toFixed(1) : n.toFixed(2));
-console.log(`\n${'figure'.padEnd(10)} ${'console'.padStart(10)} ${'B0'.padStart(10)} ${'ratio'.padStart(7)} ${'[min-max]'.padStart(13)}  target  what`);
-for (const row of table) {
-  console.log(`${row.key.padEnd(10)} ${fmt(row.product.median).padStart(10)} ${fmt(row.b0.median).padStart(10)} ${fmt(row.ratio.median).padStart(7)} ${`[${fmt(row.ratio.min)}-${fmt(row.ratio.max)}]`.padStart(13)}  ${row.target.padEnd(7)} ${row.label}`);
-}
 const results = {
   date: new Date().toISOString(), rounds, idleSeconds, cpus: cpus().length,
   load: { atStart: loadAtStart, atEnd: loadavg() }, figures: table,
 };
 await mkdir(path.dirname(resultsFile), { recursive: true });
 await writeFile(resultsFile, `${JSON.stringify(results, null, 2)}\n`);
+
+const fmt = (n) => (n === undefined || !Number.isFinite(n) ? '-' : n >= 100 ? n.toFixed(0) : n >= 10 ? n.toFixed(1) : n.toFixed(2));
+console.log(`\n${'figure'.padEnd(10)} ${'console'.padStart(10)} ${'B0'.padStart(10)} ${'ratio'.padStart(7)} ${'[min-max]'.padStart(13)}  target  what`);
+for (const row of table) {
+  console.log(`${row.key.padEnd(10)} ${fmt(row.product?.median).padStart(10)} ${fmt(row.b0?.median).padStart(10)} ${fmt(row.ratio?.median).padStart(7)} ${`[${fmt(row.ratio?.min)}-${fmt(row.ratio?.max)}]`.padStart(13)}  ${row.target.padEnd(7)} ${row.label}`);
+}
 console.log(`\nload average at start ${loadAtStart.map((l) => l.toFixed(2)).join(' ')}, at end ${loadavg().map((l) => l.toFixed(2)).join(' ')}; written to ${path.relative(root, resultsFile)}`);
