@@ -145,7 +145,7 @@ HttpsResponse with_body_error(HttpsResponse response, std::string error) {
 }  // namespace
 
 Result<HttpsClient> HttpsClient::build(HttpsRequest request) {
-    CurlPtr curl = new_curl_handle();
+    LentHandle curl = lend_handle(request.url, request.trust);
     if (!curl) return fail("cannot create an HTTP client");
     Options set(curl.get());
     set(CURLOPT_URL, request.url.c_str());

@@ -1,5 +1,6 @@
-// One HTTPS exchange over a fresh libcurl handle: the client of every caller
-// in the program (server calls, the release manifest, the self-updater). The
+// One HTTPS exchange over a libcurl handle kept per server (see
+// connection_pool.hpp): the client of every caller in the program (server
+// calls, the assistant relay, the release manifest, the self-updater). The
 // trust rules, the limits and the shared part of the error texts live here;
 // each caller adds its own stage prefixes and status texts.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/app/result.hpp"
+#include "core/net/connection_pool.hpp"
 #include "core/net/curl_handle.hpp"
 
 namespace kx::net {
@@ -79,11 +81,12 @@ public:
     Result<HttpsResponse> perform();
 
 private:
-    HttpsClient(CurlPtr curl, CurlHeaders headers, HttpsRequest request)
-        : curl_(std::move(curl)), headers_(std::move(headers)), request_(std::move(request)) {}
+    HttpsClient(LentHandle curl, CurlHeaders headers, HttpsRequest request)
+        : headers_(std::move(headers)), curl_(std::move(curl)), request_(std::move(request)) {}
 
-    CurlPtr curl_;
+    // Declared after the header list it points to: reset and given back before the list is freed.
     CurlHeaders headers_;
+    LentHandle curl_;
     HttpsRequest request_;
 };
 

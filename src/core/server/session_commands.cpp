@@ -152,6 +152,7 @@ Result<void> logout(CommandContext& ctx) {
     auto cleared = ctx.state.with([](AppStateFields& f) { f.token.reset(); });
     if (!cleared) return cleared;
     settings::delete_token();
+    net::drop_connections();
     return {};
 }
 
