@@ -6,6 +6,27 @@ import { createServer as createTcpServer } from 'node:net';
 import { setTimeout as delay } from 'node:timers/promises';
 import { Program } from './support/program.mjs';
 
+/** Adds a link over the page and clicks it with the real pointer. */
+async function clickLink(program, href, target = '') {
+  await program.execute((address, where) => {
+    document.getElementById('test-link')?.remove();
+    const link = document.createElement('a');
+    link.href = address;
+    link.target = where;
+    link.id = 'test-link';
+    link.style.cssText = 'position:fixed;left:40%;top:40%;z-index:2147483647;padding:20px;background:#fff';
+    link.textContent = 'link';
+    document.body.append(link);
+  }, href, target);
+  await program.session.click(await program.session.findElement('#test-link'));
+}
+
+/** Waits until the default handler was asked to open `address`. */
+async function waitForOpened(program, address) {
+  for (let i = 0; i < 100 && !(await program.openedAddresses()).includes(address); i++) await delay(100);
+  assert.ok((await program.openedAddresses()).includes(address), `${address} was not opened`);
+}
+
 describe('command bridge', () => {
   let program;
   before(async () => {
@@ -240,35 +261,17 @@ describe('leaving the program origin', () => {
 
   test('a "_blank" link goes to the default handler as one address', async () => {
     const address = "https://example.test/docs?q=a b&x='1'";
-    await program.execute((href) => {
-      const link = document.createElement('a');
-      link.href = href;
-      link.target = '_blank';
-      link.id = 'outbound';
-      link.style.cssText = 'position:fixed;left:40%;top:40%;z-index:2147483647;padding:20px;background:#fff';
-      link.textContent = 'docs';
-      document.body.append(link);
-    }, address);
-    await program.session.click(await program.session.findElement('#outbound'));
     const expected = new URL(address).href;
-    for (let i = 0; i < 100 && !(await program.openedAddresses()).includes(expected); i++) await delay(100);
+    await clickLink(program, address, '_blank');
+    await waitForOpened(program, expected);
     assert.deepEqual(await program.openedAddresses(), [expected]);
     assert.match(await program.session.currentUrl(), /^korvane:\/\/app\//);
   });
 
   test('a followed link to another origin opens in the default browser, not in the window', async () => {
     const foreign = `http://127.0.0.1:${server.address().port}/followed`;
-    await program.execute((href) => {
-      const link = document.createElement('a');
-      link.href = href;
-      link.id = 'same-window';
-      link.style.cssText = 'position:fixed;left:40%;top:60%;z-index:2147483647;padding:20px;background:#fff';
-      link.textContent = 'elsewhere';
-      document.body.append(link);
-    }, foreign);
-    await program.session.click(await program.session.findElement('#same-window'));
-    for (let i = 0; i < 100 && !(await program.openedAddresses()).includes(foreign); i++) await delay(100);
-    assert.ok((await program.openedAddresses()).includes(foreign));
+    await clickLink(program, foreign);
+    await waitForOpened(program, foreign);
     assert.match(await program.session.currentUrl(), /^korvane:\/\/app\//);
   });
 
@@ -280,7 +283,9 @@ describe('leaving the program origin', () => {
       document.body.append(frame);
       window.location.href = href;
     }, foreign);
-    await delay(1500);
+    // A followed link decided after both attempts: once it reaches the default browser, both were decided.
+    await clickLink(program, foreign.replace('/foreign', '/sentinel'));
+    await waitForOpened(program, foreign.replace('/foreign', '/sentinel'));
     assert.deepEqual(requests, []);
     assert.match(await program.session.currentUrl(), /^korvane:\/\/app\//);
     assert.ok(!(await program.openedAddresses()).some((address) => address.startsWith(foreign)));
