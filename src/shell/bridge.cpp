@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "core/app/bridge_message.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/page_script.hpp"
@@ -100,21 +101,15 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
         g_object_unref(context);
     };
 
-    // Every member is checked before use: json::value() throws on a member of
-    // another type, and an exception must not escape into the GLib signal.
-    const auto message = json::parse(text, nullptr, false);
-    const auto name = message.find("name");  // end() for anything but an object
-    const auto kind = message.find("kind");
-    const auto args = message.find("args");
-    if (name == message.end() || !name->is_string() || (kind != message.end() && !kind->is_string())) {
-        respond(fail("malformed bridge message"));
+    auto call = read_bridge_message(text);
+    if (!call) {
+        respond(call.error());
         return;
     }
-    const json arguments = args != message.end() ? *args : json::object();
-    if (kind != message.end() && *kind == "shell") {
-        dispatch(services_, shell_context_, unknown_service_text, name->get<std::string>(), arguments, std::move(respond));
+    if (call->kind == "shell") {
+        dispatch(services_, shell_context_, unknown_service_text, call->name, call->args, std::move(respond));
     } else {
-        dispatch(commands_, command_context_, unknown_command_text, name->get<std::string>(), arguments, std::move(respond));
+        dispatch(commands_, command_context_, unknown_command_text, call->name, call->args, std::move(respond));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app/json_nesting.hpp"
+
 namespace kx::installer {
 namespace {
 
@@ -13,32 +15,9 @@ namespace {
 // recursive writer.
 constexpr int kMaxNesting = 64;
 
-bool nesting_within_limit(std::string_view text) {
-    int depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxNesting) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 // `prefix` + the parser's message ("manifest parse: …" or "parse manifest: …").
 Result<Json> parse_json(const std::string& text, const std::string& prefix) {
-    if (!nesting_within_limit(text)) {
+    if (!json_nesting_within(text, kMaxNesting)) {
         return fail(prefix + "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
     }
     try {
