@@ -18,6 +18,9 @@ if(KORVANE_FUZZ)
     message(FATAL_ERROR "KORVANE_FUZZ needs clang (configure with CMAKE_C_COMPILER=clang CMAKE_CXX_COMPILER=clang++)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # Boost 1.74 looks for C++20 coroutines in clang only under
+  # <experimental/coroutine>, which libstdc++ lacks; clang 14 has them in <coroutine>.
+  add_compile_definitions(BOOST_ASIO_HAS_CO_AWAIT=1 BOOST_ASIO_HAS_STD_COROUTINE=1)
 endif()
 
 # Collects every executable defined below `dir` into `out`.
