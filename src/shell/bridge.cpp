@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/app/bounded_json.hpp"
+#include "core/app/bridge_message.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/page_script.hpp"
@@ -23,9 +23,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kHandlerName = "korvane";
-// The page's own messages: a PDF travels in Base64 this way, so the limit is
-// above the largest answer.
-constexpr std::size_t kMaxMessageBytes = std::size_t{64} << 20;
 // What a message without the bridge's key is told.
 constexpr const char* kRefusedText = "refused";
 
@@ -147,28 +144,15 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
         g_object_unref(context);
     };
 
-    // Every member is checked before use: json::value() throws on a member of
-    // another type, and an exception must not escape into the GLib signal.
-    auto parsed = parse_bounded_json(text, kMaxMessageBytes);
-    if (!parsed) {
-        respond(fail("malformed bridge message: " + parsed.error_text()));
+    auto call = read_bridge_message(text);
+    if (!call) {
+        respond(call.error());
         return;
     }
-    json& message = *parsed;
-    const auto name = message.find("name");  // end() for anything but an object
-    const auto kind = message.find("kind");
-    const auto args = message.find("args");
-    if (name == message.end() || !name->is_string() || (kind != message.end() && !kind->is_string())) {
-        respond(fail("malformed bridge message"));
-        return;
-    }
-    json arguments = args != message.end() ? std::move(*args) : json::object();
-    if (kind != message.end() && *kind == "shell") {
-        dispatch(services_, shell_context_, unknown_service_text, name->get<std::string>(), std::move(arguments),
-                 std::move(respond));
+    if (call->kind == "shell") {
+        dispatch(services_, shell_context_, unknown_service_text, call->name, std::move(call->args), std::move(respond));
     } else {
-        dispatch(commands_, command_context_, unknown_command_text, name->get<std::string>(), std::move(arguments),
-                 std::move(respond));
+        dispatch(commands_, command_context_, unknown_command_text, call->name, std::move(call->args), std::move(respond));
     }
 }
 

@@ -1,0 +1,28 @@
+// The page's call message {kind, name, args}, read and checked before any of
+// it reaches a handler.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/app/command_args.hpp"
+#include "core/app/result.hpp"
+
+namespace kx {
+
+struct BridgeCall {
+    std::string kind;  // "shell" for the window's services; empty or anything else: the command table
+    std::string name;
+    Json args;         // {} when the message has none
+};
+
+// The largest message the page may send: a PDF travels as Base64 this way.
+inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{64} << 20;
+
+// Fails with "malformed bridge message" (followed by the reader's reason when
+// the text is too large, too deeply nested or not JSON) unless `text` is a
+// JSON object with a text "name" and, if present, a text "kind".
+Result<BridgeCall> read_bridge_message(std::string_view text);
+
+}  // namespace kx
