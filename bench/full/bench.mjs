@@ -9,7 +9,7 @@ import { loadavg, tmpdir, cpus } from 'node:os';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { brotliCompressSync, constants as zlib } from 'node:zlib';
-import { Program } from '../../tests/e2e/support/program.mjs';
+import { Program, processesWithHome } from '../../tests/e2e/support/program.mjs';
 import { ReferenceServer, signInByCommands } from '../../tests/e2e/support/reference_server.mjs';
 import { openConsole, waitForLiveClient } from '../../tests/e2e/support/console.mjs';
 import { TlsFront } from './tls_front.mjs';
@@ -36,18 +36,15 @@ const brotliSize = (bytes) => brotliCompressSync(bytes, { params: { [zlib.BROTLI
 // ---- processes of one program (its home marks them) ----
 
 async function processes(home) {
-  const marker = `\0HOME=${home}\0`;
   const found = [];
-  for (const entry of await readdir('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
+  for (const pid of await processesWithHome(home)) {
     try {
-      if (!`\0${await readFile(`/proc/${entry}/environ`, 'latin1')}`.includes(marker)) continue;
-      const comm = (await readFile(`/proc/${entry}/comm`, 'utf8')).trim();
+      const comm = (await readFile(`/proc/${pid}/comm`, 'utf8')).trim();
       if (comm === 'WebKitWebDriver') continue;
-      const fields = (await readFile(`/proc/${entry}/stat`, 'utf8')).split(') ')[1].split(' ');
-      const rollup = await readFile(`/proc/${entry}/smaps_rollup`, 'utf8');
+      const fields = (await readFile(`/proc/${pid}/stat`, 'utf8')).split(') ')[1].split(' ');
+      const rollup = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
       found.push({
-        pid: Number(entry), comm,
+        pid, comm,
         cpuTicks: Number(fields[11]) + Number(fields[12]),  // utime + stime
         startTicks: Number(fields[19]),
         pssKiB: Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0),
@@ -59,7 +56,6 @@ async function processes(home) {
   return found;
 }
 
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 const pssMiB = async (home) => (await processes(home)).reduce((sum, p) => sum + p.pssKiB, 0) / 1024;
 const cpuTicks = async (home) => (await processes(home)).reduce((sum, p) => sum + p.cpuTicks, 0);
 

@@ -1,27 +1,15 @@
 // Starts the offline model (dev/offline-model) on free loopback ports for one
 // test file; its control port queues exact answers and lists the requests.
-import { spawn } from 'node:child_process';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
+import { startReadyProcess } from './ready_process.mjs';
 
 const modelDir = path.resolve(import.meta.dirname, '../../../dev/offline-model');
 
 export class OfflineModel {
   static async start({ key = 'e2e-model-key' } = {}) {
     const args = ['--import', 'tsx', path.join(modelDir, 'src/main.ts'), '--port', '0', '--control-port', '0', '--key', key];
-    const child = spawn(process.execPath, args, { cwd: modelDir, stdio: ['ignore', 'pipe', 'pipe'] });
-    const errors = [];
-    child.stderr.on('data', (chunk) => errors.push(chunk.toString()));
-    const ready = await new Promise((resolve, reject) => {
-      const lines = createInterface({ input: child.stdout });
-      lines.once('line', (line) => {
-        const match = /^READY port=(\d+) control=(\d+)/.exec(line);
-        match ? resolve({ port: Number(match[1]), control: Number(match[2]) }) : reject(new Error(line));
-        lines.on('line', () => {});
-      });
-      child.once('exit', (code) => reject(new Error(`offline model exited (${code}): ${errors.join('')}`)));
-    });
-    return Object.assign(new OfflineModel(), { child, key, port: ready.port, controlPort: ready.control });
+    const ready = await startReadyProcess('offline model', args, { cwd: modelDir });
+    return Object.assign(new OfflineModel(), { child: ready.child, key, port: ready.port, controlPort: ready.control });
   }
 
   get baseUrl() {

@@ -60,8 +60,8 @@ async function makeHome() {
   return { home, dirs, opened };
 }
 
-// Processes started with this home (the program and its web processes).
-async function processesWithHome(home) {
+/** The ids of the processes started with this home (the program, its web processes and the driver). */
+export async function processesWithHome(home) {
   const marker = `\0HOME=${home}\0`;
   const pids = [];
   for (const entry of await readdir('/proc')) {

@@ -1,11 +1,10 @@
 // Starts the reference monitoring server on free ports for one test file and
 // offers its control endpoint (fault switches, live pushes).
-import { spawn } from 'node:child_process';
 import { X509Certificate } from 'node:crypto';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
+import { startReadyProcess } from './ready_process.mjs';
 
 const serverDir = path.resolve(import.meta.dirname, '../../../dev/reference-server');
 
@@ -89,21 +88,7 @@ async function launch(stateDir, port, controlPort, options) {
     ...options,
   ];
   // Always on UTC, whatever zone the tests and the console run in.
-  const child = spawn(process.execPath, args, {
-    cwd: serverDir, stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TZ: 'UTC' },
-  });
-  const errors = [];
-  child.stderr.on('data', (chunk) => errors.push(chunk.toString()));
-  const ready = await new Promise((resolve, reject) => {
-    const lines = createInterface({ input: child.stdout });
-    lines.once('line', (line) => {
-      const match = /^READY port=(\d+) control=(\d+)/.exec(line);
-      match ? resolve({ port: Number(match[1]), control: Number(match[2]) }) : reject(new Error(line));
-      lines.on('line', () => {});
-    });
-    child.once('exit', (code) => reject(new Error(`reference server exited (${code}): ${errors.join('')}`)));
-  });
-  return { child, ...ready };
+  return startReadyProcess('reference server', args, { cwd: serverDir, env: { ...process.env, TZ: 'UTC' } });
 }
 
 /** Saves a connection to `server` and signs in through the native commands. */
