@@ -56,7 +56,10 @@ describe('a limited admin', () => {
     for (const id of allPages) {
       const text = await visit(program, id);
       assert.doesNotMatch(text, /API error|undefined|\[object Object\]/, id);
-      if (refused.includes(id)) assert.match(text, /You do not have access to this page/, id);
+      if (!refused.includes(id)) continue;
+      assert.match(text, /You do not have access to this page/, id);
+      // A refusal is not an empty list.
+      assert.doesNotMatch(text, /created yet|generated yet/, id);
     }
   });
 });

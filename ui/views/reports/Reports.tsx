@@ -68,7 +68,7 @@ export function Reports() {
       data={{ 'data-state': state, 'data-loads': loads }}
     >
       {data.reports.length === 0 ? (
-        state !== 'loading' && <EmptyState text={t('reports.empty')} testId="reports-empty" />
+        state === 'ready' && <EmptyState text={t('reports.empty')} testId="reports-empty" />
       ) : (
         <div className="reports-list">
           {data.reports.map((report) => {

@@ -73,7 +73,7 @@ export function Policies() {
         <SearchBox onSearch={setSearch} placeholder={t('policies.search')} testId="policies-search" />
       </div>
       {shown.length === 0 ? (
-        state !== 'loading' && (
+        state === 'ready' && (
           <EmptyState text={t(data.policies.length === 0 ? 'policies.emptyAll' : 'policies.emptyFiltered')} testId="policies-empty" />
         )
       ) : (
