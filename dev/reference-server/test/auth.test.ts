@@ -31,6 +31,10 @@ describe("sign-in and session", () => {
     assert.deepEqual([refused.status, refused.json.error], [403, "You do not have access to this page"]);
     assert.equal((await control(s, "POST", "/admins/admin/policy", {})).status, 404);
     assert.equal((await control(s, "POST", "/admins/auditor/policy", { pages: { users: "yes" } })).status, 400);
+    // The seeded policy back, for the tests after this one.
+    const seeded = { pages: { reports: true }, groups: { mode: "all", list: [] }, actions: { "reports.generate": true, "reports.download": true } };
+    assert.equal((await control(s, "POST", "/admins/auditor/policy", seeded)).status, 200);
+    assert.equal((await call(s, "/api/reports", { token })).status, 200);
   });
 
   test("a missing, empty, unknown or malformed token gets 401 with an error text", async () => {
