@@ -4,9 +4,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
-import { RecordingProxy } from './support/recording_proxy.mjs';
 import { ReferenceServer, signInByCommands } from './support/reference_server.mjs';
-import { click, screenshot, serverGet, text } from './support/console.mjs';
+import { click, openProxiedConsole, screenshot, serverGet, text } from './support/console.mjs';
 
 const view = '[data-testid="view-analytics"]';
 
@@ -54,22 +53,14 @@ async function expectFigures(program, figures) {
 }
 
 describe('analytics', () => {
-  let program, server, proxy;
+  let program, server, proxy, running;
   before(async () => {
-    server = await ReferenceServer.start();
-    proxy = await RecordingProxy.start(server);
-    program = await Program.start();
-    await signInByCommands(program, proxy);
-    await program.execute(() => location.reload());
-    await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+    running = await openProxiedConsole();
+    ({ program, server, proxy } = running);
     await click(program, '.sidebar__item[data-page="analytics"]');
     await waitForLoad(program, 0);
   });
-  after(async () => {
-    await program?.stop();
-    await proxy?.stop();
-    await server?.stop();
-  });
+  after(() => running?.stop());
 
   test("Week, then a group: the queries sent and the server's figures with drawn charts", async () => {
     proxy.requests.length = 0;

@@ -8,10 +8,7 @@ import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
-import { Program } from './support/program.mjs';
-import { RecordingProxy } from './support/recording_proxy.mjs';
-import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
-import { click, listOf, openConsole, screenshot, serverGet, text } from './support/console.mjs';
+import { click, listOf, openProxiedConsole, screenshot, serverGet, text } from './support/console.mjs';
 import { choose, openPage, query, saveThroughDialog, search, texts, waitForRequest, waitForState } from './support/lists.mjs';
 
 const rowCount = (program, table) =>
@@ -47,18 +44,12 @@ async function exportCsv(program, file) {
 }
 
 describe('data lists', () => {
-  let program, server, proxy;
+  let program, server, proxy, running;
   before(async () => {
-    server = await ReferenceServer.start();
-    proxy = await RecordingProxy.start(server);
-    program = await Program.start();
-    await openConsole(program, proxy, demoAccounts.admin);
+    running = await openProxiedConsole();
+    ({ program, server, proxy } = running);
   });
-  after(async () => {
-    await program?.stop();
-    await proxy?.stop();
-    await server?.stop();
-  });
+  after(() => running?.stop());
 
   describe('keystroke log', () => {
     before(() => openPage(program, 'keylogger'));

@@ -3,10 +3,7 @@
 // and its keys, and a failed request that keeps the page as it was.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Program } from './support/program.mjs';
-import { RecordingProxy } from './support/recording_proxy.mjs';
-import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
-import { click, openConsole, screenshot, serverGet } from './support/console.mjs';
+import { click, openProxiedConsole, screenshot, serverGet } from './support/console.mjs';
 import { choose, openPage, query, waitForRequest, waitForState } from './support/lists.mjs';
 
 const rowsRequest = (address) => address.startsWith('/api/screenshots?');
@@ -19,19 +16,13 @@ const pressInViewer = async (program, key) =>
 const keys = { left: '\uE012', right: '\uE014', escape: '\uE00C' };
 
 describe('screenshots', () => {
-  let program, server, proxy;
+  let program, server, proxy, running;
   before(async () => {
-    server = await ReferenceServer.start();
-    proxy = await RecordingProxy.start(server);
-    program = await Program.start();
-    await openConsole(program, proxy, demoAccounts.admin);
+    running = await openProxiedConsole();
+    ({ program, server, proxy } = running);
     await openPage(program, 'screenshots');
   });
-  after(async () => {
-    await program?.stop();
-    await proxy?.stop();
-    await server?.stop();
-  });
+  after(() => running?.stop());
 
   test("shows the server's count for today and real thumbnails", async () => {
     const today = await program.execute(() => {

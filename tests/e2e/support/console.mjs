@@ -2,13 +2,32 @@
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
-import { signInByCommands } from './reference_server.mjs';
+import { Program } from './program.mjs';
+import { RecordingProxy } from './recording_proxy.mjs';
+import { ReferenceServer, demoAccounts, signInByCommands } from './reference_server.mjs';
 
 /** Signs in through the native commands and reloads, so the router finds the session. */
 export async function openConsole(program, server, account) {
   await signInByCommands(program, server, account);
   await program.execute(() => location.reload());
   await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+}
+
+/**
+ * A reference server, a recording proxy in front of it and the console signed in through
+ * the proxy, so tests can read the requests; `stop` ends all three.
+ */
+export async function openProxiedConsole() {
+  const server = await ReferenceServer.start();
+  const proxy = await RecordingProxy.start(server);
+  const program = await Program.start();
+  await openConsole(program, proxy, demoAccounts.admin);
+  const stop = async () => {
+    await program.stop();
+    await proxy.stop();
+    await server.stop();
+  };
+  return { server, proxy, program, stop };
 }
 
 export async function click(program, css) {
