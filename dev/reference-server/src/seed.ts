@@ -331,9 +331,10 @@ function seedAlertsAndAdminLog(store: Store, rng: Rng, firstDay: number, now: nu
     }
   }
   // Whatever the hour of the start, the newest alert is still unread, so the
-  // console always has something new to show.
+  // console always has something new to show. A day's records may run past the
+  // start and are dropped later, so the newest is taken from the past only.
   const newest = store.alerts.reduce<(typeof store.alerts)[number] | undefined>(
-    (latest, alert) => (latest === undefined || alert.at > latest.at ? alert : latest), undefined);
+    (latest, alert) => (alert.at <= now && (latest === undefined || alert.at > latest.at) ? alert : latest), undefined);
   if (newest) newest.read = false;
   const t0 = firstDay + 2 * 3600 * 1000;
   if (limited) {

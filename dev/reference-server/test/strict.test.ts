@@ -5,6 +5,8 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { call, control, LIMITED_PASSWORD, login, startServer, type Running } from "./helpers.ts";
+import { Store, type Admin } from "../src/model.ts";
+import { seedStore } from "../src/seed.ts";
 
 const today = new Date().toISOString().slice(0, 10);
 const daysAgo = (n: number) => new Date(Date.now() - n * 86400000).toISOString().slice(0, 10);
@@ -115,6 +117,17 @@ describe("a strict server", () => {
     const nowSec = (upTo - Date.parse(`${today}T00:00:00Z`)) / 1000;
     for (const u of timeline.groups.flatMap((g: any) => g.users)) {
       for (const b of u.activities) assert.ok(b.end <= nowSec, `${u.name}: block ends at ${b.end}`);
+    }
+  });
+
+  test("whatever the hour of the start, an alert is left unread", () => {
+    // Starts at which a day's USB chain runs past the present: its alert was the
+    // newest until the records after the start were dropped.
+    const admin = { id: "a", username: "admin", role: "super" } as Admin;
+    for (const start of ["2026-12-14T12:00:00Z", "2026-12-14T14:40:00Z", "2026-12-15T09:00:00Z"]) {
+      const store = new Store();
+      seedStore(store, Date.parse(start), [admin]);
+      assert.ok(store.alerts.some((alert) => !alert.read), `started at ${start}`);
     }
   });
 
