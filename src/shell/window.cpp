@@ -7,6 +7,7 @@
 #include "program_version.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/embedded_files.hpp"
+#include "shell/rendering_policy.hpp"
 #include "shell/services/dialog_services.hpp"
 #include "shell/services/link_services.hpp"
 
@@ -52,6 +53,7 @@ Window::Window(Bridge& bridge, DefaultHandler& opener) : opener_(opener) {
                                          "is-controlled-by-automation", automation, nullptr));
     auto* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, automation);
+    apply_rendering_policy(settings);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&Window::on_decide_policy), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&Window::on_button_press), this);
 
