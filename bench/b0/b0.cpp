@@ -1,6 +1,8 @@
 // The floor the program is measured against: a GTK 3 window holding one
 // WebKitGTK 4.1 view, a secure custom scheme serving one page and a 1 MiB
 // asset from memory, and script message handlers that answer at once. It
+// draws the way the program does on the same machine (with or without
+// accelerated compositing, by the program's own rule). It
 // offers the page the same window.__korvane.invoke shape as the program, so
 // that one driver runs both. Handlers, each a way a bridge can be built:
 //   echo       reply-style message, the text returned as it came
@@ -13,6 +15,8 @@
 #include <webkit2/webkit2.h>
 
 #include <nlohmann/json.hpp>
+
+#include "shell/rendering_policy.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +175,7 @@ int main(int argc, char** argv) {
     WebKitWebView* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation", automation, nullptr));
     if (automation) g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+    kx::shell::apply_rendering_policy(webkit_web_view_get_settings(view));
 
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
     WebKitUserScript* script = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
