@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { setSessionExpiredHandler } from '../runtime/api';
 import { fetchMe, loadMe } from '../runtime/server/auth';
 import { invokeCommand } from '../runtime/bridge';
@@ -8,10 +8,12 @@ import { SessionProvider } from '../runtime/session';
 import { MainFrame } from './main/MainFrame';
 import { startPageFor, type PageId } from './pages';
 import { startupCheck } from './startup';
-import { SetupWizard } from './setup/SetupWizard';
 import { ConnectWithKeyScreen } from './start/ConnectWithKeyScreen';
 import { FirstLaunchScreen } from './start/FirstLaunchScreen';
 import { LoginScreen } from './start/LoginScreen';
+import { lazyNamed } from '../runtime/lazyNamed';
+
+const SetupWizard = lazyNamed(() => import('./setup/SetupWizard'), 'SetupWizard');
 
 type Screen = 'loading' | 'firstlaunch' | 'install' | 'connect' | 'login' | 'dashboard';
 
@@ -89,7 +91,11 @@ export function RootRouter() {
     case 'firstlaunch':
       return <FirstLaunchScreen onInstall={() => setScreen('install')} onConnect={() => setScreen('connect')} />;
     case 'install':
-      return <SetupWizard onBack={() => setScreen('firstlaunch')} onCompleted={() => setScreen('login')} />;
+      return (
+        <Suspense fallback={null}>
+          <SetupWizard onBack={() => setScreen('firstlaunch')} onCompleted={() => setScreen('login')} />
+        </Suspense>
+      );
     case 'connect':
       return <ConnectWithKeyScreen onBack={() => setScreen('firstlaunch')} onConnected={() => setScreen('login')} />;
   }

@@ -18,21 +18,8 @@ import {
   UsersIcon,
   type IconComponent,
 } from '../runtime/icons';
+import { lazyNamed } from '../runtime/lazyNamed';
 import type { Permissions } from '../runtime/permissions';
-import { SettingsPage } from '../views/admin/settings/SettingsPage';
-import { AssistantPage } from '../views/assistant/AssistantPage';
-import { Analytics } from '../views/monitoring/analytics/Analytics';
-import { Dashboard } from '../views/monitoring/dashboard/Dashboard';
-import { Monitoring } from '../views/monitoring/timeline/Monitoring';
-import { placeholderView } from '../views/PagePlaceholder';
-import { ActivityLog } from '../views/data/activitylog/ActivityLog';
-import { Files } from '../views/data/files/Files';
-import { Keylog } from '../views/data/keylog/Keylog';
-import { Screenshots } from '../views/data/screenshots/Screenshots';
-import { Groups } from '../views/people/groups/Groups';
-import { Policies } from '../views/people/policies/Policies';
-import { Users } from '../views/people/users/Users';
-import { Reports } from '../views/reports/Reports';
 
 export type PageGroup = 'main' | 'data' | 'people' | 'system' | 'assistant';
 
@@ -47,26 +34,26 @@ interface PageEntry<Id extends string> {
 /** Page ids that have a sidebar label. */
 type LabelledId = TranslationKey extends infer Key ? (Key extends `sidebar.${infer Id}` ? Id : never) : never;
 
-function page<Id extends LabelledId>(id: Id, group: PageGroup, icon: IconComponent, view?: ComponentType): PageEntry<Id> {
+function page<Id extends LabelledId>(id: Id, group: PageGroup, icon: IconComponent, view: ComponentType): PageEntry<Id> {
   const labelKey = `sidebar.${id}` as const satisfies `sidebar.${LabelledId}`;
-  return { id, group, icon, labelKey, view: view ?? placeholderView(labelKey, icon, id) };
+  return { id, group, icon, labelKey, view };
 }
 
-/** Every page, in sidebar order. */
+/** Every page, in sidebar order; each view is loaded when its page is first opened. */
 export const pages = [
-  page('dashboard', 'main', DashboardIcon, Dashboard),
-  page('analytics', 'main', AnalyticsIcon, Analytics),
-  page('monitoring', 'main', MonitoringIcon, Monitoring),
-  page('screenshots', 'data', ScreenshotsIcon, Screenshots),
-  page('keylogger', 'data', KeyboardIcon, Keylog),
-  page('files', 'data', FileTransferIcon, Files),
-  page('users', 'people', UsersIcon, Users),
-  page('groups', 'people', GroupsIcon, Groups),
-  page('policies', 'people', ShieldIcon, Policies),
-  page('reports', 'system', ReportIcon, Reports),
-  page('activitylog', 'system', ActivityIcon, ActivityLog),
-  page('settings', 'system', GearIcon, SettingsPage),
-  page('ai', 'assistant', RobotIcon, AssistantPage),
+  page('dashboard', 'main', DashboardIcon, lazyNamed(() => import('../views/monitoring/dashboard/Dashboard'), 'Dashboard')),
+  page('analytics', 'main', AnalyticsIcon, lazyNamed(() => import('../views/monitoring/analytics/Analytics'), 'Analytics')),
+  page('monitoring', 'main', MonitoringIcon, lazyNamed(() => import('../views/monitoring/timeline/Monitoring'), 'Monitoring')),
+  page('screenshots', 'data', ScreenshotsIcon, lazyNamed(() => import('../views/data/screenshots/Screenshots'), 'Screenshots')),
+  page('keylogger', 'data', KeyboardIcon, lazyNamed(() => import('../views/data/keylog/Keylog'), 'Keylog')),
+  page('files', 'data', FileTransferIcon, lazyNamed(() => import('../views/data/files/Files'), 'Files')),
+  page('users', 'people', UsersIcon, lazyNamed(() => import('../views/people/users/Users'), 'Users')),
+  page('groups', 'people', GroupsIcon, lazyNamed(() => import('../views/people/groups/Groups'), 'Groups')),
+  page('policies', 'people', ShieldIcon, lazyNamed(() => import('../views/people/policies/Policies'), 'Policies')),
+  page('reports', 'system', ReportIcon, lazyNamed(() => import('../views/reports/Reports'), 'Reports')),
+  page('activitylog', 'system', ActivityIcon, lazyNamed(() => import('../views/data/activitylog/ActivityLog'), 'ActivityLog')),
+  page('settings', 'system', GearIcon, lazyNamed(() => import('../views/admin/settings/SettingsPage'), 'SettingsPage')),
+  page('ai', 'assistant', RobotIcon, lazyNamed(() => import('../views/assistant/AssistantPage'), 'AssistantPage')),
 ] as const;
 
 export type PageId = (typeof pages)[number]['id'];

@@ -1,3 +1,4 @@
+import { Suspense } from 'react';
 import { pageOf, type PageId } from '../pages';
 import { Header } from './Header';
 import { Sidebar } from './Sidebar';
@@ -23,7 +24,10 @@ export function MainFrame({ username, page, onNavigate, onSignOut }: MainFramePr
       <div className="main-frame__body">
         <Sidebar username={username} page={page} onNavigate={onNavigate} onSignOut={onSignOut} />
         <main className="main-content">
-          <View key={page} />
+          {/* A view's code arrives from memory within a frame; nothing is drawn meanwhile. */}
+          <Suspense fallback={null}>
+            <View key={page} />
+          </Suspense>
         </main>
       </div>
     </div>
