@@ -21,6 +21,8 @@ const b0Bin = env.B0_BIN;
 const rounds = Number(env.ROUNDS ?? 5);
 const idleSeconds = Number(env.IDLE_SECONDS ?? 60);
 const longIdle = env.LONG_IDLE === '1';
+// Which groups of figures to run: programs (G1-G5), network (G6, G7), size (G9, G10).
+const groups = new Set((env.FIGURES ?? 'programs,network,size').split(','));
 const resultsFile = env.RESULTS ?? path.join(root, 'bench/results/latest.json');
 const uiDist = path.join(root, 'ui/dist');
 const calls = 200;
@@ -327,9 +329,9 @@ const servers = { quiet: await ReferenceServer.start(), live: await ReferenceSer
 const front = await TlsFront.start(servers.quiet);
 try {
   const asset = await largestAsset();
-  for (let round = 0; round < rounds; round++) await roundOfPrograms(round, servers, asset);
-  await networkFigures(servers, front);
-  await sizeFigures();
+  if (groups.has('programs')) for (let round = 0; round < rounds; round++) await roundOfPrograms(round, servers, asset);
+  if (groups.has('network')) await networkFigures(servers, front);
+  if (groups.has('size')) await sizeFigures();
   if (longIdle) await longIdleFigure(servers.quiet);
 } finally {
   await front.stop();

@@ -85,6 +85,8 @@ Bridge::~Bridge() {
 
 void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
+    // Events emitted back to back reach the page in one evaluation.
+    main_thread_.set_piece_consumer([this](const std::string& script) { deliver(script); });
     shell_context_.window = window;
     auto* manager = webkit_web_view_get_user_content_manager(view);
     const std::string allowed_pages = std::string(kAppOrigin) + "/*";
@@ -158,13 +160,12 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
 
 void Bridge::emit(const std::string& event, json payload) {
     auto script = "window.__korvane&&window.__korvane._emit(" + to_text(event) + "," + to_text(payload) + ")";
-    auto job = [this, script = std::move(script)] { deliver(script); };
     // Live messages may outpace the page; the UI reloads on the next one of
     // each kind, so those beyond the backlog's bound are dropped.
     if (event == kWsMessageEvent) {
-        static_cast<void>(main_thread_.post_droppable(std::move(job)));
+        static_cast<void>(main_thread_.post_droppable_piece(std::move(script)));
     } else {
-        main_thread_.post(std::move(job));
+        main_thread_.post_piece(std::move(script));
     }
 }
 

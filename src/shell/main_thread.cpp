@@ -6,21 +6,48 @@ namespace kx::shell {
 
 void MainThreadQueue::post(std::function<void()> job) {
     std::lock_guard lock(mutex_);
+    open_batch_.reset();  // pieces after this job go after it
     push(std::move(job));
 }
 
-bool MainThreadQueue::post_droppable(std::function<void()> job) {
+void MainThreadQueue::set_piece_consumer(std::function<void(const std::string&)> consumer) {
     std::lock_guard lock(mutex_);
-    if (closed_ || droppable_waiting_ >= kMaxDroppableJobs) return false;
-    ++droppable_waiting_;
-    push([this, job = std::move(job)] {
-        {
-            std::lock_guard lock(mutex_);
-            --droppable_waiting_;
-        }
-        job();
-    });
+    piece_consumer_ = std::move(consumer);
+}
+
+void MainThreadQueue::post_piece(std::string piece) {
+    static_cast<void>(add_piece(std::move(piece), false));
+}
+
+bool MainThreadQueue::post_droppable_piece(std::string piece) {
+    return add_piece(std::move(piece), true);
+}
+
+bool MainThreadQueue::add_piece(std::string piece, bool droppable) {
+    std::lock_guard lock(mutex_);
+    if (closed_ || (droppable && droppable_waiting_ >= kMaxDroppablePieces)) return false;
+    if (!open_batch_ || open_batch_->text.size() >= kMaxBatchBytes) {
+        open_batch_ = std::make_shared<Batch>();
+        push([this, batch = open_batch_] { run_batch(batch); });
+    }
+    if (!open_batch_->text.empty()) open_batch_->text += ';';
+    open_batch_->text += piece;
+    if (droppable) {
+        ++open_batch_->droppable;
+        ++droppable_waiting_;
+    }
     return true;
+}
+
+void MainThreadQueue::run_batch(const std::shared_ptr<Batch>& batch) {
+    std::function<void(const std::string&)> consumer;
+    {
+        std::lock_guard lock(mutex_);
+        if (open_batch_ == batch) open_batch_.reset();
+        droppable_waiting_ -= batch->droppable;
+        consumer = piece_consumer_;
+    }
+    if (consumer) consumer(batch->text);
 }
 
 void MainThreadQueue::push(std::function<void()> job) {
@@ -36,6 +63,7 @@ void MainThreadQueue::close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     jobs_.clear();
+    open_batch_.reset();
 }
 
 int MainThreadQueue::drain(void* self_ptr) {

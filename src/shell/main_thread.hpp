@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 
 namespace kx::shell {
 
@@ -16,21 +18,38 @@ public:
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
     void post(std::function<void()> job);
-    // For jobs that may be lost when the main thread falls behind: at most
-    // kMaxDroppableJobs of them wait at a time, and one posted beyond that is
-    // dropped (false). They keep their order among all jobs.
-    bool post_droppable(std::function<void()> job);
-    static constexpr std::size_t kMaxDroppableJobs = 256;
+
+    // Pieces of text posted back to back, with no job between them, reach the
+    // piece consumer joined by ";" in one call, in their place among the jobs:
+    // a burst of events costs one main-loop job and one hand-over.
+    void set_piece_consumer(std::function<void(const std::string&)> consumer);
+    void post_piece(std::string piece);
+    // For pieces that may be lost when the main thread falls behind: at most
+    // kMaxDroppablePieces of them wait at a time, and one posted beyond that
+    // is dropped (false).
+    bool post_droppable_piece(std::string piece);
+    static constexpr std::size_t kMaxDroppablePieces = 256;
+    // A batch that has grown this long takes no further pieces; the next starts another.
+    static constexpr std::size_t kMaxBatchBytes = std::size_t{1} << 20;
 
     // After close(), posted jobs are dropped: the window they target is gone.
     void close();
 
 private:
+    struct Batch {
+        std::string text;
+        std::size_t droppable = 0;
+    };
+
     static int drain(void* self);
     void push(std::function<void()> job);  // with the mutex held
+    bool add_piece(std::string piece, bool droppable);
+    void run_batch(const std::shared_ptr<Batch>& batch);
 
     std::mutex mutex_;
     std::deque<std::function<void()>> jobs_;
+    std::shared_ptr<Batch> open_batch_;  // the last job posted, while it still takes pieces
+    std::function<void(const std::string&)> piece_consumer_;
     std::size_t droppable_waiting_ = 0;
     bool drain_scheduled_ = false;
     bool closed_ = false;

@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "shell/main_thread.hpp"
@@ -15,24 +17,54 @@ void run_pending_jobs() {
     }
 }
 
-TEST(MainThreadQueueTest, DroppableJobsWaitUpToTheBoundAndKeepTheirOrderAmongOthers) {
-    MainThreadQueue queue;
-    std::vector<int> ran;
-    std::size_t accepted = 0;
-    queue.post([&] { ran.push_back(-1); });
-    for (int i = 0; i < 1000; ++i) accepted += queue.post_droppable([&ran, i] { ran.push_back(i); });
-    queue.post([&] { ran.push_back(-2); });  // never refused
-    EXPECT_EQ(accepted, MainThreadQueue::kMaxDroppableJobs);
+class MainThreadQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        queue_.set_piece_consumer([this](const std::string& text) { ran_.push_back("[" + text + "]"); });
+    }
+    void post(const char* name) {
+        queue_.post([this, name] { ran_.emplace_back(name); });
+    }
 
+    MainThreadQueue queue_;
+    std::vector<std::string> ran_;
+};
+
+TEST_F(MainThreadQueueTest, PiecesBackToBackArriveJoinedInTheirPlaceAmongJobs) {
+    post("a");
+    queue_.post_piece("1");
+    queue_.post_piece("2");
+    post("b");
+    queue_.post_piece("3");
     run_pending_jobs();
-    std::vector<int> expected{-1};
-    for (int i = 0; i < static_cast<int>(MainThreadQueue::kMaxDroppableJobs); ++i) expected.push_back(i);
-    expected.push_back(-2);
-    EXPECT_EQ(ran, expected);
+    queue_.post_piece("4");  // after a delivered batch, a new one
+    run_pending_jobs();
+    EXPECT_EQ(ran_, (std::vector<std::string>{"a", "[1;2]", "b", "[3]", "[4]"}));
+}
+
+TEST_F(MainThreadQueueTest, DroppablePiecesWaitUpToTheBoundAndOthersAreNeverRefused) {
+    std::size_t accepted = 0;
+    for (int i = 0; i < 1000; ++i) accepted += queue_.post_droppable_piece("d");
+    queue_.post_piece("kept");
+    EXPECT_EQ(accepted, MainThreadQueue::kMaxDroppablePieces);
+    run_pending_jobs();
+    std::string text;
+    for (const auto& batch : ran_) text += batch;
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'd'), static_cast<long>(MainThreadQueue::kMaxDroppablePieces));
+    EXPECT_NE(text.find("kept"), std::string::npos);
 
     // Once delivered, they make room again.
-    EXPECT_TRUE(queue.post_droppable([] {}));
+    EXPECT_TRUE(queue_.post_droppable_piece("d"));
     run_pending_jobs();
+}
+
+TEST_F(MainThreadQueueTest, ABatchStopsGrowingAtItsSizeBound) {
+    const std::string big(MainThreadQueue::kMaxBatchBytes, 'x');
+    queue_.post_piece(big);
+    queue_.post_piece("next");
+    run_pending_jobs();
+    ASSERT_EQ(ran_.size(), 2u);
+    EXPECT_EQ(ran_[1], "[next]");
 }
 
 }  // namespace
