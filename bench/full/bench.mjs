@@ -37,6 +37,8 @@ const brotliSize = (bytes) => brotliCompressSync(bytes, { params: { [zlib.BROTLI
 
 // ---- processes of one program (its home marks them) ----
 
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+
 async function processes(home) {
   const found = [];
   for (const pid of await processesWithHome(home)) {

@@ -25,7 +25,7 @@ bool MainThreadQueue::post_droppable_piece(std::string piece) {
 
 bool MainThreadQueue::add_piece(std::string piece, bool droppable) {
     std::lock_guard lock(mutex_);
-    if (closed_ || (droppable && droppable_waiting_ >= kMaxDroppablePieces)) return false;
+    if (closed_ || (droppable && droppable_bytes_waiting_ + piece.size() > kMaxDroppableBytes)) return false;
     if (!open_batch_ || open_batch_->text.size() >= kMaxBatchBytes) {
         open_batch_ = std::make_shared<Batch>();
         push([this, batch = open_batch_] { run_batch(batch); });
@@ -33,8 +33,8 @@ bool MainThreadQueue::add_piece(std::string piece, bool droppable) {
     if (!open_batch_->text.empty()) open_batch_->text += ';';
     open_batch_->text += piece;
     if (droppable) {
-        ++open_batch_->droppable;
-        ++droppable_waiting_;
+        open_batch_->droppable_bytes += piece.size();
+        droppable_bytes_waiting_ += piece.size();
     }
     return true;
 }
@@ -44,7 +44,7 @@ void MainThreadQueue::run_batch(const std::shared_ptr<Batch>& batch) {
     {
         std::lock_guard lock(mutex_);
         if (open_batch_ == batch) open_batch_.reset();
-        droppable_waiting_ -= batch->droppable;
+        droppable_bytes_waiting_ -= batch->droppable_bytes;
         consumer = piece_consumer_;
     }
     if (consumer) consumer(batch->text);

@@ -25,10 +25,10 @@ public:
     void set_piece_consumer(std::function<void(const std::string&)> consumer);
     void post_piece(std::string piece);
     // For pieces that may be lost when the main thread falls behind: at most
-    // kMaxDroppablePieces of them wait at a time, and one posted beyond that
-    // is dropped (false).
+    // kMaxDroppableBytes of them wait at a time, and one posted beyond that is
+    // dropped (false).
     bool post_droppable_piece(std::string piece);
-    static constexpr std::size_t kMaxDroppablePieces = 256;
+    static constexpr std::size_t kMaxDroppableBytes = std::size_t{8} << 20;
     // A batch that has grown this long takes no further pieces; the next starts another.
     static constexpr std::size_t kMaxBatchBytes = std::size_t{1} << 20;
 
@@ -38,7 +38,7 @@ public:
 private:
     struct Batch {
         std::string text;
-        std::size_t droppable = 0;
+        std::size_t droppable_bytes = 0;
     };
 
     static int drain(void* self);
@@ -50,7 +50,7 @@ private:
     std::deque<std::function<void()>> jobs_;
     std::shared_ptr<Batch> open_batch_;  // the last job posted, while it still takes pieces
     std::function<void(const std::string&)> piece_consumer_;
-    std::size_t droppable_waiting_ = 0;
+    std::size_t droppable_bytes_waiting_ = 0;
     bool drain_scheduled_ = false;
     bool closed_ = false;
 };

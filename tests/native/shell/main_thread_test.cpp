@@ -43,18 +43,20 @@ TEST_F(MainThreadQueueTest, PiecesBackToBackArriveJoinedInTheirPlaceAmongJobs) {
 }
 
 TEST_F(MainThreadQueueTest, DroppablePiecesWaitUpToTheBoundAndOthersAreNeverRefused) {
+    const std::string piece(1024, 'd');
+    const std::size_t fit = MainThreadQueue::kMaxDroppableBytes / piece.size();
     std::size_t accepted = 0;
-    for (int i = 0; i < 1000; ++i) accepted += queue_.post_droppable_piece("d");
+    for (std::size_t i = 0; i < fit + 100; ++i) accepted += queue_.post_droppable_piece(piece);
     queue_.post_piece("kept");
-    EXPECT_EQ(accepted, MainThreadQueue::kMaxDroppablePieces);
+    EXPECT_EQ(accepted, fit);
     run_pending_jobs();
-    std::string text;
-    for (const auto& batch : ran_) text += batch;
-    EXPECT_EQ(std::count(text.begin(), text.end(), 'd'), static_cast<long>(MainThreadQueue::kMaxDroppablePieces));
-    EXPECT_NE(text.find("kept"), std::string::npos);
+    std::size_t delivered = 0;
+    for (const auto& batch : ran_) delivered += static_cast<std::size_t>(std::count(batch.begin(), batch.end(), 'd'));
+    EXPECT_EQ(delivered, fit * piece.size());
+    EXPECT_NE(ran_.back().find("kept"), std::string::npos);
 
     // Once delivered, they make room again.
-    EXPECT_TRUE(queue_.post_droppable_piece("d"));
+    EXPECT_TRUE(queue_.post_droppable_piece(piece));
     run_pending_jobs();
 }
 
