@@ -93,17 +93,6 @@ const callTime = (program, name, args, count) => program.run(async (name, args, 
   return (performance.now() - t0) / count;
 }, name, args, count);
 
-/** Median time in ms of `count` sequential calls, for calls long enough for the page's clock. */
-const callMedian = (program, name, args, count) => program.run(async (name, args, count) => {
-  const times = [];
-  for (let i = 0; i < count; i++) {
-    const t0 = performance.now();
-    await window.__korvane.invoke(name, args);
-    times.push(performance.now() - t0);
-  }
-  return times.sort((a, b) => a - b)[Math.floor(count / 2)];
-}, name, args, count);
-
 /** Mean time in ms to fetch `url` whole, 20 times. */
 const fetchTime = (program, url) => program.run(async (url) => {
   const t0 = performance.now();
@@ -187,16 +176,31 @@ async function roundOfPrograms(round, servers, asset) {
 
   add('G2', 'PSS idle, signed in on the dashboard (MiB)', await settledPss(product.program), await pssMiB(b0.program.home), '<= 1.5');
 
-  // Idle CPU of all three over the same window.
-  const before = await Promise.all([product, { program: liveProgram }, b0].map(({ program }) => cpuTicks(program.home)));
+  // The dashboard's clock ticks each second; B0 with the same tick shows what the engine
+  // alone spends on it.
+  const b0Clock = await Program.start({ binary: b0Bin });
+  await b0Clock.execute(() => {
+    const clock = document.body.appendChild(document.createElement('time'));
+    const tick = () => {
+      const now = new Date();
+      clock.textContent = now.toLocaleTimeString('en-GB');
+      setTimeout(tick, 1000 - (now.getTime() % 1000));
+    };
+    tick();
+  });
+
+  // Idle CPU of all four over the same window.
+  const idlers = [product.program, liveProgram, b0.program, b0Clock];
+  const before = await Promise.all(idlers.map((program) => cpuTicks(program.home)));
   await delay(idleSeconds * 1000);
-  const after = await Promise.all([product, { program: liveProgram }, b0].map(({ program }) => cpuTicks(program.home)));
-  const ms = (i) => ((after[i] - before[i]) / ticksPerSecond) * 1000;
-  add('G3', `CPU over ${idleSeconds} s idle, live channel quiet (ms)`, Math.max(ms(0), 1), Math.max(ms(2), 1), '<= 1.5');
-  add('G3live', `CPU over ${idleSeconds} s idle, default live traffic (ms)`, Math.max(ms(1), 1), Math.max(ms(2), 1), 'info');
+  const after = await Promise.all(idlers.map((program) => cpuTicks(program.home)));
+  const ms = (i) => Math.max(((after[i] - before[i]) / ticksPerSecond) * 1000, 1);
+  add('G3', `CPU over ${idleSeconds} s idle, live channel quiet (ms)`, ms(0), ms(2), '<= 1.5');
+  add('G3clock', `CPU over ${idleSeconds} s idle, live channel quiet / B0 with a clock ticking each second (ms)`, ms(0), ms(3), 'info');
+  add('G3live', `CPU over ${idleSeconds} s idle, default live traffic (ms)`, ms(1), ms(2), 'info');
   console.log(`round ${round + 1}/${rounds} done (load ${loadavg().map((l) => l.toFixed(2)).join(' ')})`);
 
-  await Promise.all([b0.program.stop(), product.program.stop(), liveProgram.stop()]);
+  await Promise.all(idlers.map((program) => program.stop()));
 }
 
 /** G6 and G7: one console signed in through the loopback TLS front. */
@@ -221,15 +225,16 @@ async function networkFigures(servers, front) {
         match ? resolve((Date.now() - t0) / Number(match[1])) : reject(new Error(`openssl s_time: ${out}`));
       });
     });
-    // p50 of api_get of a small answer: every call on a new connection, then on the kept one.
+    // api_get of a small answer, every call on a new connection, then on the kept one; the
+    // mean of a batch per round, as the page's clock has whole milliseconds only.
     for (let round = 0; round < rounds; round++) {
-      const fresh = await callMedian(product, 'api_get', { endpoint: '/api/bench/ping?close=1' }, 21);
-      const reused = await callMedian(product, 'api_get', { endpoint: '/api/bench/ping' }, 21);
+      const fresh = await callTime(product, 'api_get', { endpoint: '/api/bench/ping?close=1' }, 21);
+      const reused = await callTime(product, 'api_get', { endpoint: '/api/bench/ping' }, 21);
       const sNew = await sTime('-new');
       const sReuse = await sTime('-reuse');
-      add('G6', 'api_get p50, new connection each call / openssl s_time -new (ms)', fresh, sNew, '<= 1.3');
-      add('G6resumed', 'api_get p50, new connection each call / openssl s_time -reuse (ms)', fresh, sReuse, 'info');
-      add('G6reused', 'api_get p50, kept connection / openssl s_time -new (ms)', reused, sNew, 'info');
+      add('G6', 'api_get, new connection each call / openssl s_time -new (ms)', fresh, sNew, '<= 1.3');
+      add('G6resumed', 'api_get, new connection each call / openssl s_time -reuse (ms)', fresh, sReuse, 'info');
+      add('G6reused', 'api_get, kept connection / openssl s_time -new (ms)', reused, sNew, 'info');
     }
 
     // G7: messages per second reaching a page listener.

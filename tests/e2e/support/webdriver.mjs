@@ -61,8 +61,27 @@ export class WebDriverSession {
     await this.command('DELETE', '/actions');
   }
 
+  /**
+   * A screenshot of the viewport. Drawn without accelerated compositing, WebKit
+   * takes it at the page's next repaint, which a page at rest never makes; a
+   * pixel the eye cannot see keeps changing for the time of the shot.
+   */
   async screenshot() {
-    return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
+    await this.execute(`const mark = document.createElement('div');
+      mark.id = '__shot_mark';
+      mark.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';
+      let odd = false;
+      mark.dataset.timer = setInterval(() => {
+        odd = !odd;
+        mark.style.background = odd ? 'rgba(0,0,0,0.004)' : 'rgba(0,0,0,0.008)';
+      }, 16);
+      document.documentElement.append(mark);`);
+    try {
+      return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
+    } finally {
+      await this.execute(`const mark = document.getElementById('__shot_mark');
+        if (mark) { clearInterval(Number(mark.dataset.timer)); mark.remove(); }`);
+    }
   }
 
   close() {
