@@ -12,6 +12,14 @@ export interface SeriesNames {
 
 const green = '#A9EB84';
 
+// About what the group axis's 80 px hold at the chart's tick font.
+const groupAxisChars = 11;
+
+/** A group name for the axis: a longer one ends in an ellipsis rather than losing its start. */
+export function groupAxisLabel(name: string): string {
+  return name.length > groupAxisChars ? `${name.slice(0, groupAxisChars - 1).trimEnd()}…` : name;
+}
+
 /** One horizontal bar per group: work, break and idle stacked, in percent. */
 export function groupChart(groups: Analytics['productivityByGroup'], names: SeriesNames) {
   const data: ChartData<'bar'> = {
@@ -36,6 +44,11 @@ export function groupChart(groups: Analytics['productivityByGroup'], names: Seri
         stacked: true,
         afterFit: (scale) => {
           scale.width = 80;
+        },
+        ticks: {
+          callback(value) {
+            return groupAxisLabel(this.getLabelForValue(Number(value)));
+          },
         },
       },
     },
