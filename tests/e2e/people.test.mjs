@@ -13,14 +13,20 @@ const groups = (program) => serverGet(program, '/api/groups');
 const policies = (program) => serverGet(program, '/api/policies');
 const card = (kind, id) => `[data-testid="${kind}-card"][data-${kind}-id="${id}"]`;
 
-/** Waits until the server's record passes `check`. */
-async function serverHolds(read, check) {
+/**
+ * Waits until the server's record passes `check`. A failure says what the server
+ * held last and which notices the page showed, since the change may have been
+ * refused or never sent.
+ */
+async function serverHolds(program, read, check) {
+  let value;
   for (let i = 0; i < 100; i++) {
-    const value = await read();
+    value = await read(program);
     if (check(value)) return value;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  throw new Error('the server never held the change');
+  const notices = await program.execute(() => [...document.querySelectorAll('[data-testid="notices"] .kx-notice')].map((node) => node.textContent));
+  throw new Error(`the server never held the change; it held ${JSON.stringify(value)}; notices: ${JSON.stringify(notices)}`);
 }
 
 describe('people pages', () => {
@@ -43,7 +49,7 @@ describe('people pages', () => {
     await typeInto(program, `${card('user', user.id)} [data-testid="user-edit-name"]`, 'Renamed In Console');
     await chooseOption(program, 'user-edit-group', support.name);
     await click(program, `${card('user', user.id)} [data-testid="user-save"]`);
-    await serverHolds(users.bind(null, program), (list) =>
+    await serverHolds(program, users, (list) =>
       list.some((u) => u.id === user.id && u.display_name === 'Renamed In Console' && u.group_id === support.id));
     assert.equal(await text(program, `${card('user', user.id)} [data-testid="user-name"]`), 'Renamed In Console');
     await screenshot(program, 'users-dark');
@@ -51,12 +57,12 @@ describe('people pages', () => {
     await click(program, `${card('user', user.id)} [data-testid="user-dismiss"]`);
     assert.match(await text(program, '[data-testid="confirm-dialog"]'), /Renamed In Console/);
     await click(program, '[data-testid="confirm-dialog-confirm"]');
-    await serverHolds(users.bind(null, program), (list) => list.some((u) => u.id === user.id && u.dismissed === true));
+    await serverHolds(program, users, (list) => list.some((u) => u.id === user.id && u.dismissed === true));
     await program.waitFor((css) => document.querySelector(css) === null, { args: [card('user', user.id)] });
 
     await program.execute(() => document.querySelector('[data-testid="users-show-dismissed"]').click());
     await click(program, `${card('user', user.id)} [data-testid="user-restore"]`);
-    await serverHolds(users.bind(null, program), (list) => list.some((u) => u.id === user.id && u.dismissed === false));
+    await serverHolds(program, users, (list) => list.some((u) => u.id === user.id && u.dismissed === false));
   });
 
   test('users: a refused move shows the server\'s words and the server\'s state', async () => {
@@ -88,7 +94,7 @@ describe('people pages', () => {
     await chooseOption(program, 'group-start-minutes', '15');
     await click(program, `[data-testid="group-member-add"][data-user-id="${unassigned.id}"]`);
     await click(program, '[data-testid="group-editor-save"]');
-    const created = (await serverHolds(groups.bind(null, program), (list) => list.some((g) => g.name === 'Night Shift'))).find((g) => g.name === 'Night Shift');
+    const created = (await serverHolds(program, groups, (list) => list.some((g) => g.name === 'Night Shift'))).find((g) => g.name === 'Night Shift');
     assert.equal(created.work_start, 22 * 3600 + 15 * 60);
     assert.equal(created.work_end, 18 * 3600);
     assert.deepEqual(created.work_days, [true, true, true, true, true, false, false]);
@@ -99,14 +105,14 @@ describe('people pages', () => {
     await typeInto(program, '[data-testid="group-editor-name"]', 'Late Shift');
     await click(program, '[data-testid="group-day-5"]');
     await click(program, '[data-testid="group-editor-save"]');
-    await serverHolds(groups.bind(null, program), (list) =>
+    await serverHolds(program, groups, (list) =>
       list.some((g) => g.id === created.id && g.name === 'Late Shift' && g.work_days[5] === true));
     await program.waitFor((css) => document.querySelector(css)?.textContent === 'Late Shift', { args: [`${card('group', created.id)} [data-testid="group-name"]`] });
     await screenshot(program, 'groups-dark');
 
     await click(program, `${card('group', created.id)} [data-testid="group-delete"]`);
     await click(program, '[data-testid="confirm-dialog-confirm"]');
-    await serverHolds(groups.bind(null, program), (list) => !list.some((g) => g.id === created.id));
+    await serverHolds(program, groups, (list) => !list.some((g) => g.id === created.id));
   });
 
   test('policies: create a time limit for a group, edit, switch off, delete', async () => {
@@ -119,7 +125,7 @@ describe('people pages', () => {
     await typeInto(program, '[data-testid="policy-editor-limit"]', '45');
     await program.execute((name) => [...document.querySelectorAll('[data-testid="policy-group"]')].find((b) => b.textContent === name).click(), firstGroup.name);
     await click(program, '[data-testid="policy-editor-save"]');
-    const created = (await serverHolds(policies.bind(null, program), (list) => list.some((p) => p.name === 'Games cap'))).find((p) => p.name === 'Games cap');
+    const created = (await serverHolds(program, policies, (list) => list.some((p) => p.name === 'Games cap'))).find((p) => p.name === 'Games cap');
     assert.equal(created.rule_type, 'time_limit');
     assert.equal(created.limit_minutes, 45);
     assert.deepEqual(created.group_ids, [firstGroup.id]);
@@ -129,15 +135,17 @@ describe('people pages', () => {
     assert.equal(await program.execute(() => document.querySelector('[data-testid="policy-type-block_app"]').disabled), true);
     await typeInto(program, '[data-testid="policy-editor-target"]', 'steam.exe');
     await click(program, '[data-testid="policy-editor-save"]');
-    await serverHolds(policies.bind(null, program), (list) => list.some((p) => p.id === created.id && p.target === 'steam.exe' && p.limit_minutes === 45));
+    await serverHolds(program, policies, (list) => list.some((p) => p.id === created.id && p.target === 'steam.exe' && p.limit_minutes === 45));
 
-    await program.execute((css) => document.querySelector(css).click(), `${card('policy', created.id)} [data-testid="policy-enabled"]`);
-    await serverHolds(policies.bind(null, program), (list) => list.some((p) => p.id === created.id && p.enabled === false));
+    const policySwitch = `${card('policy', created.id)} [data-testid="policy-enabled"]`;
+    await program.execute((css) => document.querySelector(css).click(), policySwitch);
+    await program.waitFor((css) => document.querySelector(css).checked === false, { args: [policySwitch] });
+    await serverHolds(program, policies, (list) => list.some((p) => p.id === created.id && p.enabled === false));
     await screenshot(program, 'policies-dark');
 
     await click(program, `${card('policy', created.id)} [data-testid="policy-delete"]`);
     await click(program, '[data-testid="confirm-dialog-confirm"]');
-    await serverHolds(policies.bind(null, program), (list) => !list.some((p) => p.id === created.id));
+    await serverHolds(program, policies, (list) => !list.some((p) => p.id === created.id));
   });
 
   test('policies: switching a policy the server no longer has shows its words and drops the card', async () => {
