@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <openssl/ssl.h>
+
 #include "core/net/pinned_certificate.hpp"
 
 namespace kx::net {
@@ -36,14 +38,34 @@ void trust_only(Options& set, const std::string& pem) {
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
 }
 
-Status configure_trust(Options& set, const Trust& trust) {
+// Called by libcurl for the TLS context of each new connection: the pin's
+// parsed store replaces the empty one libcurl made (it was given no CA text,
+// file or folder), so a full handshake verifies the peer against the pin
+// alone without parsing the pin again.
+CURLcode use_pinned_store(CURL*, void* ssl_ctx, void* store) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
+}
+
+// `anchor` keeps the pin's store alive until the exchange is over.
+Status configure_trust(Options& set, const Trust& trust, X509StorePtr& anchor) {
     switch (trust.kind) {
-        case Trust::Kind::Pinned:
-            if (auto parsed = parse_pinned_certificate(trust.anchor_pem); !parsed) return parsed.error();
-            trust_only(set, trust.anchor_pem);
+        case Trust::Kind::Pinned: {
+            auto store = pinned_trust_store(trust.anchor_pem);
+            if (!store) return store.error();
+            anchor = std::move(*store);
+            if (anchor) {
+                set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+                set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+                set(CURLOPT_SSL_CTX_FUNCTION, &use_pinned_store);
+                set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(anchor.get()));
+            } else {
+                trust_only(set, trust.anchor_pem);
+            }
             set(CURLOPT_SSL_VERIFYPEER, 1L);
             set(CURLOPT_SSL_VERIFYHOST, 0L);
             return {};
+        }
         case Trust::Kind::AnyCertificate:
             set(CURLOPT_SSL_VERIFYPEER, 0L);
             set(CURLOPT_SSL_VERIFYHOST, 0L);
@@ -161,13 +183,14 @@ Result<HttpsClient> HttpsClient::build(HttpsRequest request) {
         set(CURLOPT_MAXREDIRS, kMaxRedirects);
         set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
     }
-    if (auto trusted = configure_trust(set, request.trust); !trusted) return trusted.error();
+    X509StorePtr anchor;
+    if (auto trusted = configure_trust(set, request.trust, anchor); !trusted) return trusted.error();
     configure_method(set, request);
     auto headers = build_headers(request.headers);
     if (!headers) return headers.error();
     set(CURLOPT_HTTPHEADER, headers->get());
     if (auto configured = set.status(); !configured) return configured.error();
-    return HttpsClient(std::move(curl), std::move(*headers), std::move(request));
+    return HttpsClient(std::move(curl), std::move(*headers), std::move(anchor), std::move(request));
 }
 
 Result<HttpsResponse> HttpsClient::perform() {

@@ -16,6 +16,7 @@
 #include "core/app/result.hpp"
 #include "core/net/connection_pool.hpp"
 #include "core/net/curl_handle.hpp"
+#include "core/net/pinned_certificate.hpp"
 
 namespace kx::net {
 
@@ -81,11 +82,16 @@ public:
     Result<HttpsResponse> perform();
 
 private:
-    HttpsClient(LentHandle curl, CurlHeaders headers, HttpsRequest request)
-        : headers_(std::move(headers)), curl_(std::move(curl)), request_(std::move(request)) {}
+    HttpsClient(LentHandle curl, CurlHeaders headers, X509StorePtr anchor, HttpsRequest request)
+        : headers_(std::move(headers)),
+          anchor_(std::move(anchor)),
+          curl_(std::move(curl)),
+          request_(std::move(request)) {}
 
-    // Declared after the header list it points to: reset and given back before the list is freed.
+    // Declared after the header list and the pin's store it points to: reset
+    // and given back before they are freed.
     CurlHeaders headers_;
+    X509StorePtr anchor_;
     LentHandle curl_;
     HttpsRequest request_;
 };
