@@ -2,8 +2,6 @@
 
 #include <sys/random.h>
 
-#include <boost/asio/post.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,7 +10,7 @@
 
 #include "core/app/bridge_message.hpp"
 #include "shell/app_origin.hpp"
-#include "shell/glib_ptr.hpp"
+#include "core/app/glib_ptr.hpp"
 #include "shell/page_script.hpp"
 #include "shell/services/process_services.hpp"
 
@@ -78,10 +76,7 @@ Bridge::Bridge(CommandRegistry commands, ShellRegistry services, AppState& state
       key_(random_key()),
       tasks_(task_threads()) {}
 
-Bridge::~Bridge() {
-    tasks_.stop();
-    tasks_.join();
-}
+Bridge::~Bridge() = default;
 
 void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
@@ -129,7 +124,7 @@ void Bridge::dispatch(const Registry<Context>& registry, Context& context,
         reply(run_command(*handler, context, args));
         return;
     }
-    boost::asio::post(tasks_, [this, handler, &context, args = std::move(args), reply = std::move(reply)]() mutable {
+    tasks_.post([this, handler, &context, args = std::move(args), reply = std::move(reply)]() mutable {
         auto result = run_command(*handler, context, args);
         main_thread_.post(
             [reply = std::move(reply), result = std::move(result)]() mutable { reply(std::move(result)); });

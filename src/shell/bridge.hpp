@@ -8,9 +8,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include <boost/asio/thread_pool.hpp>
-
 #include "core/app/command_registry.hpp"
+#include "core/app/task_pool.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/services/shell_services.hpp"
 
@@ -47,7 +46,7 @@ private:
     ShellContext shell_context_;
     MainThreadQueue& main_thread_;
     const std::string key_;  // random, per run of the program
-    boost::asio::thread_pool tasks_;
+    TaskPool tasks_;
     WebKitWebView* view_ = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/glib_ptr.hpp"
+#include "core/app/glib_ptr.hpp"
 
 namespace kx::shell {
 

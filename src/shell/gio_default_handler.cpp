@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "shell/glib_ptr.hpp"
+#include "core/app/glib_ptr.hpp"
 
 namespace kx::shell {
 

@@ -10,7 +10,7 @@
 #include "core/app/default_handler.hpp"
 #include "shell/bridge.hpp"
 #include "shell/desktop_color_scheme.hpp"
-#include "shell/glib_ptr.hpp"
+#include "core/app/glib_ptr.hpp"
 
 namespace kx::shell {
 

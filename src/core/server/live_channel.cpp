@@ -1,30 +1,23 @@
 #include "core/server/live_channel.hpp"
 
-// <utility> before Asio: its awaitable header uses std::exchange without it.
-#include <utility>
+#include <gio/gio.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/x509_vfy.h>
 
+#include <array>
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-
+#include "core/app/glib_ptr.hpp"
 #include "core/net/pinned_certificate.hpp"
 #include "core/server/server_access.hpp"
 
@@ -32,22 +25,23 @@ namespace kx::server {
 
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace ssl = asio::ssl;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using WsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+// Limit for the connection, the TLS handshake and the WebSocket handshake of one attempt.
+constexpr unsigned kOpenTimeoutSeconds = 15;
+// The server's answer to the opening handshake: status line and headers.
+constexpr std::size_t kMaxHandshakeAnswerBytes = 16 * 1024;
+constexpr std::size_t kMaxControlPayloadBytes = 125;
+constexpr std::uint16_t kCloseMessageTooBig = 1009;
 
-// Limit for the TCP connect and the TLS handshake of one attempt; the
-// WebSocket handshake has Beast's own client limit.
-constexpr std::chrono::seconds kOpenTimeout{15};
+enum Opcode : std::uint8_t { kContinuation = 0x0, kText = 0x1, kBinary = 0x2, kClose = 0x8, kPing = 0x9, kPong = 0xA };
 
-struct ChannelAddress {
-    std::string host;       // as resolved: an IPv6 address without brackets
-    std::string port;
-    std::string authority;  // the "Host" header: host and port, IPv6 bracketed
-    std::string target;     // "/api/ws?token=…"
+struct X509StoreFree {
+    void operator()(X509_STORE* store) const { X509_STORE_free(store); }
+};
+struct X509StoreCtxFree {
+    void operator()(X509_STORE_CTX* ctx) const { X509_STORE_CTX_free(ctx); }
+};
+struct X509StackFree {
+    void operator()(STACK_OF(X509) * chain) const { sk_X509_pop_free(chain, X509_free); }
 };
 
 // The token goes into the request line: anything but the unreserved URL
@@ -72,45 +66,222 @@ std::string escape_query_value(const std::string& value) {
     return escaped;
 }
 
+struct ChannelAddress {
+    std::string authority;  // host and port, IPv6 bracketed: what is dialled and the "Host" header
+    std::string target;     // "/api/ws?token=…"
+};
+
 ChannelAddress channel_address(const ServerAccess& access) {
-    std::string host = access.host;
-    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
-    return {std::move(host), std::to_string(access.port), access.authority(),
-            "/api/ws?token=" + escape_query_value(access.token.value_or(""))};
+    return {access.authority(), "/api/ws?token=" + escape_query_value(access.token.value_or(""))};
 }
 
-// The trust rules of every server connection: with a pin it is the only
-// trust anchor (host names not compared), without one any certificate passes.
-Result<std::unique_ptr<ssl::context>> build_tls(const std::optional<std::string>& pin) {
-    auto tls = std::make_unique<ssl::context>(ssl::context::tls_client);
-    if (!pin) {
-        tls->set_verify_mode(ssl::verify_none);
-        return tls;
+X509* to_x509(GTlsCertificate* certificate) {
+    GByteArray* der = nullptr;
+    g_object_get(certificate, "certificate", &der, nullptr);
+    if (!der) return nullptr;
+    const unsigned char* bytes = der->data;
+    X509* parsed = d2i_X509(nullptr, &bytes, static_cast<long>(der->len));
+    g_byte_array_unref(der);
+    return parsed;
+}
+
+// The trust rule of every server connection: the pin is the only trust anchor
+// (a chain may end at it; host names are not compared).
+bool trusted_by_pin(GTlsCertificate* presented, X509* pin) {
+    net::X509Ptr leaf(to_x509(presented));
+    std::unique_ptr<STACK_OF(X509), X509StackFree> untrusted(sk_X509_new_null());
+    if (!leaf || !untrusted) return false;
+    for (auto* issuer = g_tls_certificate_get_issuer(presented); issuer; issuer = g_tls_certificate_get_issuer(issuer)) {
+        X509* cert = to_x509(issuer);
+        if (!cert || sk_X509_push(untrusted.get(), cert) == 0) {
+            X509_free(cert);
+            return false;
+        }
     }
-    auto cert = net::parse_pinned_certificate(*pin);
-    if (!cert) return cert.error();
-    X509_STORE* store = SSL_CTX_get_cert_store(tls->native_handle());
-    if (X509_STORE_add_cert(store, cert->get()) != 1) return fail("cannot trust the pinned certificate");
-    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
-    tls->set_verify_mode(ssl::verify_peer);
-    return tls;
+    std::unique_ptr<X509_STORE, X509StoreFree> store(X509_STORE_new());
+    std::unique_ptr<X509_STORE_CTX, X509StoreCtxFree> ctx(X509_STORE_CTX_new());
+    if (!store || !ctx || X509_STORE_add_cert(store.get(), pin) != 1) return false;
+    X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
+    if (X509_STORE_CTX_init(ctx.get(), store.get(), leaf.get(), untrusted.get()) != 1) return false;
+    return X509_verify_cert(ctx.get()) == 1;
 }
 
-// Server name indication, which may only carry names, not addresses.
-void set_server_name(WsStream& ws, const std::string& host) {
-    beast::error_code not_an_address;
-    asio::ip::make_address(host, not_an_address);
-    if (not_an_address) SSL_set_tlsext_host_name(ws.next_layer().native_handle(), host.c_str());
+std::string base64(const unsigned char* data, std::size_t size) {
+    std::string out(4 * ((size + 2) / 3), '\0');
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
+    return out;
 }
 
+// The Sec-WebSocket-Accept value the server must answer to `key`.
+std::string expected_accept(const std::string& key) {
+    const std::string input = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int size = 0;
+    EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha1(), nullptr);
+    return base64(digest.data(), size);
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(g_ascii_tolower(c));
+    return out;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+// Whether the server's answer accepts the upgrade: status 101 and the headers RFC 6455 asks for.
+bool upgrade_accepted(std::string_view answer, const std::string& key) {
+    auto line_end = answer.find("\r\n");
+    auto status = answer.substr(0, line_end);
+    if (!status.starts_with("HTTP/1.1 101")) return false;
+    bool upgrade = false, connection = false, accept = false;
+    while (line_end != std::string_view::npos) {
+        answer.remove_prefix(line_end + 2);
+        line_end = answer.find("\r\n");
+        auto line = answer.substr(0, line_end);
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        auto name = lower(trim(line.substr(0, colon)));
+        auto value = trim(line.substr(colon + 1));
+        if (name == "upgrade") upgrade = lower(value) == "websocket";
+        if (name == "connection") connection = lower(value).find("upgrade") != std::string::npos;
+        if (name == "sec-websocket-accept") accept = value == expected_accept(key);
+    }
+    return upgrade && connection && accept;
+}
+
+// One WebSocket connection over TLS, read on the channel's thread with
+// blocking calls that the channel's cancellable interrupts.
+class Connection {
+public:
+    Connection(GIOStream* stream, GCancellable* cancellable)
+        : in_(g_io_stream_get_input_stream(stream)),
+          out_(g_io_stream_get_output_stream(stream)),
+          cancellable_(cancellable) {}
+
+    bool send_handshake(const ChannelAddress& address, const std::string& key) {
+        // Only the headers RFC 6455 requires.
+        const std::string request = "GET " + address.target + " HTTP/1.1\r\nHost: " + address.authority +
+                                    "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
+                                    "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        return write(request.data(), request.size());
+    }
+
+    // The answer's status line and headers, read byte by byte so that no
+    // frame after them is consumed; nullopt past the limit or on failure.
+    std::optional<std::string> read_handshake_answer() {
+        std::string answer;
+        while (!answer.ends_with("\r\n\r\n")) {
+            if (answer.size() == kMaxHandshakeAnswerBytes) return std::nullopt;
+            char c = 0;
+            if (!read(&c, 1)) return std::nullopt;
+            answer += c;
+        }
+        return answer;
+    }
+
+    // Text messages go to `deliver` in arrival order; binary ones are dropped,
+    // pings answered. Returns when the connection ends: a close, a failure,
+    // a protocol fault or a message over the limit (closed with 1009).
+    template <class Deliver>
+    void relay(Deliver&& deliver) {
+        std::string message;
+        Opcode message_kind = kContinuation;  // kText or kBinary while a message is under way
+        for (;;) {
+            std::array<unsigned char, 2> head{};
+            if (!read(head.data(), head.size())) return;
+            const bool fin = head[0] & 0x80;
+            const auto opcode = static_cast<Opcode>(head[0] & 0x0F);
+            // Servers never mask; reserved bits need an extension, and none was agreed.
+            if ((head[1] & 0x80) || (head[0] & 0x70)) return;
+            std::uint64_t length = head[1] & 0x7F;
+            if (length >= 126) {
+                std::array<unsigned char, 8> extended{};
+                const std::size_t bytes = length == 126 ? 2 : 8;
+                if (!read(extended.data(), bytes)) return;
+                length = 0;
+                for (std::size_t i = 0; i < bytes; ++i) length = (length << 8) | extended[i];
+            }
+            const bool control = opcode & 0x8;
+            if (control && (!fin || length > kMaxControlPayloadBytes)) return;
+            if (!control && length > kMaxLiveMessageBytes - message.size()) {
+                send_close(kCloseMessageTooBig);
+                return;
+            }
+            std::string payload(length, '\0');
+            if (length > 0 && !read(payload.data(), payload.size())) return;
+            switch (opcode) {
+                case kPing:
+                    if (!send(kPong, payload)) return;
+                    continue;
+                case kPong:
+                    continue;
+                case kClose:
+                    send(kClose, payload.substr(0, std::min<std::size_t>(payload.size(), 2)));
+                    return;
+                case kText:
+                case kBinary:
+                    if (message_kind != kContinuation) return;
+                    message_kind = opcode;
+                    message = std::move(payload);
+                    break;
+                case kContinuation:
+                    if (message_kind == kContinuation) return;
+                    message += payload;
+                    break;
+                default:
+                    return;
+            }
+            if (!fin) continue;
+            if (message_kind == kText) deliver(std::move(message));
+            message.clear();
+            message_kind = kContinuation;
+        }
+    }
+
+private:
+    bool read(void* into, std::size_t size) {
+        gsize done = 0;
+        return g_input_stream_read_all(in_, into, size, &done, cancellable_, nullptr) && done == size;
+    }
+
+    bool write(const void* data, std::size_t size) {
+        return g_output_stream_write_all(out_, data, size, nullptr, cancellable_, nullptr);
+    }
+
+    // A control frame (payload of at most 125 bytes), masked with a fresh random key as client frames are.
+    bool send(Opcode opcode, const std::string& payload) {
+        std::string frame{static_cast<char>(0x80 | opcode), static_cast<char>(0x80 | payload.size())};
+        std::array<unsigned char, 4> mask{};
+        if (RAND_bytes(mask.data(), mask.size()) != 1) return false;
+        frame.append(reinterpret_cast<const char*>(mask.data()), mask.size());
+        for (std::size_t i = 0; i < payload.size(); ++i) frame += static_cast<char>(payload[i] ^ mask[i % 4]);
+        return write(frame.data(), frame.size());
+    }
+
+    void send_close(std::uint16_t code) {
+        send(kClose, std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
+    }
+
+    GInputStream* in_;
+    GOutputStream* out_;
+    GCancellable* cancellable_;
+};
+
+// One channel: its own thread keeps a connection open, making it again after
+// a pause whenever it ends or fails. Nothing of it reaches the UI but messages.
 class Channel {
 public:
-    Channel(ChannelAddress address, std::optional<std::string> pin, EventSink& events,
-            std::chrono::milliseconds reconnect_delay)
+    Channel(ChannelAddress address, net::X509Ptr pin, EventSink& events, std::chrono::milliseconds reconnect_delay)
         : address_(std::move(address)),
           pin_(std::move(pin)),
           events_(events),
           reconnect_delay_(reconnect_delay),
+          cancellable_(g_cancellable_new()),
           thread_([this] { run(); }) {}
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
@@ -119,105 +290,78 @@ public:
         thread_.join();
     }
 
-    // Never blocks on the network: the thread leaves its loop at once and
-    // closes its connection on the way out.
+    // Never blocks on the network: a pending read or connect is cancelled and
+    // the thread leaves, closing its connection on the way out.
     void request_stop() {
-        std::lock_guard lock(mutex_);
-        stop_requested_ = true;
-        if (running_) running_->stop();
+        {
+            std::lock_guard lock(mutex_);
+            stop_requested_ = true;
+        }
+        g_cancellable_cancel(cancellable_.get());
+        wake_.notify_all();
     }
 
     bool finished() const { return finished_; }
 
 private:
-    // Nothing of the channel is reported to the UI: on any failure the task
-    // just ends.
     void run() {
-        try {
-            relay_until_stopped();
-        } catch (const std::exception&) {
+        // Blocking GIO calls on this thread must not dispatch onto the program's main context.
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        for (;;) {
+            relay_one_connection();
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, reconnect_delay_, [this] { return stop_requested_; })) break;
         }
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
         finished_ = true;
     }
 
-    void relay_until_stopped() {
-        auto tls = build_tls(pin_);  // throws when no TLS context can be made
-        if (!tls) return;
-        asio::io_context io;
-        if (!attach(&io)) return;
-        asio::co_spawn(io, keep_connected(**tls), asio::detached);
-        try {
-            io.run();
-        } catch (const std::exception&) {
-        }
-        attach(nullptr);
-    }  // the connection, if any, is closed here, on this thread
-
-    // Publishes the io_context that request_stop() stops; false once a stop
-    // has been requested.
-    bool attach(asio::io_context* io) {
-        std::lock_guard lock(mutex_);
-        running_ = stop_requested_ ? nullptr : io;
-        return running_ != nullptr;
-    }
-
-    asio::awaitable<void> keep_connected(ssl::context& tls) {
-        asio::steady_timer retry(co_await asio::this_coro::executor);
-        for (;;) {
-            co_await relay_one_connection(tls);
-            beast::error_code ec;
-            retry.expires_after(reconnect_delay_);
-            co_await retry.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-        }
-    }
-
     // One connection from connect to close; every failure simply returns.
-    asio::awaitable<void> relay_one_connection(ssl::context& tls) {
-        WsStream ws(co_await asio::this_coro::executor, tls);
-        if (co_await open_tls(ws) && co_await open_websocket(ws)) co_await relay_frames(ws);
-    }
-
-    asio::awaitable<bool> open_tls(WsStream& ws) {
-        beast::error_code ec;
-        // Blocking name resolution keeps the io_context free of a resolver
-        // thread, so it can be torn down without waiting for one.
-        tcp::resolver resolver(ws.get_executor());
-        auto endpoints = resolver.resolve(address_.host, address_.port, ec);
-        if (ec) co_return false;
-        auto& socket = beast::get_lowest_layer(ws);
-        socket.expires_after(kOpenTimeout);
-        co_await socket.async_connect(endpoints, asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) co_return false;
-        set_server_name(ws, address_.host);
-        co_await ws.next_layer().async_handshake(ssl::stream_base::client,
-                                                 asio::redirect_error(asio::use_awaitable, ec));
-        socket.expires_never();
-        co_return !ec;
-    }
-
-    asio::awaitable<bool> open_websocket(WsStream& ws) {
-        ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        ws.read_message_max(kMaxLiveMessageBytes);
-        // The opening handshake carries only the headers RFC 6455 requires.
-        ws.set_option(websocket::stream_base::decorator(
-            [](websocket::request_type& request) { request.erase(beast::http::field::user_agent); }));
-        beast::error_code ec;
-        co_await ws.async_handshake(address_.authority, address_.target,
-                                    asio::redirect_error(asio::use_awaitable, ec));
-        co_return !ec;
-    }
-
-    // Text frames become events in arrival order; binary frames are dropped
-    // and pings are answered by Beast. A close frame or an error ends it.
-    asio::awaitable<void> relay_frames(WsStream& ws) {
-        beast::flat_buffer frame;
-        for (;;) {
-            beast::error_code ec;
-            co_await ws.async_read(frame, asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) co_return;
-            if (ws.got_text()) emit(beast::buffers_to_string(frame.data()));
-            frame.consume(frame.size());
+    void relay_one_connection() {
+        auto stream = open_tls();
+        if (!stream) return;
+        Connection connection(G_IO_STREAM(stream.get()), cancellable_.get());
+        if (open_websocket(connection, *stream)) {
+            connection.relay([this](std::string text) { emit(std::move(text)); });
         }
+        g_io_stream_close(G_IO_STREAM(stream.get()), nullptr, nullptr);
+    }
+
+    GObjectPtr<GSocketConnection> open_tls() {
+        GObjectPtr<GSocketClient> client(g_socket_client_new());
+        g_socket_client_set_tls(client.get(), TRUE);
+        g_socket_client_set_timeout(client.get(), kOpenTimeoutSeconds);
+        g_signal_connect(client.get(), "event", G_CALLBACK(&Channel::on_client_event), this);
+        return GObjectPtr<GSocketConnection>(g_socket_client_connect_to_host(
+            client.get(), address_.authority.c_str(), 443, cancellable_.get(), nullptr));
+    }
+
+    // The certificate is judged against the pin alone: no system trust store.
+    static void on_client_event(GSocketClient*, GSocketClientEvent event, GSocketConnectable*, GIOStream* connection,
+                                gpointer self) {
+        if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING) return;
+        g_tls_connection_set_database(G_TLS_CONNECTION(connection), nullptr);
+        g_signal_connect(connection, "accept-certificate", G_CALLBACK(&Channel::on_accept_certificate), self);
+    }
+
+    static gboolean on_accept_certificate(GTlsConnection*, GTlsCertificate* presented, GTlsCertificateFlags,
+                                          gpointer self) {
+        auto& channel = *static_cast<Channel*>(self);
+        return !channel.pin_ || trusted_by_pin(presented, channel.pin_.get());
+    }
+
+    bool open_websocket(Connection& connection, GSocketConnection& stream) {
+        std::array<unsigned char, 16> nonce{};
+        if (RAND_bytes(nonce.data(), nonce.size()) != 1) return false;
+        const std::string key = base64(nonce.data(), nonce.size());
+        if (!connection.send_handshake(address_, key)) return false;
+        auto answer = connection.read_handshake_answer();
+        if (!answer || !upgrade_accepted(*answer, key)) return false;
+        // The open limit covered the handshake; a quiet channel stays open.
+        g_socket_set_timeout(g_socket_connection_get_socket(&stream), 0);
+        return true;
     }
 
     void emit(std::string text) {
@@ -231,12 +375,13 @@ private:
     }
 
     const ChannelAddress address_;
-    const std::optional<std::string> pin_;
+    const net::X509Ptr pin_;  // null: any certificate passes
     EventSink& events_;
     const std::chrono::milliseconds reconnect_delay_;
-    std::mutex mutex_;  // guards the two fields below and every emit
+    GObjectPtr<GCancellable> cancellable_;  // cancelled once, when the channel stops
+    std::mutex mutex_;                      // guards stop_requested_ and every emit
+    std::condition_variable wake_;
     bool stop_requested_ = false;
-    asio::io_context* running_ = nullptr;
     std::atomic<bool> finished_{false};
     std::thread thread_;  // last: it starts once every member above exists
 };
@@ -245,7 +390,7 @@ private:
 // winding down; those are joined once they have finished, never waited for.
 class ChannelOwner {
 public:
-    void replace(std::optional<ChannelAddress> address, std::optional<std::string> pin, EventSink* events,
+    void replace(std::optional<ChannelAddress> address, net::X509Ptr pin, EventSink* events,
                  std::chrono::milliseconds reconnect_delay = kReconnectDelay) {
         std::lock_guard lock(mutex_);
         if (current_) {
@@ -276,10 +421,20 @@ Result<void> connect_websocket(CommandContext& ctx) { return connect_live_channe
 Result<void> connect_live_channel(CommandContext& ctx, std::chrono::milliseconds reconnect_delay) {
     auto access = copy_server_access(ctx.state);
     if (!access) return access.error();
-    channel_owner().replace(channel_address(*access), std::move(access->pin), &ctx.events, reconnect_delay);
+    net::X509Ptr pin;
+    if (access->pin) {
+        auto parsed = net::parse_pinned_certificate(*access->pin);
+        // Without its pin no connection may be made: the channel just stops.
+        if (!parsed) {
+            stop_live_channel();
+            return {};
+        }
+        pin = std::move(*parsed);
+    }
+    channel_owner().replace(channel_address(*access), std::move(pin), &ctx.events, reconnect_delay);
     return {};
 }
 
-void stop_live_channel() { channel_owner().replace(std::nullopt, std::nullopt, nullptr); }
+void stop_live_channel() { channel_owner().replace(std::nullopt, nullptr, nullptr); }
 
 }  // namespace kx::server

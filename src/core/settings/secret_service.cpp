@@ -7,18 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "core/app/glib_ptr.hpp"
+
 namespace kx::settings {
 namespace {
 
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using ServicePtr = std::unique_ptr<SecretService, GObjectUnref>;
+using ServicePtr = GObjectPtr<SecretService>;
 
 struct HashTableUnref {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }

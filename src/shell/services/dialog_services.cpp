@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/glib_ptr.hpp"
+#include "core/app/glib_ptr.hpp"
 
 namespace kx::shell {
 namespace {

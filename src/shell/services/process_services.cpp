@@ -1,6 +1,6 @@
 #include "shell/services/process_services.hpp"
 
-#include "shell/glib_ptr.hpp"
+#include "core/app/glib_ptr.hpp"
 
 namespace kx::shell {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/glib_ptr.hpp"
+#include "core/app/glib_ptr.hpp"
 #include "shell/services/dialog_services.hpp"
 #include "shell/services/link_services.hpp"
 #include "shell/services/process_services.hpp"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace kx::shell {
+namespace kx {
 
 struct GObjectUnref {
     void operator()(gpointer object) const { if (object) g_object_unref(object); }
@@ -30,4 +30,4 @@ using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
-}  // namespace kx::shell
+}  // namespace kx
