@@ -34,9 +34,6 @@ constexpr std::uint16_t kCloseMessageTooBig = 1009;
 
 enum Opcode : std::uint8_t { kContinuation = 0x0, kText = 0x1, kBinary = 0x2, kClose = 0x8, kPing = 0x9, kPong = 0xA };
 
-struct X509StoreFree {
-    void operator()(X509_STORE* store) const { X509_STORE_free(store); }
-};
 struct X509StoreCtxFree {
     void operator()(X509_STORE_CTX* ctx) const { X509_STORE_CTX_free(ctx); }
 };
@@ -86,8 +83,8 @@ X509* to_x509(GTlsCertificate* certificate) {
 }
 
 // The trust rule of every server connection: the pin is the only trust anchor
-// (a chain may end at it; host names are not compared).
-bool trusted_by_pin(GTlsCertificate* presented, X509* pin) {
+// (host names are not compared).
+bool trusted_by_pin(GTlsCertificate* presented, X509_STORE* pin) {
     net::X509Ptr leaf(to_x509(presented));
     std::unique_ptr<STACK_OF(X509), X509StackFree> untrusted(sk_X509_new_null());
     if (!leaf || !untrusted) return false;
@@ -98,11 +95,8 @@ bool trusted_by_pin(GTlsCertificate* presented, X509* pin) {
             return false;
         }
     }
-    std::unique_ptr<X509_STORE, X509StoreFree> store(X509_STORE_new());
     std::unique_ptr<X509_STORE_CTX, X509StoreCtxFree> ctx(X509_STORE_CTX_new());
-    if (!store || !ctx || X509_STORE_add_cert(store.get(), pin) != 1) return false;
-    X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
-    if (X509_STORE_CTX_init(ctx.get(), store.get(), leaf.get(), untrusted.get()) != 1) return false;
+    if (!ctx || X509_STORE_CTX_init(ctx.get(), pin, leaf.get(), untrusted.get()) != 1) return false;
     return X509_verify_cert(ctx.get()) == 1;
 }
 
@@ -276,7 +270,7 @@ private:
 // a pause whenever it ends or fails. Nothing of it reaches the UI but messages.
 class Channel {
 public:
-    Channel(ChannelAddress address, net::X509Ptr pin, EventSink& events, std::chrono::milliseconds reconnect_delay)
+    Channel(ChannelAddress address, net::X509StorePtr pin, EventSink& events, std::chrono::milliseconds reconnect_delay)
         : address_(std::move(address)),
           pin_(std::move(pin)),
           events_(events),
@@ -375,7 +369,7 @@ private:
     }
 
     const ChannelAddress address_;
-    const net::X509Ptr pin_;  // null: any certificate passes
+    const net::X509StorePtr pin_;  // null: any certificate passes
     EventSink& events_;
     const std::chrono::milliseconds reconnect_delay_;
     GObjectPtr<GCancellable> cancellable_;  // cancelled once, when the channel stops
@@ -390,7 +384,7 @@ private:
 // winding down; those are joined once they have finished, never waited for.
 class ChannelOwner {
 public:
-    void replace(std::optional<ChannelAddress> address, net::X509Ptr pin, EventSink* events,
+    void replace(std::optional<ChannelAddress> address, net::X509StorePtr pin, EventSink* events,
                  std::chrono::milliseconds reconnect_delay = kReconnectDelay) {
         std::lock_guard lock(mutex_);
         if (current_) {
@@ -421,15 +415,15 @@ Result<void> connect_websocket(CommandContext& ctx) { return connect_live_channe
 Result<void> connect_live_channel(CommandContext& ctx, std::chrono::milliseconds reconnect_delay) {
     auto access = copy_server_access(ctx.state);
     if (!access) return access.error();
-    net::X509Ptr pin;
+    net::X509StorePtr pin;
     if (access->pin) {
-        auto parsed = net::parse_pinned_certificate(*access->pin);
-        // Without its pin no connection may be made: the channel just stops.
-        if (!parsed) {
+        auto store = net::pinned_trust_store(*access->pin);
+        // Without a usable pin no connection may be made: the channel just stops.
+        if (!store || !*store) {
             stop_live_channel();
             return {};
         }
-        pin = std::move(*parsed);
+        pin = std::move(*store);
     }
     channel_owner().replace(channel_address(*access), std::move(pin), &ctx.events, reconnect_delay);
     return {};
