@@ -326,6 +326,8 @@ private:
     GObjectPtr<GSocketConnection> open_tls() {
         GObjectPtr<GSocketClient> client(g_socket_client_new());
         g_socket_client_set_tls(client.get(), TRUE);
+        // Straight to the server, without asking the desktop's proxy settings.
+        g_socket_client_set_enable_proxy(client.get(), FALSE);
         g_socket_client_set_timeout(client.get(), kOpenTimeoutSeconds);
         g_signal_connect(client.get(), "event", G_CALLBACK(&Channel::on_client_event), this);
         return GObjectPtr<GSocketConnection>(g_socket_client_connect_to_host(
