@@ -26,6 +26,23 @@ function setup(options: { reloadOn?: string[] } = {}) {
 }
 
 describe('answers', () => {
+  test('an answer equal to the one on show keeps its objects', async () => {
+    const answers = [{ rows: [{ id: 1 }, { id: 2 }] }, { rows: [{ id: 1 }, { id: 2 }] }, { rows: [{ id: 1 }, { id: 3 }] }];
+    const data = createServerData({ load: async () => answers.shift()!, initial: { rows: [] as { id: number }[] }, onChange: () => undefined });
+    const settle = () => vi.advanceTimersByTimeAsync(0);
+    data.reload();
+    await settle();
+    const first = data.snapshot().data;
+    data.reload();
+    await settle();
+    expect(data.snapshot()).toMatchObject({ state: 'ready', loads: 2, pending: false });
+    expect(data.snapshot().data).toBe(first);
+    data.reload();
+    await settle();
+    expect(data.snapshot().data.rows[0]).toBe(first.rows[0]);
+    expect(data.snapshot().data.rows[1]).toEqual({ id: 3 });
+  });
+
   test('only the latest request is applied, whatever order the answers come in', async () => {
     const { data, pending, settle } = setup();
     data.reload();

@@ -4,6 +4,7 @@
 // nothing happens once the view is gone.
 import { errorText } from '../api';
 import { createDebouncer } from '../debounce';
+import { shareEqual } from './shareEqual';
 
 export type LoadState = 'loading' | 'ready' | 'failed';
 
@@ -65,7 +66,8 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
       .then(load)
       .then(
         (data) => {
-          if (isLatest()) publish({ ...current, data, state: 'ready', error: null, pending: false });
+          // An answer equal to the one on show keeps its objects, so nothing redraws.
+          if (isLatest()) publish({ ...current, data: shareEqual(current.data, data), state: 'ready', error: null, pending: false });
         },
         (error: unknown) => {
           if (errorPrefix) console.error(errorPrefix, error);

@@ -1,5 +1,6 @@
 // The dashboard: the deployment at a glance, reloaded shortly after live changes.
-import { useI18n } from '../../../i18n';
+import { memo } from 'react';
+import { useI18n, type Translate } from '../../../i18n';
 import { Dot } from '../../../runtime/controls/Dot';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
 import { Panel, PanelBadge } from '../../../runtime/controls/Panel';
@@ -9,7 +10,9 @@ import { formatLocalTime, localeForLang } from '../../../runtime/dates';
 import { ActivityIcon, BellIcon, ClockIcon, PersonIcon, ServerIcon, UsersIcon } from '../../../runtime/icons';
 import { translateLogMessage, translateLogType } from '../../../runtime/logText';
 import { useServerData } from '../../../runtime/server/useServerData';
-import { userName } from '../../../runtime/server/users';
+import type { AlertRecord } from '../../../runtime/server/alerts';
+import type { LogRecord } from '../../../runtime/server/logs';
+import { userName, type UserRecord } from '../../../runtime/server/users';
 import { longDate } from './clock';
 import { dashboardFigures, emptyDashboard, loadDashboard, reloadMessageTypes } from './dashboardModel';
 import { LiveClock } from './LiveClock';
@@ -65,39 +68,19 @@ export function Dashboard() {
         >
           {figures.online.length === 0
             ? empty(t('dashboard.noUsersOnline'))
-            : figures.online.map((user, index) => (
-                <div className="dashboard-row" key={`${user.id}-${index}`}>
-                  <Dot tone="online" />
-                  <span className="dashboard-row__main">{userName(user)}</span>
-                  <span className="dashboard-row__meta">{user.hostname}</span>
-                  <span className="dashboard-row__time">{formatLocalTime(user.lastActive)}</span>
-                </div>
-              ))}
+            : figures.online.map((user, index) => <UserRow user={user} key={`${user.id}-${index}`} />)}
         </Panel>
 
         <Panel icon={<BellIcon />} title={t('dashboard.recentAlerts')} testId="panel-alerts">
           {data.alerts.length === 0
             ? empty(t('dashboard.noAlerts'))
-            : data.alerts.slice(0, 5).map((alert, index) => (
-                <div className="dashboard-row" key={`${alert.id}-${index}`}>
-                  <Dot tone={alert.severity} />
-                  <span className="dashboard-row__main">{translateLogMessage(alert.message, t)}</span>
-                  <span className="dashboard-row__time">{formatLocalTime(alert.timestamp)}</span>
-                </div>
-              ))}
+            : data.alerts.slice(0, 5).map((alert, index) => <AlertRow alert={alert} t={t} key={`${alert.id}-${index}`} />)}
         </Panel>
 
         <Panel icon={<ActivityIcon size={20} />} title={t('dashboard.recentActivity')} wide testId="panel-activity">
           {data.events.length === 0
             ? empty(t('dashboard.noEvents'))
-            : data.events.slice(0, 8).map((event, index) => (
-                <div className="dashboard-row dashboard-row--event" key={index}>
-                  <span className="dashboard-row__time">{formatLocalTime(event.timestamp)}</span>
-                  <span className="dashboard-row__user">{event.userName}</span>
-                  <span className="dashboard-log-type">{translateLogType(event.logType, t)}</span>
-                  <span className="dashboard-row__main">{translateLogMessage(event.message, t)}</span>
-                </div>
-              ))}
+            : data.events.slice(0, 8).map((event, index) => <EventRow event={event} t={t} key={index} />)}
         </Panel>
 
         <Panel icon={<ServerIcon />} title={t('dashboard.serverStatus')} testId="panel-server">
@@ -117,3 +100,37 @@ export function Dashboard() {
     </ViewPage>
   );
 }
+
+// Rows redraw only when their own record changes: a reload keeps the objects of
+// unchanged records.
+const UserRow = memo(function UserRow({ user }: { user: UserRecord }) {
+  return (
+    <div className="dashboard-row">
+      <Dot tone="online" />
+      <span className="dashboard-row__main">{userName(user)}</span>
+      <span className="dashboard-row__meta">{user.hostname}</span>
+      <span className="dashboard-row__time">{formatLocalTime(user.lastActive)}</span>
+    </div>
+  );
+});
+
+const AlertRow = memo(function AlertRow({ alert, t }: { alert: AlertRecord; t: Translate }) {
+  return (
+    <div className="dashboard-row">
+      <Dot tone={alert.severity} />
+      <span className="dashboard-row__main">{translateLogMessage(alert.message, t)}</span>
+      <span className="dashboard-row__time">{formatLocalTime(alert.timestamp)}</span>
+    </div>
+  );
+});
+
+const EventRow = memo(function EventRow({ event, t }: { event: LogRecord; t: Translate }) {
+  return (
+    <div className="dashboard-row dashboard-row--event">
+      <span className="dashboard-row__time">{formatLocalTime(event.timestamp)}</span>
+      <span className="dashboard-row__user">{event.userName}</span>
+      <span className="dashboard-log-type">{translateLogType(event.logType, t)}</span>
+      <span className="dashboard-row__main">{translateLogMessage(event.message, t)}</span>
+    </div>
+  );
+});
