@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/app/bridge_message.hpp"
-#include "shell/app_origin.hpp"
 #include "core/app/glib_ptr.hpp"
+#include "shell/app_origin.hpp"
 #include "shell/page_script.hpp"
 #include "shell/services/process_services.hpp"
 
@@ -75,8 +75,6 @@ Bridge::Bridge(CommandRegistry commands, ShellRegistry services, AppState& state
       main_thread_(main_thread),
       key_(random_key()),
       tasks_(task_threads()) {}
-
-Bridge::~Bridge() = default;
 
 void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;

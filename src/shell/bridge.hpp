@@ -21,7 +21,6 @@ public:
 
     Bridge(CommandRegistry commands, ShellRegistry services, AppState& state, DefaultHandler& opener,
            MainThreadQueue& main_thread);
-    ~Bridge() override;
 
     // Installs the handler and the page script on the view's content
     // manager; the services act on `window`.

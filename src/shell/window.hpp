@@ -8,9 +8,9 @@
 #include <webkit2/webkit2.h>
 
 #include "core/app/default_handler.hpp"
+#include "core/app/glib_ptr.hpp"
 #include "shell/bridge.hpp"
 #include "shell/desktop_color_scheme.hpp"
-#include "core/app/glib_ptr.hpp"
 
 namespace kx::shell {
 

@@ -19,6 +19,7 @@
 
 #include "core/app/glib_ptr.hpp"
 #include "core/net/pinned_certificate.hpp"
+#include "core/server/base64.hpp"
 #include "core/server/server_access.hpp"
 
 namespace kx::server {
@@ -100,19 +101,13 @@ bool trusted_by_pin(GTlsCertificate* presented, X509_STORE* pin) {
     return X509_verify_cert(ctx.get()) == 1;
 }
 
-std::string base64(const unsigned char* data, std::size_t size) {
-    std::string out(4 * ((size + 2) / 3), '\0');
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-    return out;
-}
-
 // The Sec-WebSocket-Accept value the server must answer to `key`.
 std::string expected_accept(const std::string& key) {
     const std::string input = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
     EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha1(), nullptr);
-    return base64(digest.data(), size);
+    return encode_base64({reinterpret_cast<const char*>(digest.data()), size});
 }
 
 std::string lower(std::string_view text) {
@@ -147,6 +142,22 @@ bool upgrade_accepted(std::string_view answer, const std::string& key) {
     }
     return upgrade && connection && accept;
 }
+
+// A main context of its own for the calling thread while it lives, so that
+// blocking GIO calls there never dispatch onto the program's main context.
+class ThreadDefaultContext {
+public:
+    ThreadDefaultContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
+    ~ThreadDefaultContext() {
+        g_main_context_pop_thread_default(context_);
+        g_main_context_unref(context_);
+    }
+    ThreadDefaultContext(const ThreadDefaultContext&) = delete;
+    ThreadDefaultContext& operator=(const ThreadDefaultContext&) = delete;
+
+private:
+    GMainContext* context_;
+};
 
 // One WebSocket connection over TLS, read on the channel's thread with
 // blocking calls that the channel's cancellable interrupts.
@@ -299,16 +310,14 @@ public:
 
 private:
     void run() {
-        // Blocking GIO calls on this thread must not dispatch onto the program's main context.
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        for (;;) {
-            relay_one_connection();
-            std::unique_lock lock(mutex_);
-            if (wake_.wait_for(lock, reconnect_delay_, [this] { return stop_requested_; })) break;
+        {
+            ThreadDefaultContext own_context;
+            for (;;) {
+                relay_one_connection();
+                std::unique_lock lock(mutex_);
+                if (wake_.wait_for(lock, reconnect_delay_, [this] { return stop_requested_; })) break;
+            }
         }
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
         finished_ = true;
     }
 
@@ -351,7 +360,7 @@ private:
     bool open_websocket(Connection& connection, GSocketConnection& stream) {
         std::array<unsigned char, 16> nonce{};
         if (RAND_bytes(nonce.data(), nonce.size()) != 1) return false;
-        const std::string key = base64(nonce.data(), nonce.size());
+        const std::string key = encode_base64({reinterpret_cast<const char*>(nonce.data()), nonce.size()});
         if (!connection.send_handshake(address_, key)) return false;
         auto answer = connection.read_handshake_answer();
         if (!answer || !upgrade_accepted(*answer, key)) return false;
