@@ -5,12 +5,18 @@ export function longDate(date: Date, locale: string): string {
   return date.toLocaleDateString(locale, { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric' });
 }
 
+// One formatter per locale, made once: the clock formats every second, and
+// making a formatter each time costs the page far more than the text it makes,
+// both in time and in memory that only the next garbage collection gives back.
+const clockFormats = new Map<string, Intl.DateTimeFormat>();
+
 /** hh:mm:ss in 24-hour form; "en-US" is written the British way so it keeps 24 hours and leading zeros. */
 export function clockText(date: Date, locale: string): string {
-  return date.toLocaleTimeString(locale === 'en-US' ? 'en-GB' : locale, {
-    hour: '2-digit',
-    minute: '2-digit',
-    second: '2-digit',
-    hourCycle: 'h23',
-  });
+  const formatLocale = locale === 'en-US' ? 'en-GB' : locale;
+  let format = clockFormats.get(formatLocale);
+  if (!format) {
+    format = new Intl.DateTimeFormat(formatLocale, { hour: '2-digit', minute: '2-digit', second: '2-digit', hourCycle: 'h23' });
+    clockFormats.set(formatLocale, format);
+  }
+  return format.format(date);
 }
