@@ -2,31 +2,21 @@
 
 #include <brotli/decode.h>
 
-#include <array>
-#include <memory>
 #include <utility>
 
 namespace kx::shell {
 
 namespace {
 
-std::optional<std::string> decompress(std::span<const unsigned char> compressed) {
-    std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
-        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
-    if (!decoder) return std::nullopt;
-    std::string out;
-    std::array<uint8_t, 64 * 1024> chunk;
-    size_t available_in = compressed.size();
-    const uint8_t* next_in = compressed.data();
-    for (;;) {
-        size_t available_out = chunk.size();
-        uint8_t* next_out = chunk.data();
-        auto state = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out,
-                                                   &next_out, nullptr);
-        out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - available_out);
-        if (state == BROTLI_DECODER_RESULT_SUCCESS) return out;
-        if (state != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
-    }
+// The file's bytes, decoded in one pass into a buffer of the recorded size;
+// nothing when the data is damaged or does not decode to exactly that size.
+std::optional<std::string> decompress(const EmbeddedFile& file) {
+    std::string out(file.size, '\0');
+    size_t decoded = out.size();
+    const auto result = BrotliDecoderDecompress(file.compressed.size(), file.compressed.data(), &decoded,
+                                                reinterpret_cast<uint8_t*>(out.data()));
+    if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != file.size) return std::nullopt;
+    return out;
 }
 
 }  // namespace
@@ -50,7 +40,7 @@ std::optional<EmbeddedContent> load_embedded(std::string_view path) {
     if (path.empty()) path = "index.html";
     for (const auto& file : embedded_files()) {
         if (file.path != path) continue;
-        auto bytes = decompress(file.compressed);
+        auto bytes = decompress(file);
         if (!bytes) return std::nullopt;
         return EmbeddedContent{std::move(*bytes), content_type_for(path)};
     }

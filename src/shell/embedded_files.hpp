@@ -1,6 +1,7 @@
 // The UI's files, compiled into the program brotli-compressed.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@ namespace kx::shell {
 struct EmbeddedFile {
     std::string_view path;  // relative, "index.html", "assets/index-abc.js"
     std::span<const unsigned char> compressed;
+    std::size_t size;  // decompressed
 };
 
 // The generated table.

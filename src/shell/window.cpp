@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "program_version.hpp"
 #include "shell/app_origin.hpp"
@@ -90,7 +91,10 @@ void Window::serve_embedded(WebKitURISchemeRequest* request, gpointer) {
     if (!found) content = EmbeddedContent{"Not Found", "text/plain"};
 
     const auto size = static_cast<gint64>(content->bytes.size());
-    GBytesPtr bytes(g_bytes_new(content->bytes.data(), content->bytes.size()));
+    // The stream takes the decoded bytes over instead of a copy of them.
+    auto* owned = new std::string(std::move(content->bytes));
+    GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned));
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), found ? 200 : 404, found ? "OK" : "Not Found");
