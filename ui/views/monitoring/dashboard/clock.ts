@@ -5,9 +5,9 @@ export function longDate(date: Date, locale: string): string {
   return date.toLocaleDateString(locale, { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric' });
 }
 
-// One formatter per locale, made once: the clock formats every second, and
-// making a formatter each time costs the page far more than the text it makes,
-// both in time and in memory that only the next garbage collection gives back.
+// One formatter per locale, made once. The clock formats every second, and a
+// formatter made each time holds native memory that the page's garbage
+// collector does not count, so a page at rest would grow by megabytes a minute.
 const clockFormats = new Map<string, Intl.DateTimeFormat>();
 
 /** hh:mm:ss in 24-hour form; "en-US" is written the British way so it keeps 24 hours and leading zeros. */
