@@ -86,13 +86,6 @@ const paintTimes = (program) => program.execute(() => {
 
 // The page's clock ticks in whole milliseconds, so calls are timed as a batch.
 
-/** Mean time in ms of `count` sequential calls of `name` with `args`. */
-const callTime = (program, name, args, count) => program.run(async (name, args, count) => {
-  const t0 = performance.now();
-  for (let i = 0; i < count; i++) await window.__korvane.invoke(name, args);
-  return (performance.now() - t0) / count;
-}, name, args, count);
-
 /**
  * The typical time in ms of a call: the median of `batches` batch means of `size` calls
  * each. It stands for the median call (a single call cannot be timed with this clock)
@@ -107,6 +100,9 @@ const typicalCallTime = (program, name, args, batches = 9, size = 11) => program
   }
   return means.sort((x, y) => x - y)[Math.floor(batches / 2)];
 }, name, args, batches, size);
+
+/** Mean time in ms of `count` sequential calls of `name` with `args`. */
+const callTime = (program, name, args, count) => typicalCallTime(program, name, args, 1, count);
 
 /** Mean time in ms to fetch `url` whole, 20 times. */
 const fetchTime = (program, url) => program.run(async (url) => {
