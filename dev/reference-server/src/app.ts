@@ -28,11 +28,7 @@ export class App {
   httpsPort = 0;
   broadcast: Broadcast = () => {};
 
-  constructor(readonly store: Store, readonly identity: ServerIdentity) {}
-
-  now(): number {
-    return Date.now();
-  }
+  constructor(readonly store: Store, readonly identity: ServerIdentity, readonly now: () => number) {}
 
   log(logType: string, userName: string, message: string): void {
     this.store.logs.unshift({ id: randomUUID(), at: this.now(), log_type: logType, user_name: userName, message });

@@ -105,14 +105,14 @@ export class Sessions {
   /** Told whenever sessions are ended early, so that their live connections can be closed too. */
   onEnded: () => void = () => {};
 
-  issue(adminId: string, now = Date.now()): string {
+  issue(adminId: string, now: number): string {
     const token = randomBytes(32).toString("hex");
     this.sessions.set(token, { adminId, expires: now + SESSION_TTL_MS });
     return token;
   }
 
   /** The admin id of a live session, or null for a missing, unknown or expired token. */
-  lookup(token: string, now = Date.now()): string | null {
+  lookup(token: string, now: number): string | null {
     const s = this.sessions.get(token);
     if (!s) return null;
     if (s.expires <= now) {
@@ -140,14 +140,14 @@ export class Sessions {
     return a.length === b.length && timingSafeEqual(a, b);
   }
 
-  issueResetToken(now = Date.now()): string {
+  issueResetToken(now: number): string {
     const token = randomUUID();
     this.resets.set(token, now + RESET_TTL_MS);
     return token;
   }
 
   /** Consumes a reset token; true when it was valid. */
-  useResetToken(token: string, now = Date.now()): boolean {
+  useResetToken(token: string, now: number): boolean {
     const exp = this.resets.get(token);
     this.resets.delete(token);
     return exp !== undefined && exp > now;
@@ -159,14 +159,14 @@ export class LoginThrottle {
   private failures = new Map<string, number[]>();
   constructor(private readonly perMinute = 20) {}
 
-  blocked(address: string, now = Date.now()): boolean {
+  blocked(address: string, now: number): boolean {
     const recent = (this.failures.get(address) ?? []).filter((t) => now - t < 60_000);
     if (recent.length === 0) this.failures.delete(address);
     else this.failures.set(address, recent);
     return recent.length >= this.perMinute;
   }
 
-  fail(address: string, now = Date.now()): void {
+  fail(address: string, now: number): void {
     this.failures.set(address, [...(this.failures.get(address) ?? []), now]);
   }
 }

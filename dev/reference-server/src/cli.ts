@@ -17,11 +17,14 @@ export interface Options {
   limitedPassword: string;
   faults: FaultName[];
   scale: Scale | null;
+  /** The instant the server's clock starts at; null: the real time. */
+  clock: number | null;
 }
 
 export const USAGE = `usage: tsx src/main.ts [--port N] [--host ADDR] [--state-dir DIR] [--control-port N]
        [--live-interval-ms N] [--admin-user NAME] [--admin-password X] [--limited-user NAME]
        [--limited-password X] [--fault NAME ...] [--scale USERSxBLOCKS]
+       [--clock YYYY-MM-DDThh:mm:ssZ]
 faults: ${FAULT_NAMES.join(", ")}`;
 
 const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
@@ -30,7 +33,7 @@ export function defaultOptions(): Options {
   return {
     port: 8443, host: "127.0.0.1", stateDir: resolve(PACKAGE_DIR, ".state"), controlPort: 0, liveIntervalMs: 4000,
     adminUser: "admin", adminPassword: "korvane-admin", limitedUser: "auditor", limitedPassword: "korvane-reports",
-    faults: [], scale: null,
+    faults: [], scale: null, clock: null,
   };
 }
 
@@ -39,6 +42,16 @@ function number(flag: string, text: string | undefined, max: number): number {
     throw new Error(`${flag} needs a whole number from 0 to ${max}`);
   }
   return Number(text);
+}
+
+/** A UTC instant written YYYY-MM-DDThh:mm:ssZ, naming a real date and time. */
+function instant(flag: string, value: string | undefined): number {
+  const ms = value !== undefined && /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$/.test(value) ? Date.parse(value) : NaN;
+  // Date.parse rolls 2026-02-30 over into March; writing it back tells a real date.
+  if (Number.isNaN(ms) || new Date(ms).toISOString() !== value!.replace("Z", ".000Z")) {
+    throw new Error(`${flag} needs a UTC time written YYYY-MM-DDThh:mm:ssZ`);
+  }
+  return ms;
 }
 
 function text(flag: string, value: string | undefined): string {
@@ -62,6 +75,7 @@ export function parseArgs(argv: string[]): Options {
       case "--admin-password": o.adminPassword = text(flag, next()); break;
       case "--limited-user": o.limitedUser = text(flag, next()); break;
       case "--limited-password": o.limitedPassword = text(flag, next()); break;
+      case "--clock": o.clock = instant(flag, next()); break;
       case "--scale": o.scale = parseScale(text(flag, next())); break;
       case "--fault": {
         let count = 0;

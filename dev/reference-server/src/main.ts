@@ -12,7 +12,7 @@ import { makeReport } from "./reports.ts";
 import { Rng } from "./rng.ts";
 import { ApiServer } from "./server.ts";
 import { SEED, seedStore } from "./seed.ts";
-import { DAY_MS, utcMidnight } from "./time.ts";
+import { DAY_MS, startClock, utcMidnight } from "./time.ts";
 
 function seededAdmins(o: Options, now: number): Admin[] {
   const r = Rng.derive(SEED, "admins");
@@ -45,12 +45,13 @@ async function main(): Promise<void> {
     process.exit(2);
   }
   const identity = loadIdentity(options.stateDir);
-  const now = Date.now();
+  const clock = startClock(options.clock);
+  const now = clock();
   const store = new Store();
   seedStore(store, now, seededAdmins(options, now));
   seedReports(store, now);
 
-  const app = new App(store, identity);
+  const app = new App(store, identity, clock);
   options.faults.forEach((f) => app.faults.set(f, true));
   app.scale = options.scale;
   const live = new LiveHub(app);

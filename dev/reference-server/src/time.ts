@@ -10,6 +10,16 @@ export function utcMidnight(ms: number): number {
 
 const p2 = (n: number) => String(n).padStart(2, "0");
 
+/**
+ * The server's clock: the real one, or one set to `start` at this call that runs on
+ * in real time from there (a demo or a test that needs a particular hour of the day).
+ */
+export function startClock(start: number | null): () => number {
+  if (start === null) return Date.now;
+  const offset = start - Date.now();
+  return () => Date.now() + offset;
+}
+
 /** YYYY-MM-DD of the UTC day containing ms. */
 export function isoDate(ms: number): string {
   return new Date(ms).toISOString().slice(0, 10);

@@ -1,7 +1,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { X509Certificate } from "node:crypto";
-import { ADMIN_PASSWORD, LIMITED_PASSWORD, call, control, login, startServer, type Running } from "./helpers.ts";
+import { ADMIN_PASSWORD, LIMITED_PASSWORD, call, control, login, startServer, today, type Running } from "./helpers.ts";
 
 describe("sign-in and session", () => {
   let s: Running;
@@ -105,8 +105,7 @@ describe("sign-in and session", () => {
     const users = (await call(s, "/api/users?per_page=500&include_dismissed=false", { token: lead })).json.users.map((u: any) => u.id);
     assert.deepEqual(users.sort(), members.slice(1).sort());
     assert.deepEqual((await call(s, "/api/groups", { token: lead })).json.map((g: any) => g.id), [groups[2].id]);
-    const day = new Date().toISOString().slice(0, 10);
-    const timeline = (await call(s, `/api/monitoring/${day}`, { token: lead })).json;
+    const timeline = (await call(s, `/api/monitoring/${today}`, { token: lead })).json;
     assert.deepEqual(timeline.groups.map((g: any) => g.id), [groups[2].id]);
     assert.equal((await call(s, "/api/users/dismiss", { token: lead, body: { id: members[1], dismissed: true } })).status, 403);
   });

@@ -93,6 +93,8 @@ test("bad flags stop the server with a clear message", async () => {
     [["--bogus"], /unknown argument "--bogus"/],
     [["--scale", "500"], /--scale needs USERSxBLOCKS/],
     [["--scale", "5000x500"], /users × blocks may be at most/],
+    [["--clock", "2026-02-30T12:00:00Z"], /--clock needs a UTC time/],
+    [["--clock", "2026-12-16 12:00"], /--clock needs a UTC time/],
   ];
   const results = await Promise.all(cases.map(([args]) => runToExit(args)));
   results.forEach((r, i) => {

@@ -15,6 +15,19 @@ const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 export const ADMIN_PASSWORD = "test-super-pass";
 export const LIMITED_PASSWORD = "test-limited-pass";
 
+/**
+ * Servers under test run on a clock started at this instant, a Wednesday afternoon,
+ * so that "today" holds the same seeded day whenever the tests run.
+ */
+const TEST_CLOCK = "2026-12-16T14:00:00Z";
+const testClockStart = Date.parse(TEST_CLOCK);
+const loadedAt = Date.now();
+/** YYYY-MM-DD of the servers' day n days before their today. */
+export const daysAgo = (n: number) => new Date(testClockStart - n * 86_400_000).toISOString().slice(0, 10);
+export const today = daysAgo(0);
+/** No earlier than a server's present: its clock started at TEST_CLOCK after this module loaded. */
+export const serverNowBound = () => testClockStart + (Date.now() - loadedAt);
+
 export interface Running {
   port: number;
   control: number;
@@ -35,7 +48,8 @@ export async function startServer(args: string[] = [], stateDir?: string): Promi
   const dir = stateDir ?? mkdtempSync(join(tmpdir(), "korvane-refserver-"));
   const child = spawn(process.execPath, [
     "--import", "tsx", "src/main.ts", "--port", "0", "--control-port", "0", "--state-dir", dir,
-    "--live-interval-ms", "0", "--admin-password", ADMIN_PASSWORD, "--limited-password", LIMITED_PASSWORD, ...args,
+    "--live-interval-ms", "0", "--admin-password", ADMIN_PASSWORD, "--limited-password", LIMITED_PASSWORD,
+    "--clock", TEST_CLOCK, ...args,
   ], { cwd: PACKAGE_DIR, stdio: ["ignore", "pipe", "pipe"] });
   let stderr = "";
   child.stderr!.on("data", (c) => { stderr += c; });

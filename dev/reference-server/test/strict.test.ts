@@ -4,12 +4,10 @@
 
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { call, control, LIMITED_PASSWORD, login, startServer, type Running } from "./helpers.ts";
+import { call, control, daysAgo, LIMITED_PASSWORD, login, serverNowBound, startServer, today, type Running } from "./helpers.ts";
 import { Store, type Admin } from "../src/model.ts";
 import { seedStore } from "../src/seed.ts";
 
-const today = new Date().toISOString().slice(0, 10);
-const daysAgo = (n: number) => new Date(Date.now() - n * 86400000).toISOString().slice(0, 10);
 /** Milliseconds of a server timestamp in any of its three UTC spellings. */
 const msOf = (t: string) => Date.parse(`${t.slice(0, 19).replace(" ", "T")}Z`);
 const rows = (json: any, key: string) => (Array.isArray(json) ? json : json[key]);
@@ -112,7 +110,7 @@ describe("a strict server", () => {
       for (const r of rows(await get(path), key)) stamps.push([path, r[field]]);
     }
     const timeline = await get(`/api/monitoring/${today}`);
-    const upTo = Date.now();
+    const upTo = serverNowBound();
     for (const [path, t] of stamps) assert.ok(msOf(t) <= upTo, `${path}: ${t} is in the future`);
     const nowSec = (upTo - Date.parse(`${today}T00:00:00Z`)) / 1000;
     for (const u of timeline.groups.flatMap((g: any) => g.users)) {

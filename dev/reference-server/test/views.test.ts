@@ -1,9 +1,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { call, control, login, startServer, type Running } from "./helpers.ts";
+import { call, control, daysAgo, login, startServer, today, type Running } from "./helpers.ts";
 
-const today = new Date().toISOString().slice(0, 10);
-const daysAgo = (n: number) => new Date(Date.now() - n * 86400000).toISOString().slice(0, 10);
 const isStamp = (t: unknown) => typeof t === "string" && /^\d{4}-\d\d-\d\d[T ]\d\d:\d\d:\d\d/.test(t);
 /** The array of a list answer given either bare or wrapped under `key`. */
 const rows = (json: any, key: string) => (Array.isArray(json) ? json : json[key]);
