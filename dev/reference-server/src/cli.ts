@@ -46,11 +46,11 @@ function number(flag: string, text: string | undefined, max: number): number {
 
 /** A UTC instant written YYYY-MM-DDThh:mm:ssZ, naming a real date and time. */
 function instant(flag: string, value: string | undefined): number {
-  const ms = value !== undefined && /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$/.test(value) ? Date.parse(value) : NaN;
+  const invalid = () => new Error(`${flag} needs a UTC time written YYYY-MM-DDThh:mm:ssZ`);
+  if (value === undefined || !/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z$/.test(value)) throw invalid();
+  const ms = Date.parse(value);
   // Date.parse rolls 2026-02-30 over into March; writing it back tells a real date.
-  if (Number.isNaN(ms) || new Date(ms).toISOString() !== value!.replace("Z", ".000Z")) {
-    throw new Error(`${flag} needs a UTC time written YYYY-MM-DDThh:mm:ssZ`);
-  }
+  if (Number.isNaN(ms) || new Date(ms).toISOString() !== value.replace("Z", ".000Z")) throw invalid();
   return ms;
 }
 
