@@ -10,6 +10,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createInterface } from "node:readline";
 import WebSocket from "ws";
+import { DAY_MS, isoDate } from "../src/time.ts";
 
 const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 export const ADMIN_PASSWORD = "test-super-pass";
@@ -23,7 +24,7 @@ const TEST_CLOCK = "2026-12-16T14:00:00Z";
 const testClockStart = Date.parse(TEST_CLOCK);
 const loadedAt = Date.now();
 /** YYYY-MM-DD of the servers' day n days before their today. */
-export const daysAgo = (n: number) => new Date(testClockStart - n * 86_400_000).toISOString().slice(0, 10);
+export const daysAgo = (n: number) => isoDate(testClockStart - n * DAY_MS);
 export const today = daysAgo(0);
 /** No earlier than a server's present: its clock started at TEST_CLOCK after this module loaded. */
 export const serverNowBound = () => testClockStart + (Date.now() - loadedAt);
