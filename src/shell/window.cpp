@@ -1,5 +1,7 @@
 #include "shell/window.hpp"
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +37,37 @@ bool automation_requested() {
 #endif
 }
 
+#ifdef KORVANE_AUTOMATION
+// Tests that depend on the date and the hour set the page's clock to an
+// instant of their choosing: KORVANE_TEST_CLOCK_OFFSET_MS milliseconds are
+// added to every reading of the current time, before the page's own scripts
+// run. Dates the page builds from given values are left as they are.
+void add_test_clock(WebKitWebView* view) {
+    const char* value = std::getenv("KORVANE_TEST_CLOCK_OFFSET_MS");
+    if (!value) return;
+    const char* end = value + std::strlen(value);
+    long long offset = 0;
+    const auto [parsed, error] = std::from_chars(value, end, offset);
+    if (error != std::errc() || parsed != end) {
+        std::fprintf(stderr, "Korvane X Admin: KORVANE_TEST_CLOCK_OFFSET_MS is not a whole number of milliseconds\n");
+        return;
+    }
+    const std::string source =
+        "(() => { const offset = " + std::to_string(offset) +
+        "; const RealDate = Date;"
+        " class ShiftedDate extends RealDate {"
+        " constructor(...args) { if (args.length === 0) super(RealDate.now() + offset); else super(...args); }"
+        " static now() { return RealDate.now() + offset; } }"
+        " globalThis.Date = ShiftedDate; })();";
+    const std::string allowed_pages = std::string(kAppOrigin) + "/*";
+    const char* allow_list[] = {allowed_pages.c_str(), nullptr};
+    auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+    webkit_user_script_unref(script);
+}
+#endif
+
 }  // namespace
 
 Window::Window(Bridge& bridge, DefaultHandler& opener) : opener_(opener) {
@@ -54,6 +87,9 @@ Window::Window(Bridge& bridge, DefaultHandler& opener) : opener_(opener) {
                                          "is-controlled-by-automation", automation, nullptr));
     auto* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, automation);
+#ifdef KORVANE_AUTOMATION
+    if (automation) add_test_clock(view_);
+#endif
     apply_rendering_policy(settings);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&Window::on_decide_policy), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&Window::on_button_press), this);

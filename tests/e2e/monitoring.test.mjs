@@ -6,10 +6,12 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer } from './support/reference_server.mjs';
 import { click, openConsole, screenshot, serverGet, text } from './support/console.mjs';
+import { testNow } from './support/test_clock.mjs';
 
 const view = '[data-testid="view-monitoring"]';
 const card = (id) => `[data-testid="timeline-card"][data-group="${id}"]`;
-const utcDay = (offset = 0) => new Date(Date.now() + offset * 86400000).toISOString().slice(0, 10);
+/** The UTC day `offset` days from the test clock's today, or from `from` (YYYY-MM-DD). */
+const utcDay = (offset = 0, from = testNow()) => new Date(new Date(from).getTime() + offset * 86400000).toISOString().slice(0, 10);
 
 /** Waits until the page shows the answer for `date` and reports how many loads it started. */
 async function waitForDay(program, date) {
@@ -51,6 +53,36 @@ async function openMonitoring(program) {
   await waitForDay(program, utcDay());
 }
 
+/** Picks `date` in the date picker, turning its month if needed, and waits for its answer. */
+async function chooseDay(program, date) {
+  await click(program, '[data-testid="monitoring-date"]');
+  const shown = (day) => program.execute((css) => document.querySelector(css) !== null, `[data-date="${day}"]`);
+  if (!(await shown(date))) {
+    const firstShown = await program.execute(() => document.querySelector('[data-testid="monitoring-date-calendar"] [data-date]').dataset.date);
+    const [previous, next] = await program.session.findElements('[data-testid="monitoring-date-calendar"] .kx-calendar__head button');
+    await program.session.click(date < firstShown ? previous : next);
+  }
+  await click(program, `[data-date="${date}"]`);
+  await waitForDay(program, date);
+}
+
+/**
+ * The latest day, today or up to a week back, with a group whose first user has a work
+ * block with applications: the tests that click and zoom blocks need one, and today
+ * may have none (a weekend, or just after midnight).
+ */
+async function dayWithSample(program) {
+  for (let offset = 0; offset > -8; offset--) {
+    const date = utcDay(offset);
+    const answer = await serverGet(program, `/api/monitoring/${date}`);
+    for (const group of answer.groups) {
+      const block = group.users[0]?.activities.find((item) => item.block_type === 'work' && item.apps?.length > 1 && item.end - item.start > 1800);
+      if (block) return { date, group, block };
+    }
+  }
+  throw new Error('no day of the last week has a work block with applications');
+}
+
 describe('monitoring', () => {
   let program, server, day, sample;
   before(async () => {
@@ -59,15 +91,6 @@ describe('monitoring', () => {
     await openConsole(program, server);
     await openMonitoring(program);
     day = await serverGet(program, `/api/monitoring/${utcDay()}`);
-    // The first group whose first user has a work block with applications today.
-    for (const group of day.groups) {
-      const block = group.users[0]?.activities.find((item) => item.block_type === 'work' && item.apps?.length > 1 && item.end - item.start > 1800);
-      if (block) {
-        sample = { group, block };
-        break;
-      }
-    }
-    assert.ok(sample, 'the seeded day has a work block with applications');
   });
   after(async () => {
     await program?.stop();
@@ -92,9 +115,23 @@ describe('monitoring', () => {
         rows: group.users.map((user) => user.name),
       })),
     );
-    // Each card draws the blocks of its rows on its canvas.
-    await program.waitFor(() => [...document.querySelectorAll('[data-testid="timeline-track"]')].every((track) => Number(track.dataset.drawn) > 0));
+    // Each card paints its rows' blocks on its canvas: some when its first row has
+    // blocks, none when no row has any (a group's day off).
+    const drawn = await program.waitFor(() => {
+      const tracks = [...document.querySelectorAll('[data-testid="timeline-card"]')].map((node) => [node.dataset.group, node.querySelector('[data-testid="timeline-track"]').dataset.drawn]);
+      return tracks.every(([, count]) => count !== undefined) && Object.fromEntries(tracks.map(([id, count]) => [id, Number(count)]));
+    });
+    for (const group of day.groups) {
+      if (group.users[0]?.activities.length) assert.ok(drawn[group.id] > 0, `${group.name} draws its first row's blocks`);
+      if (!group.users.some((user) => user.activities.length)) assert.equal(drawn[group.id], 0, `${group.name} has no blocks to draw`);
+    }
     await screenshot(program, 'monitoring-dark');
+  });
+
+  test('the blocks of the latest day with work open on the chosen date', async () => {
+    sample = await dayWithSample(program);
+    if (sample.date !== utcDay()) await chooseDay(program, sample.date);
+    await program.waitFor((css) => Number(document.querySelector(css)?.dataset.drawn) > 0, { args: [`${card(sample.group.id)} [data-testid="timeline-track"]`] });
   });
 
   test('the cursor reads the time under the pointer', async () => {
@@ -204,20 +241,12 @@ describe('monitoring', () => {
     const zoomed = await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`);
     const loads = await program.execute((css) => Number(document.querySelector(css).dataset.loads), view);
 
-    const yesterday = utcDay(-1);
-    await click(program, '[data-testid="monitoring-date"]');
-    if (!(await program.execute((date) => document.querySelector(`[data-date="${date}"]`) !== null, yesterday))) {
-      await click(program, '[data-testid="monitoring-date-calendar"] .kx-calendar__head button');
-    }
-    // Tomorrow (UTC) cannot be chosen.
-    const tomorrowDisabled = await program.execute((date) => document.querySelector(`[data-date="${date}"]`)?.disabled ?? true, utcDay(1));
-    assert.equal(tomorrowDisabled, true);
-    await click(program, `[data-date="${yesterday}"]`);
-    await waitForDay(program, yesterday);
+    const dayBefore = utcDay(-1, sample.date);
+    await chooseDay(program, dayBefore);
 
     assert.equal(await program.execute((css) => Number(document.querySelector(css).dataset.loads), view), loads + 1);
     assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), zoomed);
-    const before = await serverGet(program, `/api/monitoring/${yesterday}`);
+    const before = await serverGet(program, `/api/monitoring/${dayBefore}`);
     const names = await program.execute((css) => [...document.querySelectorAll(`${css} .timeline-names__name`)].map((node) => node.textContent), card(id));
     assert.deepEqual(names, before.groups.find((group) => group.id === id).users.map((user) => user.name));
   });
@@ -225,9 +254,11 @@ describe('monitoring', () => {
   test('a failed load shows the empty text', async () => {
     await server.control('POST', '/faults/error500');
     try {
+      await chooseDay(program, utcDay());
+      // Tomorrow (UTC) cannot be chosen.
       await click(program, '[data-testid="monitoring-date"]');
-      await click(program, `[data-date="${utcDay()}"]`);
-      await waitForDay(program, utcDay());
+      assert.equal(await program.execute((date) => document.querySelector(`[data-date="${date}"]`)?.disabled ?? true, utcDay(1)), true);
+      await click(program, '[data-testid="monitoring-date"]');
       assert.equal(await text(program, '[data-testid="monitoring-empty"]'), 'No groups or activity data for this date.');
       assert.equal(await program.execute(() => document.querySelectorAll('[data-testid="timeline-card"]').length), 0);
     } finally {

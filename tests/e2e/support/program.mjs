@@ -6,17 +6,11 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
+import { clockOffsetMs, consoleTimeZone, testNow } from './test_clock.mjs';
 import { WebDriverSession } from './webdriver.mjs';
 
 export const programPath =
   process.env.KORVANE_BIN ?? path.resolve(import.meta.dirname, '../../../build/src/korvane-admin');
-
-// The console runs east of UTC (the reference server stays on UTC), so that a
-// local date taken for a UTC one, or the reverse, shows up as a failing test.
-// KORVANE_E2E_TZ picks another zone. The tests' own process takes the same
-// zone, so that the local dates and times they expect are the console's.
-export const consoleTimeZone = process.env.KORVANE_E2E_TZ || 'Europe/Kyiv';
-process.env.TZ = consoleTimeZone;
 
 export async function freePort() {
   return new Promise((resolve, reject) => {
@@ -96,7 +90,14 @@ export class Program {
   // Starts WebKitWebDriver and, through it, the program in this home.
   async launch() {
     const port = await freePort();
-    const driverEnv = { ...process.env, ...this.dirs, TZ: consoleTimeZone, KORVANE_AUTOMATION: '1', ...this.env };
+    const driverEnv = {
+      ...process.env,
+      ...this.dirs,
+      TZ: consoleTimeZone,
+      KORVANE_AUTOMATION: '1',
+      KORVANE_TEST_CLOCK_OFFSET_MS: String(clockOffsetMs),
+      ...this.env,
+    };
     for (const key of ['APPDATA', 'LOCALAPPDATA', 'USERPROFILE', 'DBUS_SESSION_BUS_ADDRESS']) {
       if (!(key in this.env)) delete driverEnv[key];
     }
@@ -127,6 +128,10 @@ export class Program {
     this.session = session;
     await session.setTimeouts({ script: 60000 });
     await this.waitFor(() => typeof window.__korvane === 'object');
+    const pageNow = await this.execute(() => Date.now());
+    if (Math.abs(pageNow - testNow()) > 60_000) {
+      throw new Error(`the page's clock reads ${new Date(pageNow).toISOString()}, not the test clock's ${new Date(testNow()).toISOString()}`);
+    }
   }
 
   /** Ends the program and starts it again with the same home. */

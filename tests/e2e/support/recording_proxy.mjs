@@ -45,7 +45,7 @@ export class RecordingProxy {
 
   /** A connection key naming this proxy. */
   connectionKey() {
-    const payload = { created_at: new Date().toISOString(), port: this.port, server_id: 'e2e', server_url: '127.0.0.1' };
+    const payload = { created_at: new Date(testNow()).toISOString(), port: this.port, server_id: 'e2e', server_url: '127.0.0.1' };
     return 'KVX-' + Buffer.from(JSON.stringify(payload)).toString('base64');
   }
 

@@ -4,8 +4,8 @@ import { X509Certificate } from 'node:crypto';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { consoleTimeZone } from './program.mjs';
 import { startReadyProcess } from './ready_process.mjs';
+import { testNow } from './test_clock.mjs';
 
 const serverDir = path.resolve(import.meta.dirname, '../../../dev/reference-server');
 
@@ -19,7 +19,7 @@ export class ReferenceServer {
   static async start({ liveIntervalMs = 0, faults = [], args: extra = [] } = {}) {
     const stateDir = await mkdtemp(path.join(tmpdir(), 'korvane-refserver-'));
     const options = [
-      '--clock', afternoonClock(),
+      '--clock', `${new Date(testNow()).toISOString().slice(0, 19)}Z`,
       '--live-interval-ms', String(liveIntervalMs),
       ...(faults.length ? ['--fault', ...faults] : []),
       ...extra,
@@ -64,7 +64,7 @@ export class ReferenceServer {
 
   /** A connection key naming this server, as the installer hands it out. */
   connectionKey() {
-    const payload = { created_at: new Date().toISOString(), port: this.port, server_id: 'e2e', server_url: '127.0.0.1' };
+    const payload = { created_at: new Date(testNow()).toISOString(), port: this.port, server_id: 'e2e', server_url: '127.0.0.1' };
     return 'KVX-' + Buffer.from(JSON.stringify(payload)).toString('base64');
   }
 
@@ -80,19 +80,6 @@ export class ReferenceServer {
       await exited;
     }
   }
-}
-
-/**
- * The server's clock starts at 14:00 UTC of the latest day the console may call today
- * within the next hour, in its own zone or in UTC. The seed has no records after the
- * server's present, so at the real early hours of a day its today would be empty;
- * this way every day the console opens on has a seeded working afternoon.
- */
-function afternoonClock() {
-  const soon = new Date(Date.now() + 3_600_000);
-  const consoleDay = new Intl.DateTimeFormat('en-CA', { timeZone: consoleTimeZone, year: 'numeric', month: '2-digit', day: '2-digit' }).format(soon);
-  const utcDay = soon.toISOString().slice(0, 10);
-  return `${consoleDay > utcDay ? consoleDay : utcDay}T14:00:00Z`;
 }
 
 /** Starts the server on `port` and `controlPort` (0: free ones) and waits for its READY line. */
