@@ -1,8 +1,8 @@
 // The instants the date- and hour-dependent suites run at: a server clock (UTC)
 // and the console's zone. Each names the edge it exercises, so a failure says
 // which kind of day broke it. Run as a program it answers the scripts:
-//   node tests/clock/instants.mjs names      every name, one a line
-//   node tests/clock/instants.mjs of-the-day the name the real date picks
+//   node tests/clock/instants.mjs list        "name instant zone", one a line
+//   node tests/clock/instants.mjs of-the-day  the name the real date picks
 
 export const instants = {
   // An ordinary working afternoon: every group has a working day behind it.
@@ -43,10 +43,10 @@ export function instantNamed(name) {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const [command] = process.argv.slice(2);
-  if (command === 'names') console.log(names.join('\n'));
+  if (command === 'list') console.log(names.map((name) => `${name} ${instants[name].at} ${instants[name].zone}`).join('\n'));
   else if (command === 'of-the-day') console.log(instantOfTheDay());
   else {
-    console.error('usage: instants.mjs names | of-the-day');
+    console.error('usage: instants.mjs list | of-the-day');
     process.exit(2);
   }
 }

@@ -1,7 +1,7 @@
 // Builds the seeded deployment: groups with schedules, monitored users, whole
 // days of activity for the last weeks, screenshots, keystrokes, file
 // transfers, alerts, the audit log, policies and settings. The seed is fixed;
-// the data is placed relative to the real clock, so "today" is always today.
+// the data is placed relative to the server's clock, so "today" is always today.
 
 import { Rng } from "./rng.ts";
 import {
@@ -222,10 +222,10 @@ function recordDay(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan, d
           storage_type: (now - at(s)) > 25 * DAY_MS && r.chance(0.3) ? "s3" : "local",
           size_bytes: r.int(140_000, 230_000),
         };
-        // Some captures have no window title, and some of today's went to an object store
-        // (chosen by size, so that the rest of the seeded data stays as it was).
+        // Some captures have no window title, and some of the last week's went to an object
+        // store (chosen by size, so that the rest of the seeded data stays as it was).
         if (shot.size_bytes % 17 === 0) shot.window_title = "";
-        if (day === utcMidnight(now) && shot.size_bytes % 5 === 0) shot.storage_type = "s3";
+        if (utcMidnight(now) - day < 7 * DAY_MS && shot.size_bytes % 5 === 0) shot.storage_type = "s3";
         store.screenshots.push(shot);
       }
     }

@@ -17,10 +17,11 @@ export const ADMIN_PASSWORD = "test-super-pass";
 export const LIMITED_PASSWORD = "test-limited-pass";
 
 /**
- * Servers under test run on a clock started at this instant, a Wednesday afternoon,
- * so that "today" holds the same seeded day whenever the tests run.
+ * Servers under test run on a clock started at this instant, so that "today" holds the
+ * same seeded day whenever the tests run: a Wednesday afternoon, or the UTC time that
+ * KORVANE_TEST_CLOCK gives (scripts/test runs the suite again at the test instants).
  */
-const TEST_CLOCK = "2026-12-16T14:00:00Z";
+const TEST_CLOCK = process.env.KORVANE_TEST_CLOCK ?? "2026-12-16T14:00:00Z";
 const testClockStart = Date.parse(TEST_CLOCK);
 const loadedAt = Date.now();
 /** YYYY-MM-DD of the servers' day n days before their today. */

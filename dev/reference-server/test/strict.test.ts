@@ -211,10 +211,15 @@ describe("a strict server", () => {
     assert.deepEqual(seeded.map((u: any) => u.id).sort(), users.map((u) => u.id).sort());
   });
 
-  test("rarer shapes are present: s3 and untitled screenshots today, unnamed users, zero screenshot counts, every severity", async () => {
-    const shots = (await get(`/api/screenshots?per_page=500&date_from=${today}`)).screenshots;
-    assert.ok(shots.some((x: any) => x.storage_type === "s3"), "an s3 screenshot today");
-    assert.ok(shots.some((x: any) => x.window_title === ""), "a screenshot without a window title today");
+  test("rarer shapes are present: s3 and untitled screenshots this week, unnamed users, zero screenshot counts, every severity", async () => {
+    // A week, not today alone: today may be a day off or have only just begun.
+    const shots: any[] = [];
+    for (let n = 0; n < 7; n++) {
+      const day = daysAgo(n);
+      shots.push(...(await get(`/api/screenshots?per_page=500&date_from=${day}&date_to=${day}`)).screenshots);
+    }
+    assert.ok(shots.some((x: any) => x.storage_type === "s3"), "an s3 screenshot this week");
+    assert.ok(shots.some((x: any) => x.window_title === ""), "a screenshot without a window title this week");
     assert.ok(users.some((u) => u.display_name === ""), "a user without a display name");
     const support = groups.find((g) => g.name === "Customer Support").name;
     const counts = (await get(`/api/analytics?period=week&group=${encodeURIComponent(support)}`)).screenshots_by_user;

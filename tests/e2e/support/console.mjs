@@ -18,16 +18,25 @@ export async function openConsole(program, server, account) {
  * the proxy, so tests can read the requests; `stop` ends all three.
  */
 export async function openProxiedConsole() {
-  const server = await ReferenceServer.start();
-  const proxy = await RecordingProxy.start(server);
-  const program = await Program.start();
-  await openConsole(program, proxy, demoAccounts.admin);
-  const stop = async () => {
-    await program.stop();
-    await proxy.stop();
-    await server.stop();
+  const started = [];
+  const kept = (part) => {
+    started.push(part);
+    return part;
   };
-  return { server, proxy, program, stop };
+  const stop = async () => {
+    for (const part of [...started].reverse()) await part.stop();
+  };
+  try {
+    const server = kept(await ReferenceServer.start());
+    const proxy = kept(await RecordingProxy.start(server));
+    const program = kept(await Program.start());
+    await openConsole(program, proxy, demoAccounts.admin);
+    return { server, proxy, program, stop };
+  } catch (error) {
+    // Nothing started here outlives a failed start.
+    await stop();
+    throw error;
+  }
 }
 
 export async function click(program, css) {

@@ -6,6 +6,7 @@ import { createServer } from 'node:https';
 import { request } from 'node:https';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { connectionKeyFor } from './reference_server.mjs';
 
 export class RecordingProxy {
   static async start(server) {
@@ -45,8 +46,7 @@ export class RecordingProxy {
 
   /** A connection key naming this proxy. */
   connectionKey() {
-    const payload = { created_at: new Date(testNow()).toISOString(), port: this.port, server_id: 'e2e', server_url: '127.0.0.1' };
-    return 'KVX-' + Buffer.from(JSON.stringify(payload)).toString('base64');
+    return connectionKeyFor(this.port);
   }
 
   stop() {

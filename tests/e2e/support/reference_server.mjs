@@ -64,8 +64,7 @@ export class ReferenceServer {
 
   /** A connection key naming this server, as the installer hands it out. */
   connectionKey() {
-    const payload = { created_at: new Date(testNow()).toISOString(), port: this.port, server_id: 'e2e', server_url: '127.0.0.1' };
-    return 'KVX-' + Buffer.from(JSON.stringify(payload)).toString('base64');
+    return connectionKeyFor(this.port);
   }
 
   async stop() {
@@ -80,6 +79,12 @@ export class ReferenceServer {
       await exited;
     }
   }
+}
+
+/** A connection key naming a server on this machine's `port`, as the installer hands it out. */
+export function connectionKeyFor(port) {
+  const payload = { created_at: new Date(testNow()).toISOString(), port, server_id: 'e2e', server_url: '127.0.0.1' };
+  return 'KVX-' + Buffer.from(JSON.stringify(payload)).toString('base64');
 }
 
 /** Starts the server on `port` and `controlPort` (0: free ones) and waits for its READY line. */

@@ -91,6 +91,49 @@ describe('answers', () => {
     expect(data.snapshot().data).toBe('cleared');
   });
 
+  // A change the server takes after a load has read, or before a load that overtook it,
+  // must not be undone by that load's answer: such answers are set aside and the data
+  // is loaded again once no change is under way.
+  test.each([
+    ['a load under way when the change is sent', 'before'],
+    ['a load started while the change is sent (a save that reloads)', 'during'],
+  ])('%s answers from before the change: it is made again after it', async (_, loadStarts) => {
+    const { data, pending, settle, load } = setup();
+    if (loadStarts === 'before') data.reload();
+    let taken!: () => void;
+    data.update(() => 'mine');
+    const sent = data.send(() => new Promise<void>((resolve) => (taken = resolve)));
+    if (loadStarts === 'during') data.reload();
+    await settle();
+    for (const load of pending) load.resolve('from before the change');
+    await settle();
+    expect(data.snapshot().data).toBe('mine');
+    const loadsBefore = load.mock.calls.length;
+    taken();
+    await sent;
+    await settle();
+    expect(load.mock.calls.length).toBe(loadsBefore + 1);
+    pending.at(-1)!.resolve('after the change');
+    await settle();
+    expect(data.snapshot()).toMatchObject({ data: 'after the change', state: 'ready', pending: false });
+  });
+
+  test('a load started while a change was sent and answered after it loads once more', async () => {
+    const { data, pending, settle, load } = setup();
+    let taken!: () => void;
+    const sent = data.send(() => new Promise<void>((resolve) => (taken = resolve)));
+    data.reload();
+    await settle();
+    taken();
+    await sent;
+    pending[0].resolve('maybe from before the change');
+    await settle();
+    expect(load).toHaveBeenCalledTimes(2);
+    pending[1].resolve('after the change');
+    await settle();
+    expect(data.snapshot().data).toBe('after the change');
+  });
+
   test('pending lasts from the start of the latest load to its answer, success or failure', async () => {
     const { data, pending, settle } = setup();
     expect(data.snapshot().pending).toBe(false);

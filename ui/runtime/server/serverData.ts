@@ -1,7 +1,8 @@
 // The loading rules every view shares, apart from React so they can be tested
 // with fake timers: the latest request's answer wins, a failed load keeps the
-// data on show, live messages of chosen types reload after a quiet moment, and
-// nothing happens once the view is gone.
+// data on show, an answer that may predate a change the view is sending is set
+// aside until the change is through, live messages of chosen types reload after
+// a quiet moment, and nothing happens once the view is gone.
 import { errorText } from '../api';
 import { createDebouncer } from '../debounce';
 import { shareEqual } from './shareEqual';
@@ -40,6 +41,11 @@ export interface ServerData<T> {
   notify(type: unknown): void;
   /** Changes the data on show; loads still under way can no longer replace it. */
   update(change: (data: T) => T): void;
+  /**
+   * Sends a change the view made. A load that overlaps it may answer from before the
+   * change, so its answer is set aside and the data loads again once no change is under way.
+   */
+  send<R>(call: () => Promise<R>): Promise<R>;
   start(): void;
   stop(): void;
 }
@@ -51,6 +57,12 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
   let current: ServerDataSnapshot<T> = { data: options.initial, state: 'loading', error: null, loads: 0, pending: false, scheduled: false };
   let generation = 0;
   let running = true;
+  let sending = 0;
+  let reloadWhenSent = false;
+  // The latest load started and whether its answer is still to come (a local change
+  // may have superseded it, but it is still under way).
+  let latestLoad = 0;
+  let loadUnderWay = false;
 
   const publish = (next: ServerDataSnapshot<T>) => {
     current = next;
@@ -60,16 +72,30 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
   const reload = () => {
     if (!running) return;
     const mine = ++generation;
+    latestLoad = mine;
+    loadUnderWay = true;
+    const startedWhileSending = sending > 0;
     publish({ ...current, loads: current.loads + 1, pending: true, scheduled: false });
     const isLatest = () => running && mine === generation;
+    const answered = () => {
+      if (mine === latestLoad) loadUnderWay = false;
+    };
     Promise.resolve()
       .then(load)
       .then(
         (data) => {
+          answered();
+          if (!isLatest()) return;
+          if (startedWhileSending || sending > 0) {
+            if (sending > 0) reloadWhenSent = true;
+            else reload();
+            return;
+          }
           // An answer equal to the one on show keeps its objects, so nothing redraws.
-          if (isLatest()) publish({ ...current, data: shareEqual(current.data, data), state: 'ready', error: null, pending: false });
+          publish({ ...current, data: shareEqual(current.data, data), state: 'ready', error: null, pending: false });
         },
         (error: unknown) => {
+          answered();
           if (errorPrefix) console.error(errorPrefix, error);
           if (isLatest()) publish({ ...current, state: 'failed', error: errorText(error), pending: false });
         },
@@ -89,6 +115,21 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
     update(change) {
       generation += 1;
       publish({ ...current, data: change(current.data), pending: false });
+    },
+    send(call) {
+      // A load under way answers from before the change: it is made again afterwards.
+      if (loadUnderWay) reloadWhenSent = true;
+      generation += 1;
+      sending += 1;
+      return Promise.resolve()
+        .then(call)
+        .finally(() => {
+          sending -= 1;
+          if (sending === 0 && reloadWhenSent) {
+            reloadWhenSent = false;
+            reload();
+          }
+        });
     },
     start() {
       running = true;

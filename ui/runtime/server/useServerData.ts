@@ -6,6 +6,7 @@ import { createServerData, type ServerDataOptions, type ServerDataSnapshot } fro
 export interface ServerDataView<T> extends ServerDataSnapshot<T> {
   reload: () => void;
   update: (change: (data: T) => T) => void;
+  send: <R>(call: () => Promise<R>) => Promise<R>;
 }
 
 /**
@@ -40,5 +41,5 @@ export function useServerData<T>(
 
   useLiveMessages((message) => data.notify(message.type));
 
-  return { ...snapshot, reload: data.reload, update: data.update };
+  return { ...snapshot, reload: data.reload, update: data.update, send: data.send };
 }

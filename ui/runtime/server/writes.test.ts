@@ -11,7 +11,8 @@ it.each([
 ])('%s', async (_, call, taken, shown, reloads) => {
   const reload = vi.fn();
   vi.spyOn(console, 'error').mockImplementation(() => undefined);
-  await expect(sendChange(call, { logPrefix: 'Save:', reload })).resolves.toBe(taken);
+  const send = <R,>(change: () => Promise<R>) => Promise.resolve().then(change);
+  await expect(sendChange(call, { logPrefix: 'Save:', reload, send })).resolves.toBe(taken);
   expect(notices.snapshot().map((notice) => notice.text)).toEqual(shown);
   expect(reload).toHaveBeenCalledTimes(reloads);
 });

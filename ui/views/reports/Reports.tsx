@@ -23,7 +23,7 @@ export function Reports() {
   const canGenerate = canDo(permissions, 'reports.generate');
   const canDownload = canDo(permissions, 'reports.download');
   const shownData = useRef(emptyReportsData);
-  const { data, error, state, loads, reload, update } = useServerData(() => loadReportsPage(shownData.current), [], {
+  const { data, error, state, loads, reload, update, send } = useServerData(() => loadReportsPage(shownData.current), [], {
     initial: emptyReportsData,
     errorPrefix: 'Load reports error:',
   });
@@ -48,7 +48,7 @@ export function Reports() {
   const remove = (report: ReportRecord) => {
     setDeleting(null);
     update((current) => ({ ...current, reports: current.reports.filter((other) => other.id !== report.id) }));
-    void sendChange(() => deleteReport(report.id), { logPrefix: 'Delete report error:', reload });
+    void sendChange(() => deleteReport(report.id), { logPrefix: 'Delete report error:', reload, send });
   };
 
   return (

@@ -17,7 +17,7 @@ import './Groups.css';
 export function Groups() {
   const { t } = useI18n();
   const permissions = usePermissions();
-  const { data, error, state, loads, reload, update } = useServerData(loadGroupsPage, [], {
+  const { data, error, state, loads, reload, update, send } = useServerData(loadGroupsPage, [], {
     initial: emptyGroupsData,
     errorPrefix: 'Load groups error:',
   });
@@ -29,7 +29,7 @@ export function Groups() {
     setEditor(null);
     const fields = groupFields(done);
     const id = done.id;
-    void sendChange(() => (id === null ? createGroup(fields) : updateGroup(id, fields)), { logPrefix: 'Save group error:', reload }).then(
+    void sendChange(() => (id === null ? createGroup(fields) : updateGroup(id, fields)), { logPrefix: 'Save group error:', reload, send }).then(
       (taken) => taken && reload(),
     );
   };
@@ -37,7 +37,7 @@ export function Groups() {
   const remove = (group: GroupRecord) => {
     setDeleting(null);
     update((current) => ({ ...current, groups: current.groups.filter((other) => other.id !== group.id) }));
-    void sendChange(() => deleteGroup(group.id), { logPrefix: 'Delete group error:', reload });
+    void sendChange(() => deleteGroup(group.id), { logPrefix: 'Delete group error:', reload, send });
   };
 
   return (

@@ -20,7 +20,7 @@ export function Policies() {
   const { t } = useI18n();
   const canEdit = canDo(usePermissions(), 'policies.edit');
   const shownData = useRef(emptyPoliciesData);
-  const { data, error, state, loads, reload, update } = useServerData(() => loadPoliciesPage(shownData.current), [], {
+  const { data, error, state, loads, reload, update, send } = useServerData(() => loadPoliciesPage(shownData.current), [], {
     initial: emptyPoliciesData,
   });
   shownData.current = data;
@@ -34,7 +34,7 @@ export function Policies() {
 
   const toggle = (policy: PolicyRecord, enabled: boolean) => {
     change(policy.id, (current) => ({ ...current, enabled }));
-    void sendChange(() => updatePolicy(policy.id, { enabled }), { logPrefix: 'Toggle policy error:', reload });
+    void sendChange(() => updatePolicy(policy.id, { enabled }), { logPrefix: 'Toggle policy error:', reload, send });
   };
 
   const save = (done: PolicyEditor) => {
@@ -44,13 +44,14 @@ export function Policies() {
     void sendChange(() => (id === null ? createPolicy(done.ruleType, fields) : updatePolicy(id, fields)), {
       logPrefix: 'Save policy error:',
       reload,
+      send,
     }).then((taken) => taken && reload());
   };
 
   const remove = (policy: PolicyRecord) => {
     setDeleting(null);
     update((current) => ({ ...current, policies: current.policies.filter((other) => other.id !== policy.id) }));
-    void sendChange(() => deletePolicy(policy.id), { logPrefix: 'Delete policy error:', reload });
+    void sendChange(() => deletePolicy(policy.id), { logPrefix: 'Delete policy error:', reload, send });
   };
 
   return (

@@ -41,7 +41,7 @@ const sortLabels: Record<SortKey, TranslationKey> = {
 export function Users() {
   const { t } = useI18n();
   const permissions = usePermissions();
-  const { data, error, state, loads, reload, update } = useServerData(loadUsersPage, [], {
+  const { data, error, state, loads, reload, update, send } = useServerData(loadUsersPage, [], {
     initial: emptyUsersData,
     errorPrefix: 'Load users error:',
   });
@@ -57,12 +57,12 @@ export function Users() {
     const { id, name, groupId } = edit;
     update((current) => ({ ...current, users: withEdit(current.users, id, name, groupId) }));
     setEdit(null);
-    void sendChange(() => updateUser(id, name, groupId), { logPrefix: 'Update user error:', reload });
+    void sendChange(() => updateUser(id, name, groupId), { logPrefix: 'Update user error:', reload, send });
   };
 
   const setDismissed = (user: UserRecord, dismissed: boolean) => {
     update((current) => ({ ...current, users: withDismissed(current.users, user.id, dismissed) }));
-    void sendChange(() => setUserDismissed(user.id, dismissed), { logPrefix: 'Dismiss user error:', reload });
+    void sendChange(() => setUserDismissed(user.id, dismissed), { logPrefix: 'Dismiss user error:', reload, send });
   };
 
   const groupOptions = [
