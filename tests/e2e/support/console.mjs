@@ -40,6 +40,7 @@ export async function openProxiedConsole() {
 }
 
 export async function click(program, css) {
+  await program.settle(css);
   await program.session.click(await program.session.findElement(css));
 }
 

@@ -183,6 +183,20 @@ export class Program {
     return this.session.execute(`return (${fn}).apply(null, arguments)`, args);
   }
 
+  /**
+   * Waits until the finite animations on the element `css` and its ancestors have
+   * finished (a view that rises into place), so that a click lands where it aims.
+   */
+  settle(css) {
+    return this.run((selector) => {
+      const element = document.querySelector(selector);
+      const moving = document
+        .getAnimations()
+        .filter((animation) => animation.effect?.target?.contains(element) && animation.effect.getComputedTiming().endTime !== Infinity);
+      return Promise.all(moving.map((animation) => animation.finished.catch(() => undefined))).then(() => true);
+    }, css);
+  }
+
   /** Runs an async function in the page and returns what it resolves to. */
   run(fn, ...args) {
     return this.session.executeAsync(

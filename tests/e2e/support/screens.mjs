@@ -42,6 +42,7 @@ export function waitForScreen(program, name, options) {
 
 export async function click(program, testId) {
   await waitForTestId(program, testId);
+  await program.settle(selector(testId));
   await program.session.click(await program.session.findElement(selector(testId)));
 }
 
