@@ -1,6 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { startupCheck, type StartupCalls } from './startup';
 
+const missingPin = "Server connection error: no server certificate is pinned; check the server's certificate and sign in again";
+
 const calls = (overrides: Partial<StartupCalls>): StartupCalls & { logout: ReturnType<typeof vi.fn> } => ({
   hasConnection: async () => true,
   hasValidToken: async () => true,
@@ -18,6 +20,8 @@ describe('startupCheck', () => {
     ['me without permissions', { me: async () => ({ username: 'anna' }) }, 'login', true],
     ['me without username', { me: async () => ({ permissions: { role: 'super' } }) }, 'login', true],
     ['me fails', { me: () => Promise.reject('API error 500') }, 'login', true],
+    // The kept token waits for the certificate check: a sign-out would let the next sign-in trust any server.
+    ['me refused for a missing pin', { me: () => Promise.reject(missingPin) }, 'login', false],
     ['me answers', {}, 'dashboard', false],
   ])('%s → %s', async (_, overrides, screen, loggedOut) => {
     const fake = calls(overrides);

@@ -1,4 +1,5 @@
 // The start-up check of the root: which screen the console opens on.
+import { errorText, isMissingPinError } from '../runtime/api';
 import type { InactivityStatus, Permissions } from '../runtime/permissions';
 import { readMe } from '../runtime/server/auth';
 
@@ -19,10 +20,19 @@ export async function startupCheck(calls: StartupCalls): Promise<StartupOutcome>
   try {
     if (!(await calls.hasConnection())) return { screen: 'firstlaunch' };
     if (!(await calls.hasValidToken().catch(() => false))) return { screen: 'login' };
-    const me = readMe(await calls.me().catch(() => null));
+    let pinMissing = false;
+    const me = readMe(
+      await calls.me().catch((error: unknown) => {
+        pinMissing = isMissingPinError(errorText(error));
+        return null;
+      }),
+    );
     if (me.username !== null && me.permissions) {
       return { screen: 'dashboard', username: me.username, permissions: me.permissions, statuses: me.statuses };
     }
+    // Signing out would let the next sign-in trust whichever server answers;
+    // the sign-in screen leads to the certificate check instead.
+    if (pinMissing) return { screen: 'login' };
     await calls.logout().catch(() => undefined);
     return { screen: 'login' };
   } catch {

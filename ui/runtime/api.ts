@@ -40,6 +40,14 @@ export function serverWords(error: unknown): string {
   }
 }
 
+/**
+ * A session whose pinned certificate is gone: the native side sends nothing until the
+ * certificate check has pinned one again, and the kept token waits for that sign-in.
+ */
+export function isMissingPinError(text: string): boolean {
+  return text.includes('no server certificate is pinned');
+}
+
 export function isSessionExpiredError(text: string): boolean {
   return text.includes('API error 401') || text.includes('UNAUTHORIZED');
 }

@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 
 #include "core/net/pinned_certificate.hpp"
+#include "core/net/presented_certificate.hpp"
 
 namespace kx::net {
 namespace {
@@ -183,6 +184,11 @@ Result<HttpsClient> HttpsClient::build(HttpsRequest request) {
         set(CURLOPT_MAXREDIRS, kMaxRedirects);
         set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
     }
+    if (request.read_presented_certificate) {
+        set(CURLOPT_FRESH_CONNECT, 1L);
+        set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        set(CURLOPT_CERTINFO, 1L);
+    }
     X509StorePtr anchor;
     if (auto trusted = configure_trust(set, request.trust, anchor); !trusted) return trusted.error();
     configure_method(set, request);
@@ -209,6 +215,7 @@ Result<HttpsResponse> HttpsClient::perform() {
 
     HttpsResponse& response = transfer.response;
     response.status = status;
+    if (request_.read_presented_certificate) response.presented_certificate = presented_leaf_pem(curl);
     if (transfer.stopped) return with_body_error(std::move(response), std::move(*transfer.stopped));
     if (code != CURLE_OK) {
         std::string cause = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);

@@ -54,6 +54,9 @@ struct HttpsRequest {
     std::optional<std::chrono::seconds> time_limit{};
     bool follow_redirects = false;  // to https:// addresses only, at most kMaxRedirects
     bool allow_plain_http = false;  // the caller has checked that an http:// address is loopback
+    // Made over a new connection with a full handshake (no kept connection,
+    // no resumed TLS session), whose leaf certificate the response carries.
+    bool read_presented_certificate = false;
     // Called once the final status is known, with the announced length when
     // the server sent one. An error stops the transfer and becomes the body error.
     std::function<Status(long status, std::optional<std::uint64_t> announced)> on_head{};
@@ -66,6 +69,9 @@ struct HttpsResponse {
     // Set (and the body emptied) when the status arrived but the body did not
     // arrive completely, or was larger than allowed.
     std::optional<std::string> body_error;
+    // With read_presented_certificate: the PEM text of the leaf certificate
+    // the server presented; none when libcurl could not read it.
+    std::optional<std::string> presented_certificate;
 
     bool is_success() const { return status >= 200 && status <= 299; }
 };

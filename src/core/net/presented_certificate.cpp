@@ -24,6 +24,14 @@ std::optional<std::string> leaf_pem(const curl_certinfo* info) {
 
 }  // namespace
 
+std::optional<std::string> presented_leaf_pem(CURL* curl) {
+    curl_certinfo* info = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CERTINFO, &info) != CURLE_OK) return std::nullopt;
+    auto pem = leaf_pem(info);
+    if (!pem || pem->size() > kMaxCertificateBytes) return std::nullopt;
+    return pem;
+}
+
 Result<std::string> fetch_presented_certificate(const std::string& url) {
     char error_text[CURL_ERROR_SIZE] = {};  // outlives the handle that writes into it
     CurlPtr curl = new_curl_handle();
@@ -43,10 +51,8 @@ Result<std::string> fetch_presented_certificate(const std::string& url) {
     if (CURLcode code = curl_easy_perform(curl.get()); code != CURLE_OK) {
         return fail(error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code));
     }
-    curl_certinfo* info = nullptr;
-    if (curl_easy_getinfo(curl.get(), CURLINFO_CERTINFO, &info) != CURLE_OK) info = nullptr;
-    auto pem = leaf_pem(info);
-    if (!pem || pem->size() > kMaxCertificateBytes) return fail("the server presented no usable certificate");
+    auto pem = presented_leaf_pem(curl.get());
+    if (!pem) return fail(kNoPresentedCertificateText);
     return *pem;
 }
 

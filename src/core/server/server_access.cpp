@@ -17,11 +17,13 @@ Result<std::string> ServerAccess::url_of(const std::string& endpoint) const {
     return base_url() + endpoint;
 }
 
-Result<ServerAccess> copy_server_access(AppState& state) {
-    auto copied = state.with([](AppStateFields& f) -> Result<ServerAccess> {
+Result<ServerAccess> copy_server_access(AppState& state, Pinning pinning) {
+    auto copied = state.with([pinning](AppStateFields& f) -> Result<ServerAccess> {
         // Without its pin a call would trust any certificate: none goes out.
         if (f.server_pin_error) return fail(*f.server_pin_error);
         if (!f.config) return fail(kNoServerConnectionText);
+        const bool session = f.token && !f.token->empty();
+        if (pinning == Pinning::Session && session && !f.server_pin) return fail(kMissingPinText);
         return ServerAccess{f.config->server_url, f.config->server_port, f.token, f.server_pin};
     });
     if (!copied) return copied.error();

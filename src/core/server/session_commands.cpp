@@ -46,7 +46,8 @@ std::optional<T> member(const Json& object, const char* name) {
 Result<HttpResponse> post_login(const ServerAccess& access, const std::string& password) {
     Json request{{"password", password}, {"os_username", os_user_name()}};
     auto response = send_request(
-        {"POST", access.base_url() + "/api/auth/login", std::nullopt, request.dump(), kMaxJsonAnswerBytes}, access.pin);
+        {"POST", access.base_url() + "/api/auth/login", std::nullopt, request.dump(), kMaxJsonAnswerBytes, true},
+        access.pin);
     if (!response) return fail("Server connection error: " + response.error_text());
     return response;
 }
@@ -88,32 +89,48 @@ void keep_master_key(const std::optional<std::string>& hex) {
     sodium_memzero(key.data(), key.size());
 }
 
-// A certificate to pin: it must look like one and parse as one, since a pin
-// that cannot be used would lock every later connection out. Storing it is
-// best effort.
-std::optional<std::string> keep_server_pin(const std::optional<std::string>& pem) {
+// The fingerprint of the certificate an answer names: none when the text
+// does not hold one that parses.
+std::optional<std::string> named_fingerprint(const std::optional<std::string>& pem) {
     if (!pem || pem->find("BEGIN CERTIFICATE") == std::string::npos) return std::nullopt;
-    if (!net::parse_pinned_certificate(*pem)) return std::nullopt;
-    static_cast<void>(settings::store_server_pin(*pem));
-    return pem;
+    auto fingerprint = net::certificate_fingerprint(*pem);
+    if (!fingerprint) return std::nullopt;
+    return std::move(*fingerprint);
 }
 
-// Signs in over `access` and keeps what the answer delivers. The pin kept is
-// `proven_pin` when the connection was pinned to it, else the answer's own.
-Result<Json> sign_in(CommandContext& ctx, const ServerAccess& access, const std::string& password,
-                     const std::optional<std::string>& proven_pin) {
+// The certificate to pin after a sign-in over `access`: the pin its connection
+// was verified against, else the one its handshake presented (trusted on first
+// use). The answer may name a certificate too; naming another one than the
+// connection presented refuses the sign-in.
+Result<std::string> proven_pin(const ServerAccess& access, const HttpResponse& response,
+                               const std::optional<std::string>& named) {
+    const auto& presented = response.presented_certificate;
+    auto presented_fingerprint =
+        presented ? net::certificate_fingerprint(*presented) : Result<std::string>(fail(""));
+    if (!presented_fingerprint) return fail(std::string("Server connection error: ") + net::kNoPresentedCertificateText);
+    if (auto fingerprint = named_fingerprint(named); fingerprint && *fingerprint != *presented_fingerprint) {
+        return fail(kCertificateMismatchText);
+    }
+    return access.pin ? *access.pin : *presented;
+}
+
+// Signs in over `access` and keeps what the answer delivers, with the pin its
+// connection proved. Storing the pin is best effort.
+Result<Json> sign_in(CommandContext& ctx, const ServerAccess& access, const std::string& password) {
     auto response = post_login(access, password);
     if (!response) return response.error();
     if (!response->is_success()) return refusal(*response);
     auto answer = read_sign_in(*response);
     if (!answer) return answer.error();
+    auto pin = proven_pin(access, *response, answer->server_cert_pem);
+    if (!pin) return pin.error();
 
     keep_master_key(answer->master_key_hex);
-    auto pin = keep_server_pin(proven_pin ? proven_pin : answer->server_cert_pem);
+    static_cast<void>(settings::store_server_pin(*pin));
     settings::save_token(answer->token);
     auto updated = ctx.state.with([&](AppStateFields& f) {
         f.token = answer->token;
-        if (pin) f.server_pin = *pin;
+        f.server_pin = *pin;
     });
     if (!updated) return updated.error();
     return Json{{"username", answer->username}, {"must_change_password", answer->must_change_password}};
@@ -124,26 +141,26 @@ Result<Json> sign_in(CommandContext& ctx, const ServerAccess& access, const std:
 Result<Json> authenticate(CommandContext& ctx, std::string password) {
     auto access = copy_server_access(ctx.state);
     if (!access) return access.error();
-    return sign_in(ctx, *access, password, std::nullopt);
+    return sign_in(ctx, *access, password);
 }
 
 Result<Json> get_presented_certificate(CommandContext& ctx) {
-    auto access = copy_server_access(ctx.state);
+    auto access = copy_server_access(ctx.state, Pinning::CallerProves);
     if (!access) return access.error();
     auto pem = net::fetch_presented_certificate(access->base_url() + "/");
     if (!pem) return fail("Server connection error: " + pem.error_text());
     auto fingerprint = net::certificate_fingerprint(*pem);
-    if (!fingerprint) return fail("the server presented no usable certificate");
+    if (!fingerprint) return fail(net::kNoPresentedCertificateText);
     return Json{{"certificate", std::move(*pem)}, {"fingerprint", std::move(*fingerprint)}};
 }
 
 Result<Json> repin_and_authenticate(CommandContext& ctx, std::string certificate, std::string password) {
     if (auto parsed = net::parse_pinned_certificate(certificate); !parsed) return parsed.error();
-    auto access = copy_server_access(ctx.state);
+    auto access = copy_server_access(ctx.state, Pinning::CallerProves);
     if (!access) return access.error();
     // The sign-in itself proves that the server holds this certificate's key.
-    access->pin = certificate;
-    return sign_in(ctx, *access, password, certificate);
+    access->pin = std::move(certificate);
+    return sign_in(ctx, *access, password);
 }
 
 Result<void> logout(CommandContext& ctx) {

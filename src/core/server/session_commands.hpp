@@ -9,6 +9,11 @@
 
 namespace kx::server {
 
+// A sign-in whose answer names another certificate than the one its own
+// connection presented: nothing of it is kept.
+inline constexpr const char* kCertificateMismatchText =
+    "Server connection error: the server's answer names another certificate than the one its connection presented";
+
 Result<Json> authenticate(CommandContext&, std::string password);
 Result<void> logout(CommandContext&);
 Result<bool> has_connection(CommandContext&);

@@ -126,9 +126,10 @@ TEST_F(LiveChannelTest, AServerWithAnotherCertificateIsRefused) {
     EXPECT_TRUE(events.ws_messages().empty());
 }
 
+// Before any sign-in nothing is pinned and no token travels.
 TEST_F(LiveChannelTest, WithoutAPinAnyCertificateIsAccepted) {
     serve([](int, const std::string&) { return WsScript{0, {text("hello")}}; }, test_certificates().other_server);
-    connect("test-token", std::nullopt);
+    connect(std::nullopt, std::nullopt);
     EXPECT_TRUE(messages_reach(1));
 }
 

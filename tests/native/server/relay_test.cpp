@@ -275,7 +275,7 @@ TEST_F(RelayTest, EveryRelayCommandNeedsASavedConnection) {
 }
 
 TEST_F(RelayTest, NoResponseGivesEachCommandsTransportPrefix) {
-    use_server(unused_port());
+    use_server(unused_port(), "test-token", test_certificates().pinned_server.cert_pem);
     EXPECT_TRUE(api_get(ctx, "/api/x").error_text().starts_with("Request failed: "));
     EXPECT_TRUE(api_delete(ctx, "/api/x").error_text().starts_with("Request failed: "));
     EXPECT_TRUE(api_get_image(ctx, "/api/x").error_text().starts_with("Image fetch failed: "));

@@ -2,7 +2,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/server/live_channel.hpp"
 #include "core/server/relay_commands.hpp"
+#include "core/server/server_access.hpp"
 #include "core/server/session_commands.hpp"
 #include "core/net/pinned_certificate.hpp"
 #include "core/settings/settings_store.hpp"
@@ -25,11 +27,14 @@ const std::string kKey64 = "00112233445566778899aabbccddeeffFFEEDDCCBBAA99887766
 class SessionTest : public ServerModuleTest {
 protected:
     // A login server that answers with `reply`; the state holds its address
-    // and `pin`, and the previous session's token.
+    // and `pin`. With a pin it also holds the previous session's token
+    // ("old-token"); without one it is a console that never signed in.
     HttpsServer& login_server(HttpReply reply, std::optional<std::string> pin = std::nullopt,
                               const TestIdentity& identity = test_certificates().pinned_server) {
         server_ = std::make_unique<HttpsServer>(identity, [reply](const HttpExchange&) { return reply; });
-        use_server(server_->port(), "old-token", std::move(pin));
+        std::optional<std::string> token;
+        if (pin) token = "old-token";
+        use_server(server_->port(), std::move(token), std::move(pin));
         return *server_;
     }
 
@@ -75,7 +80,7 @@ TEST_F(SessionTest, RefusedSignInsShowTheServersTextOrInvalidCredentials) {
     for (const Case& c : {Case{{401, R"({"error":"Invalid password"})"}, "Invalid password"},
                           Case{{500, "<html>boom</html>", "text/html"}, "Invalid credentials"},
                           Case{{403, R"({"error":5})"}, "Invalid credentials"}}) {
-        login_server(c.reply);
+        login_server(c.reply, test_certificates().pinned_server.cert_pem);
         auto result = authenticate(ctx, "pw");
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error_text(), c.expected);
@@ -84,7 +89,7 @@ TEST_F(SessionTest, RefusedSignInsShowTheServersTextOrInvalidCredentials) {
 }
 
 TEST_F(SessionTest, ASuccessBodyThatIsNotJsonFailsWithTheDecodingError) {
-    login_server({200, "not json", "text/plain"});
+    login_server({200, "not json", "text/plain"}, test_certificates().pinned_server.cert_pem);
     auto result = authenticate(ctx, "pw");
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error_text().starts_with("error decoding response body: ")) << result.error_text();
@@ -113,6 +118,59 @@ TEST_F(SessionTest, TheServerCertificateIsPinned) {
     EXPECT_EQ(settings::load_server_pin().value(), pem);
 }
 
+std::optional<std::string> fingerprint_of(const std::optional<std::string>& pem) {
+    if (!pem) return std::nullopt;
+    auto fingerprint = net::certificate_fingerprint(*pem);
+    return fingerprint ? std::optional<std::string>(*fingerprint) : std::nullopt;
+}
+
+// The pin a sign-in keeps is the certificate its own connection proved: the
+// one the handshake presented, or the pin that connection was verified
+// against. An answer that names another certificate is refused and changes
+// nothing.
+TEST_F(SessionTest, TheSignInPinsWhatItsConnectionPresented) {
+    const TestCertificates& certs = test_certificates();
+    struct Case {
+        const char* name;
+        const TestIdentity& server;
+        std::optional<std::string> pin;    // held before the sign-in
+        std::optional<std::string> named;  // the answer's "server_cert_pem"
+        std::optional<std::string> kept;   // the pin afterwards; none: the sign-in is refused
+    };
+    const Case cases[] = {
+        {"FirstSignInAnswerNamesNone", certs.pinned_server, std::nullopt, std::nullopt, certs.pinned_server.cert_pem},
+        {"FirstSignInAnswerNamesThePresented", certs.pinned_server, std::nullopt, certs.pinned_server.cert_pem,
+         certs.pinned_server.cert_pem},
+        {"FirstSignInAnswerNamesAnother", certs.pinned_server, std::nullopt, certs.other_server.cert_pem,
+         std::nullopt},
+        {"PinnedAnswerNamesAnother", certs.pinned_server, certs.pinned_server.cert_pem, certs.other_server.cert_pem,
+         std::nullopt},
+        {"AnAuthorityPinStays", certs.other_server, certs.other_ca.cert_pem, std::nullopt, certs.other_ca.cert_pem},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settings::discard_server_pin().ok());
+        Json answer{{"token", "t"}};
+        if (c.named) answer["server_cert_pem"] = *c.named;
+        login_server({200, answer.dump()}, c.pin, c.server);
+        const AppStateFields before = fields();
+
+        auto result = authenticate(ctx, "pw");
+        if (c.kept) {
+            ASSERT_TRUE(result.ok()) << result.error_text();
+            EXPECT_EQ(fingerprint_of(fields().server_pin), fingerprint_of(c.kept));
+            EXPECT_EQ(fingerprint_of(settings::load_server_pin().value()), fingerprint_of(c.kept));
+            EXPECT_EQ(fields().token, "t");
+        } else {
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error_text(), server::kCertificateMismatchText);
+            EXPECT_EQ(fields().server_pin, before.server_pin);
+            EXPECT_EQ(fields().token, before.token);
+            EXPECT_EQ(settings::load_server_pin().value(), std::nullopt);
+        }
+    }
+}
+
 TEST_F(SessionTest, APemWithoutACertificateLeavesThePreviousPin) {
     const std::string previous = test_certificates().pinned_server.cert_pem;
     for (const char* pem : {"-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "",
@@ -137,7 +195,7 @@ TEST_F(SessionTest, ThePreviousServersPinStillAppliesToANewServer) {
 TEST_F(SessionTest, ARenewedCertificateIsPinnedThroughTheRepinPath) {
     const std::string old_pin = test_certificates().pinned_server.cert_pem;
     const std::string renewed = test_certificates().other_server.cert_pem;
-    auto& server = login_server({200, Json{{"token", "fresh"}, {"server_cert_pem", old_pin}}.dump()}, old_pin,
+    auto& server = login_server({200, Json{{"token", "fresh"}, {"server_cert_pem", renewed}}.dump()}, old_pin,
                                 test_certificates().other_server);
 
     auto presented = server::get_presented_certificate(ctx);
@@ -149,7 +207,7 @@ TEST_F(SessionTest, ARenewedCertificateIsPinnedThroughTheRepinPath) {
 
     auto signed_in = server::repin_and_authenticate(ctx, renewed, "pw");
     ASSERT_TRUE(signed_in.ok()) << signed_in.error_text();
-    // The proven certificate is kept, not the one the answer names.
+    // The proven certificate is kept.
     EXPECT_EQ(fields().server_pin, renewed);
     EXPECT_EQ(settings::load_server_pin().value(), renewed);
     EXPECT_EQ(fields().token, "fresh");
@@ -224,6 +282,58 @@ TEST_F(SessionTest, AStoredPinThatCannotBeOpenedStopsEveryServerCallUntilTheConn
     EXPECT_EQ(server.tls_failures(), 0);
     EXPECT_EQ(fields().server_pin, pem);
     EXPECT_EQ(settings::load_server_pin().value(), pem);
+}
+
+// The text of a failed call; "accepted" when it succeeded.
+template <class T>
+std::string refusal_of(const Result<T>& result) {
+    return result.ok() ? "accepted" : result.error_text();
+}
+
+// A kept token whose pin is gone from both stores cannot tell its server from
+// any other: no call goes out with it, sign-in included, until the re-pin path
+// (read the presented certificate, confirm, sign in over it) has pinned one.
+TEST_F(SessionTest, ASessionWithoutItsPinRefusesEveryCallUntilItIsRepinned) {
+    const std::string pem = test_certificates().pinned_server.cert_pem;
+    settings::save_token("kept-token");
+    ASSERT_TRUE(settings::store_server_pin(pem));
+    std::filesystem::remove(settings::secrets_dir() / "server_pin.bin");
+    std::filesystem::remove(settings::registry_dir() / "ServerPin");
+    const AppStateFields loaded = settings::load_saved_state();
+    ASSERT_EQ(loaded.token, "kept-token");
+    ASSERT_EQ(loaded.server_pin, std::nullopt);
+    ASSERT_FALSE(loaded.server_pin_error);
+
+    HttpsServer server(test_certificates().pinned_server,
+                       [](const HttpExchange&) { return HttpReply{200, R"({"token":"fresh"})"}; });
+    use_server(server.port(), loaded.token, loaded.server_pin);
+    const std::string saved = (home.root() / "report.pdf").string();
+    const std::function<std::string()> calls[] = {
+        [&] { return refusal_of(server::api_get(ctx, "/api/computers")); },
+        [&] { return refusal_of(server::api_post(ctx, "/api/users", Json::object())); },
+        [&] { return refusal_of(server::api_delete(ctx, "/api/users/1")); },
+        [&] { return refusal_of(server::api_get_image(ctx, "/api/screenshots/1")); },
+        [&] { return refusal_of(server::api_download_file(ctx, "/api/reports/1", saved)); },
+        [&] { return refusal_of(server::connect_websocket(ctx)); },
+        [&] { return refusal_of(authenticate(ctx, "pw")); },
+    };
+    for (const auto& call : calls) EXPECT_EQ(call(), server::kMissingPinText);
+    EXPECT_EQ(fields().token, "kept-token");
+    EXPECT_EQ(server::get_pin_fingerprint(ctx).value(), "");
+
+    auto presented = server::get_presented_certificate(ctx);
+    ASSERT_TRUE(presented.ok()) << presented.error_text();
+    auto signed_in = server::repin_and_authenticate(ctx, (*presented)["certificate"].get<std::string>(), "pw");
+    ASSERT_TRUE(signed_in.ok()) << signed_in.error_text();
+    EXPECT_EQ(fields().token, "fresh");
+    EXPECT_EQ(server::get_pin_fingerprint(ctx).value(), net::certificate_fingerprint(pem).value());
+    ASSERT_TRUE(server::api_get(ctx, "/api/computers").ok());
+    // The sign-in and the call after it are the server's only exchanges: the
+    // refused calls above never reached it.
+    const auto exchanges = server.exchanges();
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(exchanges[0].target, "/api/auth/login");
+    EXPECT_EQ(exchanges[1].authorization, "Bearer fresh");
 }
 
 TEST_F(SessionTest, LogoutEndsTheSessionButKeepsTheConnection) {

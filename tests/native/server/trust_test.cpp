@@ -18,6 +18,7 @@ struct TrustCase {
     const TestIdentity& server;
     std::optional<std::string> pin;
     bool accepted;
+    std::optional<std::string> token = "test-token";
 };
 
 void PrintTo(const TrustCase& c, std::ostream* out) { *out << c.name; }
@@ -27,7 +28,7 @@ class TrustTest : public ServerModuleTest, public ::testing::WithParamInterface<
 TEST_P(TrustTest, HttpsCallsTrustOnlyThePin) {
     const TrustCase& c = GetParam();
     HttpsServer server(c.server, [](const HttpExchange&) { return HttpReply{200, R"({"ok":true})"}; });
-    use_server(server.port(), "test-token", c.pin);
+    use_server(server.port(), c.token, c.pin);
     auto result = server::api_get(ctx, "/api/health");
     if (c.accepted) {
         ASSERT_TRUE(result.ok()) << result.error_text();
@@ -46,8 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TrustCase{"PinnedServer", certs.pinned_server, certs.pinned_server.cert_pem, true},
                       TrustCase{"OtherServerWithPin", certs.other_server, certs.pinned_server.cert_pem, false},
                       TrustCase{"ChainToThePin", certs.other_server, certs.other_ca.cert_pem, true},
-                      TrustCase{"NoPinAcceptsAnyServer", certs.other_server, std::nullopt, true},
-                      TrustCase{"NoPinAcceptsSelfSigned", certs.pinned_server, std::nullopt, true}),
+                      // Before any sign-in (the recovery path) nothing is pinned and no token travels.
+                      TrustCase{"NoPinAcceptsAnyServer", certs.other_server, std::nullopt, true, std::nullopt},
+                      TrustCase{"NoPinAcceptsSelfSigned", certs.pinned_server, std::nullopt, true, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerModuleTest, AStoredPinThatCannotBeParsedFailsTheCallCleanly) {
