@@ -97,6 +97,35 @@ TEST_F(SettingsStore, LegacyConnectionFileLoads) {
     EXPECT_EQ(load_config(), (ConnectionConfig{"legacy.host", 8443, "KVX-old", true}));
 }
 
+// The legacy form is sealed with a key that every build carries, so whoever
+// can write a file could forge it: only the connection is read from it.
+TEST_F(SettingsStore, SecretsInTheLegacyFormAreNotLoaded) {
+    const std::string pin_refused = "error cannot unseal the pinned server certificate (the legacy \"KVX_ENC:\" form "
+                                    "is not accepted for this item); connect again with the connection key to replace it";
+    const auto pin = [] {
+        auto loaded = load_server_pin();
+        return loaded ? loaded->value_or("none") : "error " + loaded.error_text();
+    };
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::function<std::string()> load;  // what the load made of the file
+        std::string loaded;
+    };
+    const Case cases[] = {
+        {"pin file", pin_file(), pin, pin_refused},
+        {"pin registry value", registry_dir() / "ServerPin", pin, pin_refused},
+        {"token", token_file(), [] { return load_token().value_or("none"); }, "none"},
+        {"assistant key", secrets_dir() / "assistant_key.bin", [] { return load_assistant_key().value_or("none"); },
+         "none"},
+    };
+    for (const Case& c : cases) {
+        write_bytes(c.file, to_bytes(legacy_encode(kPem)));
+        EXPECT_EQ(c.load(), c.loaded) << c.what;
+        fs::remove(c.file);
+    }
+}
+
 TEST_F(SettingsStore, ConnectionWithAMissingOrMistypedMemberLoadsAsNothing) {
     const std::string cases[] = {
         R"({"server_port": 8443, "connection_key": "k", "admin_password_set": true})",
