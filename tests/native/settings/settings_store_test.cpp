@@ -358,6 +358,32 @@ TEST_F(SettingsStore, SecretFilesAreOwnerOnly) {
     }
 }
 
+// A file or folder that an earlier version or another tool left open to
+// others is closed again when it is written.
+TEST_F(SettingsStore, FilesFoundOpenToOthersAreOwnerOnlyOnceRewritten) {
+    const auto store_all = [] {
+        ASSERT_TRUE(save_config({"h", 1, "k", true}));
+        save_token("t");
+        ASSERT_TRUE(store_server_pin(kPem));
+        ASSERT_TRUE(store_master_key(std::vector<std::uint8_t>(32, 2)));
+        ASSERT_TRUE(store_assistant_key("assistant-key"));
+        ASSERT_TRUE(store_assistant_base("https://assistant.example"));
+        store_newest_update_feed(7);
+    };
+    store_all();
+    const auto stored = files_below(root_);
+    for (const fs::path& file : stored) {
+        if (file == key_file_path()) continue;  // refused while open to others, never rewritten
+        fs::permissions(file, fs::perms(0644));
+    }
+    for (const fs::path& dir : {secrets_dir(), registry_dir()}) fs::permissions(dir, fs::perms(0755));
+    store_all();
+    EXPECT_EQ(files_below(root_), stored);
+    for (const fs::path& file : stored) EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600)) << file;
+    for (const fs::path& dir : {secrets_dir(), registry_dir()})
+        EXPECT_EQ(fs::status(dir).permissions(), fs::perms(0700)) << dir;
+}
+
 TEST_F(SettingsStore, NothingSecretIsWrittenInClear) {
     const std::string token = "session-token-7f3a9c";
     const std::string connection_key = "KVX-connection-key-secret";
