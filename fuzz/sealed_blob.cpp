@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
-    (void)kx::settings::unprotect_secret(input);
+    (void)kx::settings::unprotect_secret(input, kx::settings::LegacyForm::accepted);
 
     auto sealed = kx::settings::protect_secret(input);
     if (!sealed) abort();

@@ -25,6 +25,19 @@ Result<std::string> ArgDecoder<std::string>::decode(const Json& value) {
     return value.get<std::string>();
 }
 
+Result<FilePath> FilePath::from(std::string text) {
+    if (text.find('\0') != std::string::npos)
+        return fail("invalid value: string " + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                    ", expected a path without NUL bytes");
+    return FilePath(std::move(text));
+}
+
+Result<FilePath> ArgDecoder<FilePath>::decode(const Json& value) {
+    auto text = ArgDecoder<std::string>::decode(value);
+    if (!text) return text.error();
+    return FilePath::from(std::move(text).value());
+}
+
 Result<bool> ArgDecoder<bool>::decode(const Json& value) {
     if (!value.is_boolean()) return invalid_type(value, "a boolean");
     return value.get<bool>();

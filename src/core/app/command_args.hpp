@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,22 @@ using Json = nlohmann::json;
 
 // A TCP port: a JSON integer from 0 to 65535.
 using Port = std::uint16_t;
+
+// A file path or file name from the page. The system's file calls read a
+// path as a C string, which ends at its first NUL byte: a text holding one
+// would name another file than the one asked for, so it never becomes a
+// FilePath. Every command that takes a path takes it as a FilePath and so
+// goes through this one check when its arguments are decoded.
+class FilePath {
+public:
+    // Fails with "invalid value: string "…", expected a path without NUL bytes".
+    static Result<FilePath> from(std::string text);
+    const std::string& text() const { return text_; }
+
+private:
+    explicit FilePath(std::string text) : text_(std::move(text)) {}
+    std::string text_;
+};
 
 // How serde names the JSON value it was given ("integer `70000`", "null").
 std::string describe_json_value(const Json& value);
@@ -39,6 +56,10 @@ struct ArgDecoder<bool> {
 template <>
 struct ArgDecoder<Port> {
     static Result<Port> decode(const Json& value);
+};
+template <>
+struct ArgDecoder<FilePath> {
+    static Result<FilePath> decode(const Json& value);
 };
 template <>
 struct ArgDecoder<Json> {

@@ -101,38 +101,39 @@ Result<std::string> api_get_image(CommandContext& ctx, std::string endpoint) {
     return "data:image/jpeg;base64," + encode_base64(*image);
 }
 
-Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint, std::string save_path) {
+Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint, FilePath save_path) {
+    const std::string& target = save_path.text();
     auto file = fetch_file(ctx, endpoint, kMaxAnswerBytes, "Download failed: ", "Download error: ");
     if (!file) return file.error();
-    if (names_a_folder(save_path)) {
-        if (auto written = write_file_bytes(save_path, *file); !written) {
-            return fail("Failed to save file to " + save_path + ": " + written.error_text());
+    if (names_a_folder(target)) {
+        if (auto written = write_file_bytes(target, *file); !written) {
+            return fail("Failed to save file to " + target + ": " + written.error_text());
         }
-        open_saved_file(ctx, save_path);
-        return save_path;
+        open_saved_file(ctx, target);
+        return target;
     }
     // Into the Downloads folder, never over a file that is already there.
     const auto dir = downloads_dir();
-    const std::string name = save_path.empty() ? kDefaultFileName : save_path;
+    const std::string name = target.empty() ? kDefaultFileName : target;
     auto path = write_new_file(dir, name, *file);
     if (!path) return fail("Failed to save file to " + (dir / name).string() + ": " + path.error_text());
     open_saved_file(ctx, *path);
     return path->string();
 }
 
-Result<std::string> save_and_open_pdf(CommandContext& ctx, std::string filename, std::string data_base64) {
+Result<std::string> save_and_open_pdf(CommandContext& ctx, FilePath filename, std::string data_base64) {
     auto bytes = decode_base64(data_base64);
     if (!bytes) return fail("Invalid base64: " + bytes.error_text());
-    auto path = write_new_file(downloads_dir(), clean_file_name(std::move(filename)), *bytes);
+    auto path = write_new_file(downloads_dir(), clean_file_name(filename.text()), *bytes);
     if (!path) return fail("Failed to save: " + path.error_text());
     open_saved_file(ctx, *path);
     return path->string();
 }
 
 // The files written this way carry secrets (an agent's key), so only their owner may read them.
-Result<void> write_file(CommandContext&, std::string path, std::string content) {
-    if (auto written = write_file_bytes(path, content, FileAccess::OwnerOnly); !written) {
-        return fail("Failed to write " + path + ": " + written.error_text());
+Result<void> write_file(CommandContext&, FilePath path, std::string content) {
+    if (auto written = write_file_bytes(path.text(), content, FileAccess::OwnerOnly); !written) {
+        return fail("Failed to write " + path.text() + ": " + written.error_text());
     }
     return {};
 }

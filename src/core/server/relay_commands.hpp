@@ -11,9 +11,9 @@ Result<Json> api_get(CommandContext&, std::string endpoint);
 Result<Json> api_post(CommandContext&, std::string endpoint, Json body);
 Result<Json> api_delete(CommandContext&, std::string endpoint);
 Result<std::string> api_get_image(CommandContext&, std::string endpoint);
-Result<std::string> api_download_file(CommandContext&, std::string endpoint, std::string save_path);
-Result<std::string> save_and_open_pdf(CommandContext&, std::string filename, std::string data_base64);
-Result<void> write_file(CommandContext&, std::string path, std::string content);
+Result<std::string> api_download_file(CommandContext&, std::string endpoint, FilePath save_path);
+Result<std::string> save_and_open_pdf(CommandContext&, FilePath filename, std::string data_base64);
+Result<void> write_file(CommandContext&, FilePath path, std::string content);
 Result<void> open_external_url(CommandContext&, std::string url);
 
 }  // namespace kx::server

@@ -84,9 +84,16 @@ Status make_private_dir(const fs::path& dir) {
         if (ec) return fail(ec.message());
     }
     if (::mkdir(dir.c_str(), 0700) == 0) return {};
-    const int code = errno;
-    if (code == EEXIST && fs::is_directory(dir, ec)) return {};
-    return fail(system_error_text(code));
+    if (errno != EEXIST) return fail(system_error_text(errno));
+    // The folder was there already, perhaps made by an earlier version or
+    // another tool with the usual 0755: the group and others lose their rights.
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return fail(system_error_text(errno == ENOTDIR ? EEXIST : errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return fail(system_error_text(errno));
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd.get(), info.st_mode & 0700) != 0)
+        return fail(system_error_text(errno));
+    return {};
 }
 
 Status write_private_file(const fs::path& path, std::span<const std::uint8_t> bytes, Existing existing) {

@@ -24,13 +24,14 @@ Result<Bytes> read_file(const std::filesystem::path& path);
 // As read_file, with nothing when there is no such file.
 Result<std::optional<Bytes>> read_file_if_present(const std::filesystem::path& path);
 
-// Creates the folder's missing parents and the folder itself, the folder
-// readable by its owner only when it is created here.
+// Creates the folder's missing parents and the folder itself, readable by
+// its owner only; a folder already there is closed to the group and others.
 Status make_private_dir(const std::filesystem::path& dir);
 
 enum class Existing { replace, keep };
 
-// Writes `bytes` as a file of mode 0600: a temporary file in the same folder
+// Writes `bytes` as a file of mode 0600, also when it replaces a file with
+// wider rights: a temporary file in the same folder
 // is written and synced, then renamed over the old one (or, with
 // Existing::keep, linked into place only if no file is there yet), so a crash
 // leaves either the old file or the new one, never a part of either.

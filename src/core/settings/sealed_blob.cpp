@@ -104,9 +104,12 @@ Result<Bytes> protect_secret(std::span<const std::uint8_t> plain, Minting mintin
     return blob;
 }
 
-Result<Bytes> unprotect_secret(std::span<const std::uint8_t> blob) {
+Result<Bytes> unprotect_secret(std::span<const std::uint8_t> blob, LegacyForm legacy) {
     if (blob.empty()) return fail("empty blob");
-    if (is_legacy(blob)) return open_legacy(as_text(blob).substr(kLegacyPrefix.size()));
+    if (is_legacy(blob)) {
+        if (legacy == LegacyForm::refused) return fail("the legacy \"KVX_ENC:\" form is not accepted for this item");
+        return open_legacy(as_text(blob).substr(kLegacyPrefix.size()));
+    }
     if (blob[0] == kVersion1) return open_sealed(blob, kVersion1Prefix, std::nullopt);
     if (blob[0] != kVersion2) return fail("unknown blob version: " + std::to_string(blob[0]));
     if (blob.size() < kVersion2Prefix) return fail("CryptUnprotectData: the sealed data is truncated");

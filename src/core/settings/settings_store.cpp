@@ -31,8 +31,8 @@ constexpr SecretItem kMasterKey{"mk.bin", "write mk file: ", "MasterKey"};
 constexpr int kMaxFilesLookedAt = 256;
 
 // Unseals a file's bytes into text.
-Result<std::string> unseal_text(const Bytes& blob) {
-    Result<Bytes> plain = unprotect_secret(blob);
+Result<std::string> unseal_text(const Bytes& blob, LegacyForm legacy = LegacyForm::refused) {
+    Result<Bytes> plain = unprotect_secret(blob, legacy);
     if (!plain) return plain.error();
     std::string text = to_text(*plain);
     if (!is_valid_utf8(text)) return fail("the unsealed data is not UTF-8 text");
@@ -101,7 +101,8 @@ Result<Bytes> seal_secret(std::span<const std::uint8_t> plain) { return protect_
 std::optional<ConnectionConfig> load_config() {
     Result<Bytes> content = read_file(settings_dir() / kConfigFile);
     if (!content) return std::nullopt;
-    if (auto text = unseal_text(*content))
+    // Earlier versions wrote the connection in the legacy form.
+    if (auto text = unseal_text(*content, LegacyForm::accepted))
         if (auto config = config_from_json(*text)) return config;
     return config_from_json(to_text(*content));  // the plain form
 }

@@ -53,6 +53,8 @@ Json choose_file(GtkWindow* parent, const ChooserOptions& options) {
     return path ? Json(path.get()) : Json(nullptr);
 }
 
+std::string text_or_empty(const std::optional<FilePath>& path) { return path ? path->text() : std::string(); }
+
 GtkMessageType message_type(const std::string& kind) {
     return kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
 }
@@ -71,16 +73,16 @@ Result<bool> show_confirm_dialog(ShellContext& ctx, std::optional<std::string> t
 }
 
 Result<Json> choose_save_file(ShellContext& ctx, std::optional<std::string> title,
-                              std::optional<std::string> default_path, std::optional<std::vector<FileFilter>> filters) {
-    return choose_file(ctx.window, {GTK_FILE_CHOOSER_ACTION_SAVE, title.value_or("Save"), default_path.value_or(""),
+                              std::optional<FilePath> default_path, std::optional<std::vector<FileFilter>> filters) {
+    return choose_file(ctx.window, {GTK_FILE_CHOOSER_ACTION_SAVE, title.value_or("Save"), text_or_empty(default_path),
                                     filters.value_or(std::vector<FileFilter>{})});
 }
 
 Result<Json> choose_open_file(ShellContext& ctx, std::optional<std::string> title,
-                              std::optional<std::string> default_path, std::optional<std::vector<FileFilter>> filters,
+                              std::optional<FilePath> default_path, std::optional<std::vector<FileFilter>> filters,
                               std::optional<bool> directory) {
     const auto action = directory.value_or(false) ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    return choose_file(ctx.window, {action, title.value_or("Open"), default_path.value_or(""),
+    return choose_file(ctx.window, {action, title.value_or("Open"), text_or_empty(default_path),
                                     filters.value_or(std::vector<FileFilter>{})});
 }
 

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "build_settings.hpp"
+#include "core/app/command_table.hpp"
 #include "core/server/base64.hpp"
 #include "core/server/local_files.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/settings/settings_store.hpp"
 #include "support/fixture.hpp"
+#include "support/registry_calls.hpp"
 
 namespace kx::test {
 namespace {
@@ -45,7 +47,7 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
                           Case{"  \t", "report (1).pdf"},
                           Case{" kept spaces ", " kept spaces "},
                           Case{"", "report (2).pdf"}}) {
-        auto result = save_and_open_pdf(ctx, c.filename, server::encode_base64("%PDF-1.7 " + c.filename));
+        auto result = save_and_open_pdf(ctx, path_arg(c.filename), server::encode_base64("%PDF-1.7 " + c.filename));
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(*result, (downloads() / c.saved_as).string());
         EXPECT_EQ(read_file(*result), "%PDF-1.7 " + c.filename);
@@ -56,7 +58,7 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
 TEST_F(FilesTest, AnExistingFileIsKeptAndTheNewOneNumbered) {
     std::vector<std::string> saved;
     for (const char* data : {"first", "second", "third"}) {
-        auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64(data));
+        auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64(data));
         ASSERT_TRUE(result.ok()) << result.error_text();
         saved.push_back(*result);
     }
@@ -80,7 +82,7 @@ TEST_F(FilesTest, NumberedNamesKeepTheExtension) {
 
 TEST_F(FilesTest, ASavedFileHasTheUsersDefaultPermissions) {
     const mode_t previous = ::umask(027);
-    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("x"));
+    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64("x"));
     ::umask(previous);
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(std::filesystem::status(*result).permissions(),
@@ -90,14 +92,14 @@ TEST_F(FilesTest, ASavedFileHasTheUsersDefaultPermissions) {
 TEST_F(FilesTest, WithoutUserProfileTheXdgDownloadFolderIsUsed) {
     ::unsetenv("USERPROFILE");
     std::ofstream(home.root() / "XDG_CONFIG_HOME" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
-    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("x"));
+    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64("x"));
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(*result, (home.root() / "HOME" / "Téléchargements" / "r.pdf").string());
 }
 
 TEST_F(FilesTest, PdfDataMustBeCanonicalBase64) {
     for (const char* bad : {"abc", "ab$=", "QQ=", "QR==", "QQ==QQ=="}) {
-        auto result = save_and_open_pdf(ctx, "r.pdf", bad);
+        auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), bad);
         ASSERT_FALSE(result.ok()) << bad;
         EXPECT_TRUE(result.error_text().starts_with("Invalid base64: ")) << result.error_text();
     }
@@ -106,15 +108,15 @@ TEST_F(FilesTest, PdfDataMustBeCanonicalBase64) {
 
 TEST_F(FilesTest, WithoutUserProfileTheDownloadsFolderIsInTheSettingsFolder) {
     ::unsetenv("USERPROFILE");
-    auto result = save_and_open_pdf(ctx, "r.pdf", server::encode_base64("x"));
+    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64("x"));
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(*result, (settings::settings_dir() / "Downloads" / "r.pdf").string());
 }
 
 TEST_F(FilesTest, WriteFileCreatesOrReplacesTheFile) {
     const auto path = home.root() / "client.conf";
-    ASSERT_TRUE(write_file(ctx, path.string(), "old").ok());
-    ASSERT_TRUE(write_file(ctx, path.string(), "server=1.2.3.4\nkey=é\n").ok());
+    ASSERT_TRUE(write_file(ctx, path_arg(path.string()), "old").ok());
+    ASSERT_TRUE(write_file(ctx, path_arg(path.string()), "server=1.2.3.4\nkey=é\n").ok());
     EXPECT_EQ(read_file(path), "server=1.2.3.4\nkey=é\n");
 }
 
@@ -124,7 +126,7 @@ TEST_F(FilesTest, WriteFileLeavesTheFileToItsOwnerOnly) {
     std::ofstream(wide) << "old";
     std::filesystem::permissions(wide, std::filesystem::perms(0666));
     for (const auto& path : {fresh, wide}) {
-        ASSERT_TRUE(write_file(ctx, path.string(), "{\"auth_key\":\"k\"}").ok());
+        ASSERT_TRUE(write_file(ctx, path_arg(path.string()), "{\"auth_key\":\"k\"}").ok());
         EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
             << path;
         EXPECT_EQ(read_file(path), "{\"auth_key\":\"k\"}");
@@ -133,9 +135,40 @@ TEST_F(FilesTest, WriteFileLeavesTheFileToItsOwnerOnly) {
 
 TEST_F(FilesTest, WriteFileDoesNotCreateFolders) {
     const auto path = (home.root() / "no-such-folder" / "client.conf").string();
-    auto result = write_file(ctx, path, "x");
+    auto result = write_file(ctx, path_arg(path), "x");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error_text(), "Failed to write " + path + ": No such file or directory");
+}
+
+// The system's file calls end a path at its first NUL byte, so a path
+// holding one would name another file: every file command refuses it before
+// anything is written or fetched.
+TEST_F(FilesTest, EveryFileCommandRefusesAPathHoldingANulByte) {
+    const std::string nul(1, '\0');
+    const std::string path_with_nul = (home.root() / "client.conf").string() + nul + ".sh";
+    struct Case {
+        const char* command;
+        const char* key;
+        Json args;
+    };
+    const Case cases[] = {
+        {"write_file", "path", {{"path", path_with_nul}, {"content", "x"}}},
+        {"save_and_open_pdf", "filename", {{"filename", "r.pdf" + nul + ".exe"}, {"dataBase64", "eA=="}}},
+        {"api_download_file", "savePath", {{"endpoint", "/api/f"}, {"savePath", path_with_nul}}},
+        {"api_download_file", "savePath", {{"endpoint", "/api/f"}, {"savePath", "r.pdf" + nul + ".exe"}}},
+    };
+    const CommandRegistry commands = build_command_table();
+    for (const Case& c : cases) {
+        const Json& path = c.args.at(c.key);
+        auto result = test::call_registered(commands, ctx, unknown_command_text, c.command, c.args);
+        ASSERT_FALSE(result.ok()) << c.command;
+        EXPECT_EQ(result.error_text(), std::string("invalid args `") + c.key + "` for command `" + c.command +
+                                           "`: invalid value: string " + path.dump() +
+                                           ", expected a path without NUL bytes");
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.root() / "client.conf"));
+    EXPECT_FALSE(std::filesystem::exists(downloads() / "r.pdf"));
+    EXPECT_TRUE(opener.paths().empty());
 }
 
 // Files of one folder, by name.
@@ -150,9 +183,9 @@ TEST_F(FilesTest, WriteFileReplacesTheFileAsAWhole) {
     const auto folder = home.root() / "exports";
     std::filesystem::create_directory(folder);
     const auto path = folder / "keylog.csv";
-    ASSERT_TRUE(write_file(ctx, path.string(), "old rows").ok());
+    ASSERT_TRUE(write_file(ctx, path_arg(path.string()), "old rows").ok());
     std::ifstream reader(path, std::ios::binary);  // a reader that opened the file before the write
-    ASSERT_TRUE(write_file(ctx, path.string(), "new rows").ok());
+    ASSERT_TRUE(write_file(ctx, path_arg(path.string()), "new rows").ok());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old rows");
     EXPECT_EQ(read_file(path), "new rows");
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"keylog.csv"});
@@ -162,7 +195,7 @@ TEST_F(FilesTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporaryFile) {
     const auto folder = home.root() / "exports";
     std::filesystem::create_directory(folder);
     const auto path = folder / "keylog.csv";
-    ASSERT_TRUE(write_file(ctx, path.string(), "old rows").ok());
+    ASSERT_TRUE(write_file(ctx, path_arg(path.string()), "old rows").ok());
 
     // A file size limit makes the write fail after its first bytes, as a full disk would.
     rlimit before{};
@@ -171,7 +204,7 @@ TEST_F(FilesTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporaryFile) {
     rlimit small = before;
     small.rlim_cur = 4;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    auto result = write_file(ctx, path.string(), std::string(100, 'x'));
+    auto result = write_file(ctx, path_arg(path.string()), std::string(100, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous_handler);
 

@@ -132,7 +132,7 @@ TEST_F(RelayTest, ImageAndDownloadErrorsNameTheStatus) {
                                "Download error: 599 <unknown status code>"}}) {
         serve({c.status, "body", "text/plain"});
         EXPECT_EQ(api_get_image(ctx, "/api/i").error_text(), c.image_error);
-        EXPECT_EQ(api_download_file(ctx, "/api/f", "x.pdf").error_text(), c.download_error);
+        EXPECT_EQ(api_download_file(ctx, "/api/f", path_arg("x.pdf")).error_text(), c.download_error);
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(RelayTest, DownloadsGoWhereSavePathSays) {
     for (const Case& c : {Case{"monthly.pdf", downloads / "monthly.pdf"}, Case{absolute.string(), absolute},
                           Case{"", downloads / "report.pdf"}}) {
         serve({200, "file bytes " + c.save_path, "application/pdf"});
-        auto result = api_download_file(ctx, "/api/reports/1/file", c.save_path);
+        auto result = api_download_file(ctx, "/api/reports/1/file", path_arg(c.save_path));
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(*result, c.expected.string());
         EXPECT_EQ(read_file(c.expected), "file bytes " + c.save_path);
@@ -160,7 +160,7 @@ TEST_F(RelayTest, ADownloadIntoTheDownloadsFolderNeverReplacesAFile) {
     std::vector<std::string> saved;
     for (const std::string& save_path : {std::string("m.pdf"), std::string("m.pdf"), chosen.string(), chosen.string()}) {
         serve({200, "bytes " + std::to_string(saved.size()), "application/pdf"});
-        auto result = api_download_file(ctx, "/api/f", save_path);
+        auto result = api_download_file(ctx, "/api/f", path_arg(save_path));
         ASSERT_TRUE(result.ok()) << result.error_text();
         saved.push_back(*result);
     }
@@ -174,7 +174,7 @@ TEST_F(RelayTest, ADownloadIntoTheDownloadsFolderNeverReplacesAFile) {
 TEST_F(RelayTest, ADownloadThatCannotBeWrittenSaysWhere) {
     serve({200, "bytes", "application/pdf"});
     const auto target = home.root() / "missing" / "r.pdf";
-    auto result = api_download_file(ctx, "/api/f", target.string());
+    auto result = api_download_file(ctx, "/api/f", path_arg(target.string()));
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error_text().starts_with("Failed to save file to " + target.string() + ": "))
         << result.error_text();
@@ -183,7 +183,7 @@ TEST_F(RelayTest, ADownloadThatCannotBeWrittenSaysWhere) {
 TEST_F(RelayTest, AFailureToOpenTheDownloadIsIgnored) {
     serve({200, "bytes", "application/pdf"});
     opener.fail_with("no default application");
-    EXPECT_TRUE(api_download_file(ctx, "/api/f", "a.pdf").ok());
+    EXPECT_TRUE(api_download_file(ctx, "/api/f", path_arg("a.pdf")).ok());
 }
 
 std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
@@ -271,7 +271,7 @@ TEST_F(RelayTest, EveryRelayCommandNeedsASavedConnection) {
     EXPECT_EQ(api_post(ctx, "/api/x", Json::object()).error_text(), expected);
     EXPECT_EQ(api_delete(ctx, "/api/x").error_text(), expected);
     EXPECT_EQ(api_get_image(ctx, "/api/x").error_text(), expected);
-    EXPECT_EQ(api_download_file(ctx, "/api/x", "").error_text(), expected);
+    EXPECT_EQ(api_download_file(ctx, "/api/x", path_arg("")).error_text(), expected);
 }
 
 TEST_F(RelayTest, NoResponseGivesEachCommandsTransportPrefix) {
@@ -279,7 +279,7 @@ TEST_F(RelayTest, NoResponseGivesEachCommandsTransportPrefix) {
     EXPECT_TRUE(api_get(ctx, "/api/x").error_text().starts_with("Request failed: "));
     EXPECT_TRUE(api_delete(ctx, "/api/x").error_text().starts_with("Request failed: "));
     EXPECT_TRUE(api_get_image(ctx, "/api/x").error_text().starts_with("Image fetch failed: "));
-    EXPECT_TRUE(api_download_file(ctx, "/api/x", "").error_text().starts_with("Download failed: "));
+    EXPECT_TRUE(api_download_file(ctx, "/api/x", path_arg("")).error_text().starts_with("Download failed: "));
 }
 
 TEST_F(RelayTest, AnEndpointThatIsNotAPathIsRefusedBeforeSending) {

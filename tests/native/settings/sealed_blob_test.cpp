@@ -34,11 +34,17 @@ TEST_F(SealedBlob, SealsTheSameBytesDifferentlyEachTime) {
     EXPECT_NE(protect_secret(plain).value(), protect_secret(plain).value());
 }
 
-TEST_F(SealedBlob, ReadsTheLegacyForm) {
+TEST_F(SealedBlob, ReadsTheLegacyFormOnlyWhenAskedTo) {
     const std::string plain = "{\"server_url\":\"10.0.0.5\"} and more than twenty-five bytes";
-    Result<Bytes> opened = unprotect_secret(to_bytes(legacy_encode(plain)));
+    const Bytes legacy = to_bytes(legacy_encode(plain));
+    Result<Bytes> opened = unprotect_secret(legacy, LegacyForm::accepted);
     ASSERT_TRUE(opened) << opened.error_text();
     EXPECT_EQ(to_text(*opened), plain);
+
+    for (Result<Bytes> refused : {unprotect_secret(legacy), unprotect_secret(legacy, LegacyForm::refused)}) {
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error_text(), "the legacy \"KVX_ENC:\" form is not accepted for this item");
+    }
 }
 
 // A version 2 blob of the right length whose source byte is `source`.
@@ -104,7 +110,7 @@ TEST_F(SealedBlob, UnprotectFailureTexts) {
     };
     ASSERT_TRUE(protect_secret(to_bytes("x")));  // the user has a key
     for (const Case& c : cases) {
-        Result<Bytes> opened = unprotect_secret(c.blob);
+        Result<Bytes> opened = unprotect_secret(c.blob, LegacyForm::accepted);
         ASSERT_FALSE(opened) << c.text;
         if (c.text.ends_with(": ")) {
             EXPECT_TRUE(opened.error_text().starts_with(c.text)) << opened.error_text();

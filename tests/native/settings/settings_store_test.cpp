@@ -97,6 +97,35 @@ TEST_F(SettingsStore, LegacyConnectionFileLoads) {
     EXPECT_EQ(load_config(), (ConnectionConfig{"legacy.host", 8443, "KVX-old", true}));
 }
 
+// The legacy form is sealed with a key that every build carries, so whoever
+// can write a file could forge it: only the connection is read from it.
+TEST_F(SettingsStore, SecretsInTheLegacyFormAreNotLoaded) {
+    const std::string pin_refused = "error cannot unseal the pinned server certificate (the legacy \"KVX_ENC:\" form "
+                                    "is not accepted for this item); connect again with the connection key to replace it";
+    const auto pin = [] {
+        auto loaded = load_server_pin();
+        return loaded ? loaded->value_or("none") : "error " + loaded.error_text();
+    };
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::function<std::string()> load;  // what the load made of the file
+        std::string loaded;
+    };
+    const Case cases[] = {
+        {"pin file", pin_file(), pin, pin_refused},
+        {"pin registry value", registry_dir() / "ServerPin", pin, pin_refused},
+        {"token", token_file(), [] { return load_token().value_or("none"); }, "none"},
+        {"assistant key", secrets_dir() / "assistant_key.bin", [] { return load_assistant_key().value_or("none"); },
+         "none"},
+    };
+    for (const Case& c : cases) {
+        write_bytes(c.file, to_bytes(legacy_encode(kPem)));
+        EXPECT_EQ(c.load(), c.loaded) << c.what;
+        fs::remove(c.file);
+    }
+}
+
 TEST_F(SettingsStore, ConnectionWithAMissingOrMistypedMemberLoadsAsNothing) {
     const std::string cases[] = {
         R"({"server_port": 8443, "connection_key": "k", "admin_password_set": true})",
@@ -327,6 +356,32 @@ TEST_F(SettingsStore, SecretFilesAreOwnerOnly) {
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600u) << file;
     }
+}
+
+// A file or folder that an earlier version or another tool left open to
+// others is closed again when it is written.
+TEST_F(SettingsStore, FilesFoundOpenToOthersAreOwnerOnlyOnceRewritten) {
+    const auto store_all = [] {
+        ASSERT_TRUE(save_config({"h", 1, "k", true}));
+        save_token("t");
+        ASSERT_TRUE(store_server_pin(kPem));
+        ASSERT_TRUE(store_master_key(std::vector<std::uint8_t>(32, 2)));
+        ASSERT_TRUE(store_assistant_key("assistant-key"));
+        ASSERT_TRUE(store_assistant_base("https://assistant.example"));
+        store_newest_update_feed(7);
+    };
+    store_all();
+    const auto stored = files_below(root_);
+    for (const fs::path& file : stored) {
+        if (file == key_file_path()) continue;  // refused while open to others, never rewritten
+        fs::permissions(file, fs::perms(0644));
+    }
+    for (const fs::path& dir : {secrets_dir(), registry_dir()}) fs::permissions(dir, fs::perms(0755));
+    store_all();
+    EXPECT_EQ(files_below(root_), stored);
+    for (const fs::path& file : stored) EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600)) << file;
+    for (const fs::path& dir : {secrets_dir(), registry_dir()})
+        EXPECT_EQ(fs::status(dir).permissions(), fs::perms(0700)) << dir;
 }
 
 TEST_F(SettingsStore, NothingSecretIsWrittenInClear) {

@@ -72,6 +72,12 @@ TEST_F(ShellServicesTest, RejectsBadArgumentsWithTheCommandWording) {
          "invalid args `filters` for command `dialog.save`: invalid type: string \"pdf\", expected a sequence"},
         {"dialog.save", R"({"filters": [{"name": "PDF", "extensions": [1]}]})",
          "invalid args `filters` for command `dialog.save`: invalid type: integer `1`, expected a string"},
+        {"dialog.save", R"({"defaultPath": "/tmp/report.pdf\u0000.sh"})",
+         "invalid args `defaultPath` for command `dialog.save`: invalid value: string \"/tmp/report.pdf\\u0000.sh\", "
+         "expected a path without NUL bytes"},
+        {"dialog.open", R"({"defaultPath": "/tmp\u0000/etc", "directory": true})",
+         "invalid args `defaultPath` for command `dialog.open`: invalid value: string \"/tmp\\u0000/etc\", "
+         "expected a path without NUL bytes"},
         {"window.fly", "{}", "unknown shell operation window.fly"},
     };
     test::expect_rejected([this](const std::string& name, const Json& args) { return call(name, args); }, cases);

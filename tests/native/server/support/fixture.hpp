@@ -55,6 +55,10 @@ private:
     std::filesystem::path root_;
 };
 
+// A path argument as the command table decodes it, for calling a file
+// command directly.
+inline FilePath path_arg(std::string text) { return FilePath::from(std::move(text)).value(); }
+
 // Polls `condition` until it holds or `limit` passes; a bounded wait, never a
 // statement about speed.
 bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20));
