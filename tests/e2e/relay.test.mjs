@@ -54,9 +54,14 @@ describe('server relay', () => {
     assert.deepEqual(await program.invoke('api_delete', { endpoint: '/api/alerts' }), { ok: true, value: { ok: true } });
   });
 
-  // The reference server answers every change with 200 and has no endpoint
-  // that answers a DELETE with 204.
-  test.skip('"api_delete" answered with 204 is an error (no such endpoint on the reference server)');
+  test('"api_delete" answered with 204 is an error with the status and the empty body', async () => {
+    await server.control('POST', '/faults/no-content');
+    try {
+      assert.deepEqual(await program.invoke('api_delete', { endpoint: '/api/alerts' }), { ok: false, error: 'API error 204: ' });
+    } finally {
+      await server.control('POST', '/faults/reset');
+    }
+  });
 
   test('"open_external_url" opens only addresses of the release download folder', async () => {
     const cases = [

@@ -26,6 +26,10 @@ describe('canDo', () => {
     [limited({}, { 'alerts.clear': true }), 'alerts.clear', true],
     [limited({}, { 'alerts.clear': false }), 'alerts.clear', false],
     [defaultPermissions, 'users.edit', false],
+    // An action that the policy does not name is refused.
+    [limited({}), 'alerts.clear', false],
+    [limited({ users: true }, { 'users.edit': true }), 'users.dismiss', false],
+    [readPermissions({ role: 'limited', pages: { settings: true } })!, 'settings.edit', false],
   ] as const)('%#', (permissions, action, expected) => expect(canDo(permissions, action)).toBe(expected));
 });
 

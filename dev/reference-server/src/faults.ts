@@ -1,7 +1,7 @@
 // Fault switches for tests: each can be set by a command-line flag at start or
 // through the control endpoint while the server runs.
 
-export const FAULT_NAMES = ["down", "slow", "error500", "malformed", "expire-tokens", "drop-live", "bad-frames"] as const;
+export const FAULT_NAMES = ["down", "slow", "error500", "malformed", "expire-tokens", "drop-live", "bad-frames", "no-content"] as const;
 export type FaultName = (typeof FAULT_NAMES)[number];
 
 export function isFaultName(name: string): name is FaultName {

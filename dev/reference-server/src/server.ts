@@ -152,6 +152,11 @@ export class ApiServer {
       res.writeHead(200, { "Content-Type": b.contentType, "Content-Length": b.body.length, "Cache-Control": "no-store", ...b.headers });
       return void res.end(b.body);
     }
+    // A change that succeeded, answered as some servers do: 204 and no body.
+    if (status === 200 && app.faults.has("no-content") && (req.method === "POST" || req.method === "DELETE")) {
+      res.writeHead(204, { "Cache-Control": "no-store" });
+      return void res.end();
+    }
     let text = JSON.stringify(reply ?? { ok: true });
     if (app.faults.has("malformed")) text = text.slice(0, Math.max(1, Math.floor(text.length / 2))) + "<!-- truncated";
     res.writeHead(status, { "Content-Type": "application/json; charset=utf-8", "Content-Length": Buffer.byteLength(text), "Cache-Control": "no-store" });

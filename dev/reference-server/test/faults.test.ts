@@ -69,6 +69,22 @@ describe("fault switches", () => {
     (await openLive(s, token)).ws.close();
   });
 
+  test("no-content answers a change 204 with no body and makes it; reads stay 200", async () => {
+    const listed = async () => {
+      const a = await call(s, "/api/alerts?per_page=50", { token });
+      assert.equal(a.status, 200);
+      return Array.isArray(a.json) ? a.json : a.json.alerts;
+    };
+    assert.ok((await listed()).length > 0);
+    await set("no-content", true);
+    const cleared = await call(s, "/api/alerts", { method: "DELETE", token });
+    const read = await call(s, "/api/alerts/read", { token, body: {} });
+    const left = await listed();
+    await set("no-content", false);
+    assert.deepEqual([cleared.status, cleared.raw.length, read.status, read.raw.length], [204, 0, 204, 0]);
+    assert.deepEqual(left, []);
+  });
+
   test("unknown fault names are refused by the control endpoint", async () => {
     assert.equal((await control(s, "POST", "/faults/explode", { on: true })).status, 404);
     assert.deepEqual((await control(s, "GET", "/status")).json.faults, []);

@@ -1,26 +1,33 @@
-// A stand-in for the desktop host's bridge in unit tests: server endpoints answer
-// from a table (a function may fail or vary its answer), and every call is recorded.
+// A stand-in for the desktop host's bridge in unit tests: server endpoints and other
+// native commands answer from tables (a function may fail or vary its answer), and
+// every call is recorded.
 
-export type FakeAnswer = unknown | ((body: unknown) => unknown);
+export type FakeAnswer = unknown | ((input: unknown) => unknown);
 
 export interface FakeBridge {
   /** Answers of "api_get", "api_post" and "api_delete" by endpoint. */
   answers: Map<string, FakeAnswer>;
+  /** Answers of the other native commands by name; a function receives the arguments. */
+  commands: Map<string, FakeAnswer>;
   calls: { cmd: string; args: Record<string, unknown> }[];
 }
 
 const serverCommands = new Set(['api_get', 'api_post', 'api_delete']);
 
+const reply = (answer: FakeAnswer, input: unknown) => (typeof answer === 'function' ? answer(input) : answer);
+
 /** Installs the fake once per test file (the page looks the bridge up once) and returns it. */
 export function installFakeBridge(): FakeBridge {
-  const fake: FakeBridge = { answers: new Map(), calls: [] };
+  const fake: FakeBridge = { answers: new Map(), commands: new Map(), calls: [] };
   const invoke = async (cmd: string, args: Record<string, unknown> = {}) => {
     fake.calls.push({ cmd, args });
-    if (!serverCommands.has(cmd)) throw `command ${cmd} not found`;
+    if (!serverCommands.has(cmd)) {
+      if (!fake.commands.has(cmd)) throw `command ${cmd} not found`;
+      return reply(fake.commands.get(cmd), args);
+    }
     const endpoint = String(args.endpoint);
     if (!fake.answers.has(endpoint)) throw `API error 404: no answer for ${endpoint}`;
-    const answer = fake.answers.get(endpoint);
-    return typeof answer === 'function' ? answer(args.body) : answer;
+    return reply(fake.answers.get(endpoint), args.body);
   };
   const target = globalThis as unknown as { window?: Record<string, unknown> };
   target.window ??= {};

@@ -32,6 +32,19 @@ describe('model Markdown', () => {
     else expect(link?.getAttribute('href') ?? '').toBe('');
   });
 
+  // Browsers drop tabs and line breaks anywhere in an address and leading and trailing
+  // control characters and spaces before they read its scheme.
+  it.each([
+    ['java\tscript:alert(1)'],
+    ['java\nscript:alert(1)'],
+    ['java\r\nscript:alert(1)'],
+    ['  javascript:alert(1)'],
+    ['\u0001javascript:alert(1)'],
+    ['\u0000 \u001fjavascript:alert(1)'],
+    [' \t\nJaVa\tScRiPt:alert(1)'],
+    ['dat\na:text/html,x'],
+  ])('refuses %j', (address) => expect(safeAddress(address)).toBe(''));
+
   it('empties an address whose scheme hides behind an entity', () => {
     expect(rendered('[x](&#x6a;avascript:alert(1))').querySelector('a')?.getAttribute('href') ?? '').toBe('');
   });

@@ -10,9 +10,13 @@ import type Token from 'markdown-it/lib/token.mjs';
 
 const allowedSchemes = new Set(['http', 'https', 'irc', 'ircs', 'mailto', 'xmpp']);
 
-/** The address when it is relative or of an allowed scheme, else the empty text. */
+/**
+ * The address when it is relative or of an allowed scheme, else the empty text. The
+ * scheme is read with every control character and space removed: a browser ignores
+ * them around the address and drops tabs and line breaks within it.
+ */
 export function safeAddress(address: string): string {
-  const scheme = /^([a-z][a-z0-9+.-]*):/i.exec(address.trim().replace(/[\u0000-\u001f]/g, ''));
+  const scheme = /^([a-z][a-z0-9+.-]*):/i.exec(address.trim().replace(/[\u0000-\u0020]/g, ''));
   if (!scheme) return address;
   return allowedSchemes.has(scheme[1].toLowerCase()) ? address : '';
 }
