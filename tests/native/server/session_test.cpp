@@ -313,7 +313,7 @@ TEST_F(SessionTest, ASessionWithoutItsPinRefusesEveryCallUntilItIsRepinned) {
         [&] { return refusal_of(server::api_post(ctx, "/api/users", Json::object())); },
         [&] { return refusal_of(server::api_delete(ctx, "/api/users/1")); },
         [&] { return refusal_of(server::api_get_image(ctx, "/api/screenshots/1")); },
-        [&] { return refusal_of(server::api_download_file(ctx, "/api/reports/1", saved)); },
+        [&] { return refusal_of(server::api_download_file(ctx, "/api/reports/1", path_arg(saved))); },
         [&] { return refusal_of(server::connect_websocket(ctx)); },
         [&] { return refusal_of(authenticate(ctx, "pw")); },
     };
