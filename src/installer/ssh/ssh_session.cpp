@@ -1,6 +1,7 @@
 #include "installer/ssh/ssh_session.hpp"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <cerrno>
