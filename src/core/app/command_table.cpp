@@ -25,7 +25,8 @@ CommandRegistry build_command_table() {
     r.add("repin_and_authenticate", Task, {"certificate", "password"}, server::repin_and_authenticate);
 
     // Server installer. The SSH checks wait on the network, so they run on
-    // the task pool and never block the window.
+    // the task pool and never block the window; at most kSshCheckLimit of
+    // them at once, so they never take all its threads.
     r.add("ssh_test_connection", Task, {"host", "port", "username", "password", "privateKey"},
           installer::ssh_test_connection);
     r.add("ssh_validate_server", Task, {"host", "port", "username", "password", "privateKey"},

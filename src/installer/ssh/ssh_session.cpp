@@ -1,6 +1,7 @@
 #include "installer/ssh/ssh_session.hpp"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,14 +19,46 @@
 namespace kx::installer {
 
 using std::chrono::milliseconds;
-using Deadline = std::chrono::steady_clock::time_point;
+
+namespace {
+
+// The session's receive function. libssh2 reads the banner a byte per call
+// and gives control back only when the socket runs dry, so a peer that keeps
+// sending would hold the set-up for as long as it sends. Once the deadline
+// in the session's abstract slot has passed, every read would block; the
+// wait that follows then ends the set-up.
+LIBSSH2_RECV_FUNC(receive_before_deadline) {
+    const auto* deadline = static_cast<const Deadline*>(*abstract);
+    if (std::chrono::steady_clock::now() >= *deadline) return -EAGAIN;
+    ssize_t n = ::recv(socket, buffer, length, flags);
+    return n < 0 ? -errno : n;
+}
+
+// Bounds every blocking libssh2 call that follows, each on its own.
+void set_call_limit(LIBSSH2_SESSION* s, milliseconds limit) {
+    libssh2_session_set_timeout(s, static_cast<long>(limit.count()));
+}
+
+}  // namespace
 
 // The socket and the libssh2 session on it. Every libssh2 call on the session
 // is made through `locked`, so calls never overlap.
+//
+// The set-up (handshake and authentication) runs non-blocking: each call is
+// repeated with a poll on the socket in between, against one deadline for all
+// of it. Once set up, calls block, each for at most the command limit.
 class SshSession {
 public:
-    SshSession(UniqueFd socket, SessionPtr session, milliseconds command_limit)
-        : socket_(std::move(socket)), session_(std::move(session)), command_limit_(command_limit) {}
+    SshSession(UniqueFd socket, SessionPtr session, Deadline setup_deadline, milliseconds command_limit)
+        : socket_(std::move(socket)),
+          session_(std::move(session)),
+          receive_deadline_(setup_deadline),
+          command_limit_(command_limit) {
+        *libssh2_session_abstract(session_.get()) = &receive_deadline_;
+        libssh2_session_callback_set(session_.get(), LIBSSH2_CALLBACK_RECV,
+                                     reinterpret_cast<void*>(&receive_before_deadline));
+        libssh2_session_set_blocking(session_.get(), 0);
+    }
     SshSession(const SshSession&) = delete;
     SshSession& operator=(const SshSession&) = delete;
     ~SshSession() {
@@ -41,36 +74,70 @@ public:
 
     void mark_handshaken() { handshaken_ = true; }
     int socket() const { return socket_.get(); }
+    Deadline setup_deadline() const { return receive_deadline_; }
     milliseconds command_limit() const { return command_limit_; }
+
+    void end_setup() {
+        std::lock_guard lock(mutex_);
+        receive_deadline_ = Deadline::max();
+        libssh2_session_set_blocking(session_.get(), 1);
+        set_call_limit(session_.get(), command_limit_);
+    }
 
 private:
     std::mutex mutex_;
     UniqueFd socket_;  // declared before the session so it is closed after it
     SessionPtr session_;
+    Deadline receive_deadline_;  // read by receive_before_deadline
     milliseconds command_limit_;
     bool handshaken_ = false;
 };
 
 namespace {
 
-Result<std::shared_ptr<SshSession>> start_session(UniqueFd socket, milliseconds command_limit) {
+Result<std::shared_ptr<SshSession>> start_session(UniqueFd socket, Deadline setup_deadline,
+                                                  milliseconds command_limit) {
     ensure_libssh2_initialised();
     SessionPtr raw(libssh2_session_init());
     if (!raw) return fail("[Session(" + std::to_string(LIBSSH2_ERROR_ALLOC) + ")] Unable to create an SSH session");
-    auto session = std::make_shared<SshSession>(std::move(socket), std::move(raw), command_limit);
+    auto session = std::make_shared<SshSession>(std::move(socket), std::move(raw), setup_deadline, command_limit);
     return session;
 }
 
-// Bounds every blocking libssh2 call that follows, each on its own.
-void set_call_limit(LIBSSH2_SESSION* s, milliseconds limit) {
-    libssh2_session_set_timeout(s, static_cast<long>(limit.count()));
+// Waits until the socket is ready in the direction libssh2 is blocked on,
+// at most until `deadline`. Returns 0, or LIBSSH2_ERROR_TIMEOUT with the
+// session's last error set.
+int wait_socket(LIBSSH2_SESSION* s, int socket, Deadline deadline) {
+    int directions = libssh2_session_block_directions(s);
+    pollfd pfd{socket, 0, 0};
+    if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) pfd.events |= POLLIN;
+    if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) pfd.events |= POLLOUT;
+    if (pfd.events == 0) pfd.events = POLLIN;
+    int ready = 0;
+    do {
+        auto left = time_left(deadline);
+        if (left.count() <= 0) break;
+        ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0) return 0;
+    return libssh2_session_set_last_error(s, LIBSSH2_ERROR_TIMEOUT, "Timed out waiting on socket");
+}
+
+// Repeats a non-blocking set-up call until it completes, waiting for the
+// socket in between, until the set-up deadline. Returns the call's result or
+// LIBSSH2_ERROR_TIMEOUT.
+template <class Call>
+int until_complete(SshSession& session, LIBSSH2_SESSION* s, Call&& call) {
+    for (;;) {
+        int rc = call();
+        if (rc != LIBSSH2_ERROR_EAGAIN) return rc;
+        if (int waited = wait_socket(s, session.socket(), session.setup_deadline()); waited != 0) return waited;
+    }
 }
 
 Status handshake(SshSession& session) {
     return session.locked([&](LIBSSH2_SESSION* s) -> Status {
-        libssh2_session_set_blocking(s, 1);
-        set_call_limit(s, kSetupLimit);
-        if (int rc = libssh2_session_handshake(s, session.socket()); rc != 0)
+        if (int rc = until_complete(session, s, [&] { return libssh2_session_handshake(s, session.socket()); }); rc != 0)
             return fail("SSH handshake failed: " + session_error(s, rc));
         session.mark_handshaken();
         return {};
@@ -89,7 +156,7 @@ bool is_existing_path(const std::string& text) {
     return text.find('\0') == std::string::npos && ::stat(text.c_str(), &info) == 0;
 }
 
-Status authenticate_with_key(LIBSSH2_SESSION* s, const SshTarget& target) {
+Status authenticate_with_key(SshSession& session, LIBSSH2_SESSION* s, const SshTarget& target) {
     constexpr const char* prefix = "Key auth failed: ";
     std::optional<TempKeyFile> temp_key;  // removed when this function returns
     std::string key_path = target.private_key;
@@ -101,20 +168,24 @@ Status authenticate_with_key(LIBSSH2_SESSION* s, const SshTarget& target) {
     }
     if (auto ok = check_c_string(target.username, prefix); !ok) return ok;
     if (auto ok = check_c_string(target.password, prefix); !ok) return ok;
-    int rc = libssh2_userauth_publickey_fromfile_ex(
-        s, target.username.c_str(), static_cast<unsigned>(target.username.size()), nullptr, key_path.c_str(),
-        target.password.empty() ? nullptr : target.password.c_str());
+    int rc = until_complete(session, s, [&] {
+        return libssh2_userauth_publickey_fromfile_ex(
+            s, target.username.c_str(), static_cast<unsigned>(target.username.size()), nullptr, key_path.c_str(),
+            target.password.empty() ? nullptr : target.password.c_str());
+    });
     if (rc != 0) return fail(prefix + session_error(s, rc));
     return {};
 }
 
-Status authenticate_with_password(LIBSSH2_SESSION* s, const SshTarget& target) {
+Status authenticate_with_password(SshSession& session, LIBSSH2_SESSION* s, const SshTarget& target) {
     constexpr const char* prefix = "Password auth failed: ";
     if (auto ok = check_c_string(target.username, prefix); !ok) return ok;
     if (auto ok = check_c_string(target.password, prefix); !ok) return ok;
-    int rc =
-        libssh2_userauth_password_ex(s, target.username.c_str(), static_cast<unsigned>(target.username.size()),
-                                     target.password.c_str(), static_cast<unsigned>(target.password.size()), nullptr);
+    int rc = until_complete(session, s, [&] {
+        return libssh2_userauth_password_ex(s, target.username.c_str(),
+                                            static_cast<unsigned>(target.username.size()), target.password.c_str(),
+                                            static_cast<unsigned>(target.password.size()), nullptr);
+    });
     if (rc != 0) return fail(prefix + session_error(s, rc));
     return {};
 }
@@ -122,30 +193,12 @@ Status authenticate_with_password(LIBSSH2_SESSION* s, const SshTarget& target) {
 Status authenticate(SshSession& session, const SshTarget& target) {
     return session.locked([&](LIBSSH2_SESSION* s) -> Status {
         auto done =
-            target.private_key.empty() ? authenticate_with_password(s, target) : authenticate_with_key(s, target);
+            target.private_key.empty() ? authenticate_with_password(session, s, target)
+                                        : authenticate_with_key(session, s, target);
         if (!done) return done;
         if (!libssh2_userauth_authenticated(s)) return fail("Authentication failed. Check credentials.");
         return {};
     });
-}
-
-// Waits until the socket is ready in the direction libssh2 is blocked on,
-// at most until `deadline`.
-Status wait_socket(LIBSSH2_SESSION* s, int socket, Deadline deadline) {
-    int directions = libssh2_session_block_directions(s);
-    pollfd pfd{socket, 0, 0};
-    if (directions & LIBSSH2_SESSION_BLOCK_INBOUND) pfd.events |= POLLIN;
-    if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) pfd.events |= POLLOUT;
-    if (pfd.events == 0) pfd.events = POLLIN;
-    int ready = 0;
-    do {
-        auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
-    } while (ready < 0 && errno == EINTR);
-    if (ready > 0) return {};
-    libssh2_session_set_last_error(s, LIBSSH2_ERROR_TIMEOUT, "Timed out waiting on socket");
-    return fail(session_error(s));
 }
 
 struct CommandStreams {
@@ -186,7 +239,7 @@ Result<CommandStreams> read_streams(LIBSSH2_SESSION* s, LIBSSH2_CHANNEL* channel
             }
         }
         if (idle)
-            if (auto ready = wait_socket(s, socket, deadline); !ready) return ready.error();
+            if (int rc = wait_socket(s, socket, deadline); rc != 0) return fail(session_error(s, rc));
     }
     if (!is_valid_utf8(streams.out) || !is_valid_utf8(streams.err)) return fail(kInvalidUtf8);
     return streams;
@@ -194,19 +247,21 @@ Result<CommandStreams> read_streams(LIBSSH2_SESSION* s, LIBSSH2_CHANNEL* channel
 
 }  // namespace
 
-Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target, milliseconds command_limit) {
+Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target, milliseconds command_limit,
+                                                milliseconds setup_limit) {
     auto address = parse_socket_address(target.host + ":" + std::to_string(target.port));
     if (!address) return address.error();
-    auto socket = connect_tcp(*address, kSetupLimit, command_limit);
+    const Deadline setup_deadline = std::chrono::steady_clock::now() + setup_limit;
+    auto socket = connect_tcp(*address, setup_deadline, command_limit);
     if (!socket) return socket.error();
-    auto session = start_session(std::move(socket).value(), command_limit);
+    auto session = start_session(std::move(socket).value(), setup_deadline, command_limit);
     if (!session) return session;
     if (auto ok = handshake(**session); !ok) return ok.error();
     auto host_key =
         (*session)->locked([&](LIBSSH2_SESSION* s) { return verify_host_key(s, address->ip, address->port); });
     if (!host_key) return host_key.error();
     if (auto ok = authenticate(**session, target); !ok) return ok.error();
-    (*session)->locked([&](LIBSSH2_SESSION* s) { set_call_limit(s, command_limit); });
+    (*session)->end_setup();
     return session;
 }
 

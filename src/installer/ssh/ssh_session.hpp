@@ -23,8 +23,8 @@ struct SshTarget {
 
 class SshSession;  // defined by the implementation; all calls on it are serialised
 
-// Connecting, the SSH handshake and the authentication each end after this
-// long, so a host that accepts TCP and then stays silent fails quickly.
+// Connecting, the SSH handshake and the authentication together end after
+// this long, whatever the host sends or keeps back meanwhile.
 inline constexpr std::chrono::milliseconds kSetupLimit{15'000};
 // Each remote command of a check ends after this long.
 inline constexpr std::chrono::milliseconds kCheckCommandLimit{15'000};
@@ -37,10 +37,14 @@ inline constexpr std::chrono::milliseconds kInstallCommandLimit{1'800'000};
 inline constexpr std::size_t kOutputLimit = 16 * 1024 * 1024;
 inline constexpr const char* kOutputTooLarge = "remote command output exceeded the limit of 16 MiB";
 
-// Opens a session within kSetupLimit per stage; its commands then each get
-// `command_limit`.
+// Opens a session within `setup_limit` for all its stages together; its
+// commands then each get `command_limit`. A set-up that runs out of time
+// fails with the stage's prefix and "[Session(-9)] Timed out waiting on
+// socket", or "Connection failed: connection timed out" before the TCP
+// connection stands.
 Result<std::shared_ptr<SshSession>> connect_ssh(const SshTarget& target,
-                                                std::chrono::milliseconds command_limit = kCheckCommandLimit);
+                                                std::chrono::milliseconds command_limit = kCheckCommandLimit,
+                                                std::chrono::milliseconds setup_limit = kSetupLimit);
 
 // Runs `command` through "bash -lc '…'" and returns its output text. The
 // command fails when it outlasts the session's command limit or prints more

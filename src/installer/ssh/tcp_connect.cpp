@@ -1,7 +1,6 @@
 #include "installer/ssh/tcp_connect.hpp"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/time.h>
@@ -28,11 +27,13 @@ timeval to_timeval(std::chrono::milliseconds ms) {
 }
 
 // Waits for a non-blocking connect to finish; returns 0 or the errno value.
-int wait_connected(int fd, std::chrono::milliseconds timeout) {
+int wait_connected(int fd, Deadline deadline) {
     pollfd pfd{fd, POLLOUT, 0};
-    int ready;
+    int ready = 0;
     do {
-        ready = ::poll(&pfd, 1, static_cast<int>(timeout.count()));
+        auto left = time_left(deadline);
+        if (left.count() <= 0) return ETIMEDOUT;
+        ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) return errno;
     if (ready == 0) return ETIMEDOUT;
@@ -43,6 +44,10 @@ int wait_connected(int fd, std::chrono::milliseconds timeout) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds time_left(Deadline deadline) {
+    return std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
 
 Result<SocketAddress> parse_socket_address(const std::string& text) {
     // inet_pton reads a C string: text after a NUL byte would be ignored and
@@ -74,23 +79,20 @@ Result<SocketAddress> parse_socket_address(const std::string& text) {
     return address;
 }
 
-Result<UniqueFd> connect_tcp(const SocketAddress& address, std::chrono::milliseconds timeout,
-                             std::chrono::milliseconds io_timeout) {
+Result<UniqueFd> connect_tcp(const SocketAddress& address, Deadline deadline, std::chrono::milliseconds io_timeout) {
     UniqueFd fd(::socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) return connection_failed(errno);
 
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
         if (errno != EINPROGRESS) return connection_failed(errno);
-        if (int error = wait_connected(fd.get(), timeout); error == ETIMEDOUT)
+        if (int error = wait_connected(fd.get(), deadline); error == ETIMEDOUT)
             return fail("Connection failed: connection timed out");
         else if (error != 0)
             return connection_failed(error);
     }
 
-    int flags = ::fcntl(fd.get(), F_GETFL);
     timeval io = to_timeval(io_timeout);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &io, sizeof io) != 0 ||
+    if (::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &io, sizeof io) != 0 ||
         ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &io, sizeof io) != 0)
         return connection_failed(errno);
     return fd;

@@ -1,5 +1,5 @@
 // The TCP stage of an SSH connection: a literal IP socket address (no name
-// resolution) and a connect bounded by a timeout.
+// resolution) and a connect bounded by a deadline.
 #pragma once
 
 #include <sys/socket.h>
@@ -26,9 +26,16 @@ inline constexpr const char* kInvalidSocketAddress = "invalid socket address syn
 // fails with "invalid socket address syntax".
 Result<SocketAddress> parse_socket_address(const std::string& text);
 
-// Connects within `timeout`, then gives the socket `io_timeout` for every
-// receive and send. Fails with "Connection failed: " and the system's text.
-Result<UniqueFd> connect_tcp(const SocketAddress& address, std::chrono::milliseconds timeout,
-                             std::chrono::milliseconds io_timeout);
+using Deadline = std::chrono::steady_clock::time_point;
+
+// What is left of `deadline`, rounded up to whole milliseconds; zero or less
+// once it has passed.
+std::chrono::milliseconds time_left(Deadline deadline);
+
+// Connects before `deadline` and gives the socket `io_timeout` for every
+// receive and send. The socket stays non-blocking, so every later wait on it
+// is a poll that its caller bounds. Fails with "Connection failed: " and the
+// system's text.
+Result<UniqueFd> connect_tcp(const SocketAddress& address, Deadline deadline, std::chrono::milliseconds io_timeout);
 
 }  // namespace kx::installer

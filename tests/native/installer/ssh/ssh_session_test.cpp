@@ -16,6 +16,7 @@
 
 #include "installer/installer_commands.hpp"
 #include "installer/ssh/known_hosts.hpp"
+#include "support/junk_peer.hpp"
 #include "support/ssh_server.hpp"
 
 namespace kx::installer {
@@ -33,6 +34,7 @@ protected:
     SshTarget with_password(std::string password = SshServer::kPassword, std::string user = SshServer::kUser) {
         return {"127.0.0.1", server().port(), std::move(user), std::move(password), ""};
     }
+    SshTarget with_password_on(Port port) { return {"127.0.0.1", port, SshServer::kUser, SshServer::kPassword, ""}; }
     SshTarget with_key(std::string key, std::string passphrase = "") {
         return {"127.0.0.1", server().port(), SshServer::kUser, std::move(passphrase), std::move(key)};
     }
@@ -348,6 +350,18 @@ TEST_F(SshChannelTest, SilentHostEndsBothChecksAtTheSetupLimit) {
         ASSERT_FALSE(done.ok());
         EXPECT_EQ(done.error_text(), "SSH handshake failed: [Session(-9)] Timed out waiting on socket");
     }
+}
+
+TEST_F(SshChannelTest, JunkBeforeTheBannerEndsTheSetupAtItsDeadline) {
+    // The peer talks far longer than the deadline and margin together.
+    test::JunkPeer peer(std::chrono::seconds(30));
+    constexpr auto kDeadline = std::chrono::seconds(2);
+    const auto start = std::chrono::steady_clock::now();
+    auto session = connect_ssh(with_password_on(peer.port()), kCheckCommandLimit, kDeadline);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(session.ok());
+    EXPECT_EQ(session.error_text(), "SSH handshake failed: [Session(-9)] Timed out waiting on socket");
+    EXPECT_LT(took, kDeadline + std::chrono::seconds(6));
 }
 
 TEST_F(SshChannelTest, NonUtf8OutputFailsAndTheSessionGoesOn) {
