@@ -45,16 +45,6 @@ export class ControlServer {
         return { sent: live.push(body.type) };
       }],
       ["POST", /^\/live\/drop$/, () => ({ dropped: live.dropAll() })],
-      ["POST", /^\/live\/flood$/, async (body) => {
-        const { ms, bytes } = body;
-        if (typeof ms !== "number" || !Number.isInteger(ms) || ms < 1 || ms > 60_000) {
-          throw new ControlError(400, `"ms" must be a whole number of milliseconds up to 60000`);
-        }
-        if (typeof bytes !== "number" || !Number.isInteger(bytes) || bytes < 0 || bytes > 1_000_000) {
-          throw new ControlError(400, `"bytes" must be a whole number up to 1000000`);
-        }
-        return { sent: await live.flood(ms, bytes) };
-      }],
       ["POST", /^\/live\/junk$/, () => {
         live.sendJunk();
         return { ok: true };
@@ -141,7 +131,7 @@ export class ControlServer {
       const path = new URL(req.url ?? "/", "http://127.0.0.1").pathname;
       const route = this.routes.find(([m, re]) => m === req.method && re.test(path));
       if (!route) throw new ControlError(404, "Not found");
-      reply = await route[2](body, route[1].exec(path)?.[1] ?? "");
+      reply = route[2](body, route[1].exec(path)?.[1] ?? "");
     } catch (e) {
       status = e instanceof ControlError ? e.status : 500;
       reply = { error: (e as Error).message };

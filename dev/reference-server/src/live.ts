@@ -59,29 +59,6 @@ export class LiveHub {
     if (this.app.faults.has("bad-frames")) this.sendJunk();
   }
 
-  /**
-   * Sends messages of `bytes` padding bytes, each of a type of its own, to every client for `ms`
-   * milliseconds, as fast as their sockets take them; resolves with the number sent to each once done.
-   */
-  async flood(ms: number, bytes: number): Promise<number> {
-    const end = Date.now() + ms;
-    const pad = "x".repeat(bytes);
-    const burst = 64;
-    let sent = 0;
-    while (Date.now() < end && this.clients.size > 0) {
-      const writes = [...this.clients.keys()].map((ws) => new Promise<void>((resolve) => {
-        for (let i = 0; i < burst; i++) {
-          const text = JSON.stringify({ type: `flood_${sent + i}`, pad });
-          // The last frame's callback comes once the whole burst is written out.
-          ws.send(text, i === burst - 1 ? () => resolve() : undefined);
-        }
-      }));
-      await Promise.all(writes);
-      sent += burst;
-    }
-    return sent;
-  }
-
   /** One binary frame and one text frame that is not JSON, to every client. */
   sendJunk(): void {
     for (const ws of this.clients.keys()) {
