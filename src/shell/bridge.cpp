@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <stdexcept>
 #include <thread>
 
 #include "core/app/bridge_message.hpp"
 #include "core/app/glib_ptr.hpp"
-#include "core/app/live_message.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/page_script.hpp"
 #include "shell/services/process_services.hpp"
@@ -81,8 +79,7 @@ Bridge::Bridge(CommandRegistry commands, ShellRegistry services, AppState& state
 void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
     // Events emitted back to back reach the page in one evaluation.
-    main_thread_.set_piece_consumer(
-        [this](const std::string& script, MainThreadQueue::Delivery delivery) { deliver(script, std::move(delivery)); });
+    main_thread_.set_piece_consumer([this](const std::string& script) { deliver(script); });
     shell_context_.window = window;
     auto* manager = webkit_web_view_get_user_content_manager(view);
     const std::string allowed_pages = std::string(kAppOrigin) + "/*";
@@ -156,32 +153,19 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
 
 void Bridge::emit(const std::string& event, json payload) {
     auto script = "window.__korvane&&window.__korvane._emit(" + to_text(event) + "," + to_text(payload) + ")";
-    // Live messages may outpace the page. The UI reacts to their kind alone,
-    // so one still waiting stands for later ones of its kind, and those beyond
-    // the backlog's bound are dropped.
+    // Live messages may outpace the page; the UI reloads on the next one of
+    // each kind, so those beyond the backlog's bound are dropped.
     if (event == kWsMessageEvent) {
-        auto kind = live_message_kind(payload.is_string() ? std::string_view(payload.get_ref<const std::string&>())
-                                                          : std::string_view());
-        static_cast<void>(main_thread_.post_droppable_piece(std::move(script), std::move(kind)));
+        static_cast<void>(main_thread_.post_droppable_piece(std::move(script)));
     } else {
         main_thread_.post_piece(std::move(script));
     }
 }
 
-void Bridge::deliver(const std::string& script, MainThreadQueue::Delivery delivery) {
+void Bridge::deliver(const std::string& script) {
     const char* page = webkit_web_view_get_uri(view_);
     if (!page || !is_app_uri(page)) return;
-    auto pending = std::make_unique<MainThreadQueue::Delivery>(std::move(delivery));
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, &Bridge::on_delivered,
-                                        pending.release());
-}
-
-void Bridge::on_delivered(GObject* view, GAsyncResult* result, gpointer delivery) {
-    const std::unique_ptr<MainThreadQueue::Delivery> ended(static_cast<MainThreadQueue::Delivery*>(delivery));
-    // The script's value and any error go unread: either way the page is done with it.
-    GError* error = nullptr;
-    const GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
-    const GErrorPtr owned_error(error);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace kx::shell

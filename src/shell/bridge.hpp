@@ -37,9 +37,7 @@ private:
     template <class Context>
     void dispatch(const Registry<Context>& registry, Context& context, std::string (*unknown_text)(std::string_view),
                   const std::string& name, nlohmann::json args, Reply reply);
-    // Runs `script` in the page; `delivery` ends once the page has run it.
-    void deliver(const std::string& script, MainThreadQueue::Delivery delivery);
-    static void on_delivered(GObject* view, GAsyncResult* result, gpointer delivery);
+    void deliver(const std::string& script);
 
     CommandRegistry commands_;
     CommandContext command_context_;
