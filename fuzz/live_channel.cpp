@@ -4,6 +4,7 @@
 // channel has closed the connection. Every message the channel relays must
 // still be writable as the bridge writes events to the page.
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "core/server/live_channel.hpp"
 #include "temp_user.hpp"
@@ -37,9 +39,9 @@ struct NoOpener final : kx::DefaultHandler {
     kx::Status open_path(const std::string&) override { return kx::fail("not here"); }
 };
 
-// A self-signed P-256 certificate for 127.0.0.1; the channel is started
-// without a pin, so any certificate passes.
-void use_new_certificate(ssl::context& tls) {
+// A self-signed P-256 certificate for 127.0.0.1; returns its PEM text, the
+// pin of the console's session.
+std::string use_new_certificate(ssl::context& tls) {
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
     std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
     if (!key || !cert) abort();
@@ -53,6 +55,11 @@ void use_new_certificate(ssl::context& tls) {
         SSL_CTX_use_certificate(tls.native_handle(), cert.get()) != 1 ||
         SSL_CTX_use_PrivateKey(tls.native_handle(), key.get()) != 1)
         abort();
+    std::unique_ptr<BIO, decltype(&BIO_free)> pem(BIO_new(BIO_s_mem()), BIO_free);
+    if (!pem || PEM_write_bio_X509(pem.get(), cert.get()) != 1) abort();
+    char* text = nullptr;
+    const long length = BIO_get_mem_data(pem.get(), &text);
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 struct Server {
@@ -76,12 +83,13 @@ Console* console;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kx::fuzz::use_temp_user();
     server = new Server;
-    use_new_certificate(server->tls);
+    const std::string pin = use_new_certificate(server->tls);
     console = new Console;
     const auto port = server->acceptor.local_endpoint().port();
     auto saved = console->state.with([&](kx::AppStateFields& f) {
         f.config = kx::settings::ConnectionConfig{"127.0.0.1", port, "KVX-fuzz", true};
         f.token = "fuzz-token";
+        f.server_pin = pin;
     });
     if (!saved) abort();
     return 0;
