@@ -25,6 +25,7 @@ export function RootRouter() {
   const [page, setPage] = useState<PageId>('dashboard');
   const [permissions, setPermissions] = useState(defaultPermissions);
   const [statuses, setStatuses] = useState<readonly InactivityStatus[]>(defaultStatuses);
+  const [loadError, setLoadError] = useState<string | null>(null);
   const started = useRef(false);
 
   const signOut = useCallback(() => {
@@ -46,11 +47,13 @@ export function RootRouter() {
     started.current = true;
     startupCheck({
       hasConnection: () => invokeCommand('has_connection'),
+      connectionLoadError: () => invokeCommand('get_connection_load_error'),
       hasValidToken: () => invokeCommand('has_valid_token'),
       me: fetchMe,
       logout: () => invokeCommand('logout'),
     }).then((outcome) => {
       if (outcome.screen !== 'dashboard') {
+        if (outcome.screen === 'firstlaunch') setLoadError(outcome.loadError);
         setScreen(outcome.screen);
         return;
       }
@@ -89,7 +92,13 @@ export function RootRouter() {
         </div>
       );
     case 'firstlaunch':
-      return <FirstLaunchScreen onInstall={() => setScreen('install')} onConnect={() => setScreen('connect')} />;
+      return (
+        <FirstLaunchScreen
+          loadError={loadError}
+          onInstall={() => setScreen('install')}
+          onConnect={() => setScreen('connect')}
+        />
+      );
     case 'install':
       return (
         <Suspense fallback={null}>

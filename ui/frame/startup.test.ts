@@ -5,6 +5,7 @@ const missingPin = "Server connection error: no server certificate is pinned; ch
 
 const calls = (overrides: Partial<StartupCalls>): StartupCalls & { logout: ReturnType<typeof vi.fn> } => ({
   hasConnection: async () => true,
+  connectionLoadError: async () => null,
   hasValidToken: async () => true,
   me: async () => ({ username: 'anna', permissions: { role: 'super' } }),
   ...overrides,

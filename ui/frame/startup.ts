@@ -5,20 +5,24 @@ import { readMe } from '../runtime/server/auth';
 
 export interface StartupCalls {
   hasConnection: () => Promise<boolean>;
+  connectionLoadError: () => Promise<string | null>;
   hasValidToken: () => Promise<boolean>;
   me: () => Promise<unknown>;
   logout: () => Promise<unknown>;
 }
 
 export type StartupOutcome =
-  | { screen: 'firstlaunch' }
+  | { screen: 'firstlaunch'; loadError: string | null }
   | { screen: 'login' }
   | { screen: 'dashboard'; username: string; permissions: Permissions; statuses: InactivityStatus[] | null };
 
 /** Decides the first screen: the chooser, the sign-in screen or the signed-in console. */
 export async function startupCheck(calls: StartupCalls): Promise<StartupOutcome> {
   try {
-    if (!(await calls.hasConnection())) return { screen: 'firstlaunch' };
+    if (!(await calls.hasConnection())) {
+      // A saved connection that could not be opened: the chooser says why.
+      return { screen: 'firstlaunch', loadError: await calls.connectionLoadError().catch(() => null) };
+    }
     if (!(await calls.hasValidToken().catch(() => false))) return { screen: 'login' };
     let pinMissing = false;
     const me = readMe(

@@ -707,4 +707,5 @@ export const en: Dictionary = {
   'certificate.trusting': 'Signing in...',
   'certificate.failed': 'Not pinned: {{err}}',
   'certificate.pinnedNotice': 'The new certificate is pinned.',
+  'start.savedConnectionUnreadable': 'The saved connection could not be opened, so connect again: {{err}}',
 };

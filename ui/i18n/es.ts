@@ -707,4 +707,5 @@ export const es: Dictionary = {
   'certificate.trusting': 'Iniciando sesión...',
   'certificate.failed': 'No se fijó: {{err}}',
   'certificate.pinnedNotice': 'El nuevo certificado está fijado.',
+  'start.savedConnectionUnreadable': 'No se pudo abrir la conexión guardada; vuelva a conectarse: {{err}}',
 };

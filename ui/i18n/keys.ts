@@ -20,6 +20,8 @@ export const translationKeys = [
   // certificate
   'certificate.check', 'certificate.title', 'certificate.reading', 'certificate.unreachable', 'certificate.same',
   'certificate.changed', 'certificate.pinned', 'certificate.presented', 'certificate.password', 'certificate.trust', 'certificate.trusting', 'certificate.failed', 'certificate.pinnedNotice',
+  // start
+  'start.savedConnectionUnreadable',
   // header
   'header.switchToLight', 'header.switchToDark', 'header.language', 'header.notifications',
   'header.markAllRead', 'header.clearAll', 'header.noNotifications',

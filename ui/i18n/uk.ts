@@ -711,4 +711,5 @@ export const uk: Dictionary = {
   'certificate.trusting': 'Вхід...',
   'certificate.failed': 'Не закріплено: {{err}}',
   'certificate.pinnedNotice': 'Новий сертифікат закріплено.',
+  'start.savedConnectionUnreadable': 'Не вдалося відкрити збережене з’єднання, підключіться знову: {{err}}',
 };

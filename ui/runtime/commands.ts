@@ -60,6 +60,7 @@ export interface Commands {
   authenticate: Command<{ password: string }, { username: string; must_change_password: boolean }>;
   logout: Command<void, null>;
   has_connection: Command<void, boolean>;
+  get_connection_load_error: Command<void, string | null>;
   has_valid_token: Command<void, boolean>;
   save_connection: Command<{ serverUrl: string; serverPort: number; connectionKey: string }, null>;
   get_connection_info: Command<void, { server_url: string; server_port: number }>;

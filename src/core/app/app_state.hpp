@@ -27,6 +27,9 @@ struct AppStateFields {
     // call to the server then fails with this text rather than trusting any
     // certificate.
     std::optional<std::string> server_pin_error{};
+    // Why a saved connection could not be opened at start, if one could not:
+    // the console then starts as if none were saved and says why.
+    std::optional<std::string> config_error{};
 };
 
 class AppState {

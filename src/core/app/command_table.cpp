@@ -17,6 +17,7 @@ CommandRegistry build_command_table() {
     r.add("authenticate", Task, {"password"}, server::authenticate);
     r.add("logout", MainThread, server::logout);
     r.add("has_connection", MainThread, server::has_connection);
+    r.add("get_connection_load_error", MainThread, server::get_connection_load_error);
     r.add("has_valid_token", MainThread, server::has_valid_token);
     r.add("save_connection", MainThread, {"serverUrl", "serverPort", "connectionKey"}, server::save_connection);
     r.add("get_connection_info", MainThread, server::get_connection_info);

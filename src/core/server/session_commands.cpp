@@ -177,6 +177,10 @@ Result<bool> has_connection(CommandContext& ctx) {
     return ctx.state.with([](AppStateFields& f) { return f.config.has_value(); });
 }
 
+Result<Json> get_connection_load_error(CommandContext& ctx) {
+    return ctx.state.with([](AppStateFields& f) { return f.config_error ? Json(*f.config_error) : Json(nullptr); });
+}
+
 Result<bool> has_valid_token(CommandContext& ctx) {
     return ctx.state.with([](AppStateFields& f) { return f.token.has_value() && !f.token->empty(); });
 }
@@ -194,6 +198,7 @@ Result<void> save_connection(CommandContext& ctx, std::string server_url, Port s
     }
     return ctx.state.with([&](AppStateFields& f) {
         f.config = std::move(config);
+        f.config_error.reset();
         if (*unreadable_pin) {
             f.server_pin.reset();
             f.server_pin_error.reset();

@@ -17,6 +17,8 @@ inline constexpr const char* kCertificateMismatchText =
 Result<Json> authenticate(CommandContext&, std::string password);
 Result<void> logout(CommandContext&);
 Result<bool> has_connection(CommandContext&);
+// Why the saved connection could not be opened at start (a text), or null.
+Result<Json> get_connection_load_error(CommandContext&);
 Result<bool> has_valid_token(CommandContext&);
 Result<void> save_connection(CommandContext&, std::string server_url, Port server_port,
                              std::string connection_key);

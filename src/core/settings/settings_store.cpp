@@ -98,13 +98,22 @@ Status store_item(const SecretItem& item, std::span<const std::uint8_t> plain) {
 
 Result<Bytes> seal_secret(std::span<const std::uint8_t> plain) { return protect_secret(plain, minting_for_new_key()); }
 
-std::optional<ConnectionConfig> load_config() {
+Result<std::optional<ConnectionConfig>> read_saved_config() {
     Result<Bytes> content = read_file(settings_dir() / kConfigFile);
-    if (!content) return std::nullopt;
+    if (!content) return std::optional<ConnectionConfig>();
     // Earlier versions wrote the connection in the legacy form.
-    if (auto text = unseal_text(*content, LegacyForm::accepted))
+    Result<std::string> text = unseal_text(*content, LegacyForm::accepted);
+    if (text)
         if (auto config = config_from_json(*text)) return config;
-    return config_from_json(to_text(*content));  // the plain form
+    if (auto config = config_from_json(to_text(*content))) return config;  // the plain form
+    if (!text && is_sealed_blob(*content)) return fail("cannot open the saved connection (" + text.error_text() + ")");
+    return std::optional<ConnectionConfig>();
+}
+
+std::optional<ConnectionConfig> load_config() {
+    Result<std::optional<ConnectionConfig>> config = read_saved_config();
+    if (!config) return std::nullopt;
+    return std::move(config).value();
 }
 
 std::optional<std::string> load_token() {
@@ -142,7 +151,9 @@ Result<std::optional<std::string>> load_server_pin() {
 
 AppStateFields load_saved_state() {
     AppStateFields fields;
-    fields.config = load_config();
+    Result<std::optional<ConnectionConfig>> config = read_saved_config();
+    if (config) fields.config = std::move(config).value();
+    else fields.config_error = config.error_text();
     fields.token = load_token();
     Result<std::optional<std::string>> pin = load_server_pin();
     if (pin) fields.server_pin = std::move(pin).value();

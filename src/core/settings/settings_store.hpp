@@ -18,8 +18,12 @@
 
 namespace kx::settings {
 
-// Loads run once at start. The connection and the token never fail:
-// anything unreadable is empty.
+// Loads run once at start. The saved connection: nothing when none is saved
+// or the file holds no connection; a sealed file that cannot be opened (its
+// key refused or gone, the data altered) is an error ("cannot open the saved
+// connection (…)").
+Result<std::optional<ConnectionConfig>> read_saved_config();
+// The connection and the token never fail: anything unreadable is empty.
 std::optional<ConnectionConfig> load_config();
 std::optional<std::string> load_token();
 // The pinned certificate's file, else the registry value (which is then
@@ -29,7 +33,8 @@ std::optional<std::string> load_token();
 // it"), never "no pin": without a pin any server certificate is accepted.
 Result<std::optional<std::string>> load_server_pin();
 // What the start puts in AppState: the three loads above, a pin that cannot
-// be opened as server_pin_error.
+// be opened as server_pin_error and a connection that cannot be opened as
+// config_error.
 AppStateFields load_saved_state();
 
 // Fails with "protect: CryptProtectData: …" or the file system's text.

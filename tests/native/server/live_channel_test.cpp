@@ -49,11 +49,23 @@ TEST_F(LiveChannelTest, TextFramesBecomeEventsInOrderAndBinaryFramesNone) {
     EXPECT_EQ(events.ws_messages(), (std::vector<Json>{R"({"type":"new_alert"})", "not json"}));
 }
 
-TEST_F(LiveChannelTest, AMessageLargerThanTheLimitEndsTheConnectionWithoutAnEvent) {
+// How the server frames the messages of one size test: 0 sends each as one frame.
+struct Framing {
+    const char* name;
+    std::size_t fragment_bytes;
+};
+
+class LiveChannelSizeTest : public LiveChannelTest, public ::testing::WithParamInterface<Framing> {};
+
+// The first connection sends one byte over the limit and is dropped before
+// anything after it; the next sends exactly the limit, which arrives whole.
+TEST_P(LiveChannelSizeTest, AMessageLargerThanTheLimitEndsTheConnectionWithoutAnEvent) {
+    const std::size_t fragment_bytes = GetParam().fragment_bytes;
     const std::string at_limit(server::kMaxLiveMessageBytes, 'a');
+    const std::string over_limit(server::kMaxLiveMessageBytes + 1, 'b');
     serve([&](int index, const std::string&) {
-        if (index == 0) return WsScript{0, {text(std::string(server::kMaxLiveMessageBytes + 1, 'b')), text("after it")}};
-        return WsScript{0, {text(at_limit), text("connection " + std::to_string(index))}};
+        if (index == 0) return WsScript{0, {{WsFrame::Text, over_limit, fragment_bytes}, text("after it")}};
+        return WsScript{0, {{WsFrame::Text, at_limit, fragment_bytes}, text("connection " + std::to_string(index))}};
     });
     connect();
     ASSERT_TRUE(messages_reach(2));
@@ -62,6 +74,11 @@ TEST_F(LiveChannelTest, AMessageLargerThanTheLimitEndsTheConnectionWithoutAnEven
     EXPECT_TRUE(received[0] == at_limit);
     EXPECT_EQ(received[1], "connection 1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Framings, LiveChannelSizeTest,
+                         ::testing::Values(Framing{"OneFrame", 0}, Framing{"Fragments", 64 * 1024},
+                                           Framing{"FragmentsEndingInOneByte", server::kMaxLiveMessageBytes}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveChannelTest, TheHandshakeCarriesTheTokenAndOnlyTheStandardHeaders) {
     serve([](int, const std::string&) { return WsScript{0, {text("hi")}}; });

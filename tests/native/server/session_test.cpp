@@ -2,12 +2,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/app/command_table.hpp"
 #include "core/server/live_channel.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/server/server_access.hpp"
 #include "core/server/session_commands.hpp"
 #include "core/net/pinned_certificate.hpp"
 #include "core/settings/settings_store.hpp"
+#include "core/settings/seal_key.hpp"
+#include "support/registry_calls.hpp"
 #include "support/temp_dir.hpp"
 #include "support/fixture.hpp"
 #include "support/tls_servers.hpp"
@@ -236,6 +239,30 @@ TEST_F(SessionTest, WithoutASavedConnection) {
     EXPECT_EQ(get_connection_info(ctx).error_text(), "No connection configured");
     EXPECT_FALSE(has_connection(ctx).value());
     EXPECT_FALSE(has_valid_token(ctx).value());
+}
+
+// A saved connection whose key is refused starts the console as if none were
+// saved, and the start screens can ask why.
+TEST_F(SessionTest, ASavedConnectionThatCannotBeOpenedIsReportedToTheStartScreens) {
+    const CommandRegistry commands = build_command_table();
+    auto load_error = [&] {
+        return test::call_registered(commands, ctx, unknown_command_text, "get_connection_load_error", Json::object());
+    };
+    EXPECT_EQ(load_error().value(), Json(nullptr));
+
+    ASSERT_TRUE(settings::save_config({"10.0.0.5", 9443, "KVX-abc", true}));
+    std::filesystem::permissions(settings::key_file_path(), std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const AppStateFields loaded = settings::load_saved_state();
+    EXPECT_FALSE(loaded.config);
+    ASSERT_TRUE(loaded.config_error);
+    EXPECT_TRUE(loaded.config_error->starts_with("cannot open the saved connection (CryptUnprotectData: key file " +
+                                                 settings::key_file_path().string() + " is open to other users"))
+        << *loaded.config_error;
+
+    ASSERT_TRUE(state.with([&](AppStateFields& f) { f = loaded; }).ok());
+    EXPECT_FALSE(has_connection(ctx).value());
+    EXPECT_EQ(load_error().value(), Json(*loaded.config_error));
 }
 
 TEST_F(SessionTest, SaveConnectionKeepsTokenAndPin) {

@@ -1,15 +1,19 @@
 import type { ReactNode } from 'react';
+import { useI18n } from '../../i18n';
 import { AppLogo } from '../../runtime/AppLogo';
 import { StartFrame } from './StartFrame';
 import { ArrowRightIcon, PadlockIcon, ServerIcon } from '../../runtime/icons';
 
 interface FirstLaunchScreenProps {
+  /** Why the saved connection could not be opened, when it could not. */
+  loadError?: string | null;
   onInstall: () => void;
   onConnect: () => void;
 }
 
 /** The first-launch chooser: install a new server or connect to an existing one. */
-export function FirstLaunchScreen({ onInstall, onConnect }: FirstLaunchScreenProps) {
+export function FirstLaunchScreen({ loadError, onInstall, onConnect }: FirstLaunchScreenProps) {
+  const { t } = useI18n();
   return (
     <StartFrame testId="screen-firstlaunch">
       <header className="start-hero">
@@ -17,6 +21,11 @@ export function FirstLaunchScreen({ onInstall, onConnect }: FirstLaunchScreenPro
         <h1 className="start-title">Korvane X</h1>
         <p className="start-subtitle">Welcome! Let's get started.</p>
       </header>
+      {loadError && (
+        <p className="start-error" role="alert" data-testid="firstlaunch-load-error">
+          {t('start.savedConnectionUnreadable', { err: loadError })}
+        </p>
+      )}
       <div className="choice-list">
         <Choice
           icon={<ServerIcon size={22} />}

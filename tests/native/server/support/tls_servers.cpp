@@ -149,6 +149,19 @@ struct WssServer::Impl {
         change(connections[index]);
     }
 
+    static asio::awaitable<void> write_message(websocket::stream<TlsStream>& ws, const WsFrame& frame,
+                                               beast::error_code& ec) {
+        const std::size_t step = frame.fragment_bytes == 0 ? frame.data.size() : frame.fragment_bytes;
+        std::size_t sent = 0;
+        do {
+            const std::size_t size = std::min(step, frame.data.size() - sent);
+            const bool last = sent + size == frame.data.size();
+            co_await ws.async_write_some(last, asio::buffer(frame.data.data() + sent, size),
+                                         asio::redirect_error(use_awaitable, ec));
+            sent += size;
+        } while (!ec && sent < frame.data.size());
+    }
+
     asio::awaitable<void> serve(tcp::socket socket) {
         websocket::stream<TlsStream> ws(std::move(socket), listener->tls());
         beast::error_code ec;
@@ -188,12 +201,14 @@ struct WssServer::Impl {
             if (kind == websocket::frame_type::pong) ++pongs;
         });
 
+        // Every write is one frame, so the script alone decides the framing.
+        ws.auto_fragment(false);
         for (const WsFrame& frame : plan.frames) {
             if (frame.kind == WsFrame::Ping) {
                 co_await ws.async_ping({}, asio::redirect_error(use_awaitable, ec));
             } else {
                 ws.text(frame.kind == WsFrame::Text);
-                co_await ws.async_write(asio::buffer(frame.data), asio::redirect_error(use_awaitable, ec));
+                co_await write_message(ws, frame, ec);
             }
             if (ec) break;
         }

@@ -2,6 +2,7 @@
 // runs on a thread of its own until it is destroyed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,9 +44,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// One message the server sends. A data message goes out as one frame, or,
+// with `fragment_bytes` set, as a first frame and continuation frames of at
+// most that many payload bytes each.
 struct WsFrame {
     enum Kind { Text, Binary, Ping } kind;
     std::string data;
+    std::size_t fragment_bytes = 0;
 };
 
 // What the server does on one connection after reading its opening request.
