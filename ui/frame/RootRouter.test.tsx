@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { failWith, installFakeBridge, type FakeAnswer } from '../runtime/testing/fakeBridge';
+import { mountPointPerTest } from '../runtime/testing/mountPoint';
 import { AppRoot } from './AppRoot';
 
 // A stored connection without a valid token: the console opens on the sign-in screen.
@@ -11,22 +11,11 @@ bridge.commands = new Map<string, FakeAnswer>([
   ['has_valid_token', false],
   ['authenticate', { username: 'auditor' }],
 ]);
-let box: HTMLDivElement;
-let root: Root;
-
-beforeEach(() => {
-  box = document.body.appendChild(document.createElement('div'));
-  root = createRoot(box);
-});
-
-afterEach(() => {
-  root.unmount();
-  box.remove();
-});
+const mount = mountPointPerTest();
 
 const shown = <T extends Element>(selector: string) =>
   vi.waitFor(() => {
-    const element = box.querySelector<T>(selector);
+    const element = mount.box.querySelector<T>(selector);
     if (!element) throw new Error(`${selector} not shown`);
     return element;
   });
@@ -47,11 +36,11 @@ describe('the main console after a sign-in that leaves the default permissions',
     ['"/api/auth/me" answers no permissions', { username: 'auditor' }],
   ])('%s: shows the assistant, not the dashboard', async (_, me) => {
     bridge.answers.set('/api/auth/me', me);
-    root.render(<AppRoot />);
+    mount.root.render(<AppRoot />);
     await signIn();
     const frame = await shown<HTMLElement>('[data-testid="screen-main"]');
     expect(frame.dataset.page).toBe('ai');
-    const items = [...box.querySelectorAll<HTMLElement>('[data-testid="sidebar"] [data-page]')];
+    const items = [...mount.box.querySelectorAll<HTMLElement>('[data-testid="sidebar"] [data-page]')];
     expect(items.map((item) => [item.dataset.page, item.getAttribute('aria-current')])).toEqual([['ai', 'page']]);
   });
 });
