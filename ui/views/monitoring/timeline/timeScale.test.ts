@@ -24,9 +24,12 @@ describe('ticks', () => {
     expect([labels[0], labels.at(-1)]).toEqual([first, last]);
   });
 
-  test('ticks within the working hours, both ends included, are accented', () => {
-    const working = ticks({ start: 0, end: 86400 }, 32400, 64800).filter((tick) => tick.working);
-    expect(working.map((tick) => tick.label)).toEqual(['09:00', '10:00', '11:00', '12:00', '13:00', '14:00', '15:00', '16:00', '17:00', '18:00']);
+  test.each([
+    ['within the working hours, both ends included', 32400, 64800, ['09:00', '10:00', '11:00', '12:00', '13:00', '14:00', '15:00', '16:00', '17:00', '18:00']],
+    ['none without working hours (0–0), not even midnight', 0, 0, []],
+  ])('accented ticks: %s', (_, workStart, workEnd, labels) => {
+    const working = ticks({ start: 0, end: 86400 }, workStart, workEnd).filter((tick) => tick.working);
+    expect(working.map((tick) => tick.label)).toEqual(labels);
   });
 });
 

@@ -21,12 +21,17 @@ export function tickStep(span: number): number {
 /** hh:mm of a tick; the end of the day reads "23:59". */
 export const tickLabel = (time: number): string => (time >= daySeconds ? '23:59' : clockText(time).slice(0, 5));
 
-/** Every multiple of the step from the window's start to its end, both included. */
+/**
+ * Every multiple of the step from the window's start to its end, both included. Ticks
+ * within the working hours are marked; hours that end where they start (a group
+ * without working hours reads 0–0) mark none.
+ */
 export function ticks(window: TimeWindow, workStart: number, workEnd: number): Tick[] {
   const step = tickStep(window.end - window.start);
+  const hasHours = workStart < workEnd;
   const result: Tick[] = [];
   for (let time = Math.ceil(window.start / step) * step; time <= window.end; time += step) {
-    result.push({ time, label: tickLabel(time), working: time >= workStart && time <= workEnd });
+    result.push({ time, label: tickLabel(time), working: hasHours && time >= workStart && time <= workEnd });
   }
   return result;
 }
