@@ -15,9 +15,9 @@ const baseNamespaces = [
 
 // Every placeholder name that the texts may use.
 const placeholderNames = [
-  'agents', 'bytes', 'color', 'count', 'current', 'date', 'days', 'db', 'err', 'file', 'from', 'gb',
-  'hostname', 'hours', 'id', 'limit', 'max', 'min', 'name', 'online', 'role', 's', 'shown', 'size',
-  'source', 'status', 'to', 'total', 'uptime', 'url', 'user', 'username', 'val', 'version',
+  'agents', 'bytes', 'color', 'count', 'current', 'date', 'day', 'days', 'db', 'err', 'file', 'from', 'gb',
+  'hostname', 'hours', 'id', 'limit', 'max', 'min', 'month', 'name', 'online', 'role', 's', 'shown', 'size',
+  'source', 'status', 'to', 'total', 'uptime', 'url', 'user', 'username', 'val', 'version', 'year',
 ];
 
 // Placeholders a language leaves out on purpose: {{s}} is the English plural suffix.

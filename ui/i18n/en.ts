@@ -215,6 +215,7 @@ export const en: Dictionary = {
   'datepicker.monthShort.9': 'Oct',
   'datepicker.monthShort.10': 'Nov',
   'datepicker.monthShort.11': 'Dec',
+  'datepicker.displayDate': '{{month}} {{day}}, {{year}}',
   'datepicker.dow.0': 'Mo',
   'datepicker.dow.1': 'Tu',
   'datepicker.dow.2': 'We',

@@ -215,6 +215,7 @@ export const es: Dictionary = {
   'datepicker.monthShort.9': 'Oct',
   'datepicker.monthShort.10': 'Nov',
   'datepicker.monthShort.11': 'Dic',
+  'datepicker.displayDate': '{{day}} {{month}} {{year}}',
   'datepicker.dow.0': 'Lu',
   'datepicker.dow.1': 'Ma',
   'datepicker.dow.2': 'Mi',

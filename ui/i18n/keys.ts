@@ -71,7 +71,7 @@ export const translationKeys = [
   'datepicker.monthShort.2', 'datepicker.monthShort.3', 'datepicker.monthShort.4',
   'datepicker.monthShort.5', 'datepicker.monthShort.6', 'datepicker.monthShort.7',
   'datepicker.monthShort.8', 'datepicker.monthShort.9', 'datepicker.monthShort.10',
-  'datepicker.monthShort.11', 'datepicker.dow.0', 'datepicker.dow.1', 'datepicker.dow.2',
+  'datepicker.monthShort.11', 'datepicker.displayDate', 'datepicker.dow.0', 'datepicker.dow.1', 'datepicker.dow.2',
   'datepicker.dow.3', 'datepicker.dow.4', 'datepicker.dow.5', 'datepicker.dow.6',
   // pagination
   'pagination.range', 'pagination.perPage', 'pagination.first', 'pagination.previous',

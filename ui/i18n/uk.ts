@@ -219,6 +219,7 @@ export const uk: Dictionary = {
   'datepicker.monthShort.9': 'Жов',
   'datepicker.monthShort.10': 'Лис',
   'datepicker.monthShort.11': 'Гру',
+  'datepicker.displayDate': '{{day}} {{month}} {{year}}',
   'datepicker.dow.0': 'Пн',
   'datepicker.dow.1': 'Вт',
   'datepicker.dow.2': 'Ср',

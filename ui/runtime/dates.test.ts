@@ -99,7 +99,8 @@ describe('ISO dates', () => {
     ['2026-12-31', 'Dec 31, 2026'],
     ['', '—'],
     ['not a date', 'not a date'],
-  ])('formatDisplayDate(%j) → %j', (input, expected) => expect(formatDisplayDate(input, months)).toBe(expected));
+  ])('formatDisplayDate(%j) → %j', (input, expected) =>
+    expect(formatDisplayDate(input, (date) => `${months[date.getMonth()]} ${date.getDate()}, ${date.getFullYear()}`)).toBe(expected));
 });
 
 describe('localeForLang', () => {

@@ -76,12 +76,14 @@ export function parseIsoDate(text: string): Date | null {
   return date.getFullYear() === year && date.getMonth() === month - 1 && date.getDate() === day ? date : null;
 }
 
-/** "Mar 5, 2026" from "2026-03-05" with the given twelve short month names. */
-export function formatDisplayDate(text: string, monthNames: readonly string[]): string {
+/**
+ * A YYYY-MM-DD text for display, in the words `format` gives its date (each language
+ * orders day, month and year its own way); "—" for none, the text itself when it is no date.
+ */
+export function formatDisplayDate(text: string, format: (date: Date) => string): string {
   if (!text) return '—';
   const date = parseIsoDate(text);
-  if (!date) return text;
-  return `${monthNames[date.getMonth()]} ${date.getDate()}, ${date.getFullYear()}`;
+  return date ? format(date) : text;
 }
 
 const locales: Record<string, string> = { en: 'en-US', es: 'es-ES', uk: 'uk-UA' };

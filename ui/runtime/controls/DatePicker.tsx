@@ -36,6 +36,8 @@ export function DatePicker({ value, onChange, minDate, maxDate, placeholder, cla
   useDismiss(open, [control, popup], close);
 
   const monthShort = twelve.map((month) => t(`datepicker.monthShort.${month}`));
+  const displayDate = (date: Date) =>
+    t('datepicker.displayDate', { month: monthShort[date.getMonth()], day: date.getDate(), year: date.getFullYear() });
   const today = todayIso();
 
   const toggle = () => {
@@ -62,7 +64,7 @@ export function DatePicker({ value, onChange, minDate, maxDate, placeholder, cla
       >
         <CalendarIcon />
         <span className={value ? 'kx-date__value' : 'kx-date__placeholder'}>
-          {value ? formatDisplayDate(value, monthShort) : (placeholder ?? t('datepicker.placeholder'))}
+          {value ? formatDisplayDate(value, displayDate) : (placeholder ?? t('datepicker.placeholder'))}
         </span>
       </button>
       {open &&
