@@ -132,7 +132,7 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     top_sites: topSites,
     attendance,
     breaks_data: breaks,
-    trend: trend(store, active, period, days),
+    trend: trend(store, active, period, days, now),
     screenshots_total: shots.length,
     // Every user of the scope, those without screenshots too (count 0).
     screenshots_by_user: active.map((u) => ({ name: nameOf(u), count: shotCounts.get(u.id) ?? 0 }))
@@ -140,10 +140,14 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
   };
 }
 
-/** Productivity per hour of today, or per day of the week or month. */
-function trend(store: Store, users: MonitoredUser[], period: Period, days: number[]) {
+/**
+ * Productivity per hour of today, from the first hour with work up to the hour under
+ * way (the hours still to come have no figure yet), or per day of the week or month.
+ */
+function trend(store: Store, users: MonitoredUser[], period: Period, days: number[], now: number) {
+  const hoursBegun = Math.floor((now - days[0]) / 3_600_000) + 1;
   const buckets = period === "today"
-    ? Array.from({ length: 24 }, (_, h) => ({ label: `${String(h).padStart(2, "0")}:00`, day: days[0], from: h * 3600, to: (h + 1) * 3600 }))
+    ? Array.from({ length: Math.min(24, hoursBegun) }, (_, h) => ({ label: `${String(h).padStart(2, "0")}:00`, day: days[0], from: h * 3600, to: (h + 1) * 3600 }))
     : days.map((d) => ({ label: isoDate(d).slice(5), day: d, from: 0, to: 86400 }));
   return buckets.map((bk) => {
     let work = 0, all = 0;

@@ -1,6 +1,6 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { call, control, daysAgo, login, startServer, today, type Running } from "./helpers.ts";
+import { call, control, daysAgo, login, serverNowBound, startServer, today, type Running } from "./helpers.ts";
 
 const isStamp = (t: unknown) => typeof t === "string" && /^\d{4}-\d\d-\d\d[T ]\d\d:\d\d:\d\d/.test(t);
 /** The array of a list answer given either bare or wrapped under `key`. */
@@ -60,6 +60,11 @@ describe("the answers each view reads", () => {
           for (const v of u.sites) assert.match(v.timestamp, /^\d\d:\d\d:\d\d$/);
         }
       }
+    }],
+    ["analytics of today: the trend ends with the hour under way", "/api/analytics?period=today", (j) => {
+      const hourNow = `${new Date(serverNowBound()).toISOString().slice(11, 13)}:00`;
+      assert.ok(j.trend.every((p: any) => p.day <= hourNow), JSON.stringify(j.trend.map((p: any) => p.day)));
+      if (j.total_work_hours > 0) assert.ok(j.trend.length > 0, "a day with work has a trend");
     }],
     ["analytics", "/api/analytics?period=week&group=Sales+Team", (j) => {
       assert.deepEqual(j.productivity_by_group.map((g: any) => g.name), ["Sales Team"]);
