@@ -80,6 +80,7 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
       title={t('reports.modal.title')}
       onClose={onClose}
       dismissible={!busy}
+      closeButton
       size="lg"
       testId="report-dialog"
       footer={

@@ -49,6 +49,7 @@ export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: P
     <Dialog
       title={t(editor.id === null ? 'groups.modal.createTitle' : 'groups.modal.editTitle')}
       onClose={onClose}
+      closeButton
       size="lg"
       testId="group-editor"
       footer={

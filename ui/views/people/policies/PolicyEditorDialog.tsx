@@ -34,6 +34,7 @@ export function PolicyEditorDialog({ editor, groups, onChange, onSave, onClose }
     <Dialog
       title={t(editing ? 'policies.modal.editTitle' : 'policies.modal.createTitle')}
       onClose={onClose}
+      closeButton
       size="lg"
       testId="policy-editor"
       footer={

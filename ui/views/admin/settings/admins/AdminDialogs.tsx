@@ -81,7 +81,7 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
   }
 
   return (
-    <Dialog title="Create admin" size="lg" onClose={() => onClose(false)} dismissible={!busy} testId="admin-create" footer={
+    <Dialog title="Create admin" size="lg" onClose={() => onClose(false)} dismissible={!busy} closeButton testId="admin-create" footer={
       <>
         <button type="button" className="button button--secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</button>
         <button type="button" className="button button--primary" disabled={busy} onClick={create} data-testid="admin-create-submit">{busy ? 'Creating...' : 'Create'}</button>
@@ -123,7 +123,7 @@ export function EditAdminDialog({ admin, groups, users, onClose }: Lists & { adm
     }
   };
   return (
-    <Dialog title={`Edit policy — ${admin.username}`} size="lg" onClose={() => onClose(false)} dismissible={!busy} testId="admin-edit" footer={
+    <Dialog title={`Edit policy — ${admin.username}`} size="lg" onClose={() => onClose(false)} dismissible={!busy} closeButton testId="admin-edit" footer={
       <>
         <button type="button" className="button button--secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</button>
         <button type="button" className="button button--primary" disabled={busy} onClick={save} data-testid="admin-edit-save">{busy ? 'Saving...' : 'Save'}</button>
@@ -157,7 +157,7 @@ export function PasswordDialog({ admin, onClose }: { admin: AdminRecord; onClose
     }
   };
   return (
-    <Dialog title={t('settings.changePwd.title')} size="sm" onClose={onClose} dismissible={!busy} testId="admin-password" footer={
+    <Dialog title={t('settings.changePwd.title')} size="sm" onClose={onClose} dismissible={!busy} closeButton testId="admin-password" footer={
       <>
         <button type="button" className="button button--secondary" disabled={busy} onClick={onClose}>{t('settings.changePwd.cancel')}</button>
         <button type="button" className="button button--primary" disabled={busy || password.trim() === ''} onClick={update} data-testid="admin-password-save">{t('settings.changePwd.save')}</button>
