@@ -28,6 +28,13 @@ interface ConnectionProps {
   onCheckCertificate: () => void;
 }
 
+// The test button shows the latest test's outcome for as long as `tested` holds it.
+const testedLabel = {
+  idle: 'settings.server.test',
+  connected: 'settings.server.connected',
+  disconnected: 'settings.server.disconnected',
+} as const;
+
 export function ServerConnectionSection({ health, testing, tested, onTest, connection, onConnection, fingerprint, onCheckCertificate }: ConnectionProps) {
   const { t } = useI18n();
   const [copied, setCopied] = useFlash(false, 2000);
@@ -79,7 +86,7 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
           </button>
         </div>
       )}
-      <BusyButton busy={testing} disabled={testing} label={t('settings.server.test')} busyLabel={t('settings.server.testing')} className="button button--secondary" onClick={onTest} testId="settings-test-connection" />
+      <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} className="button button--secondary" onClick={onTest} testId="settings-test-connection" />
     </Panel>
   );
 }
