@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { createServerData, type ServerDataSnapshot } from './serverData';
+import { createServerData, PartialLoadError, type ServerDataSnapshot } from './serverData';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -66,6 +66,32 @@ describe('answers', () => {
     pending[1].reject('Request failed: connection refused');
     await settle();
     expect(data.snapshot()).toMatchObject({ data: 'first', state: 'failed', error: 'Request failed: connection refused' });
+  });
+
+  test('a load that failed in part shows what did arrive and reports the failure', async () => {
+    const { data, pending, settle } = setup();
+    data.reload();
+    await settle();
+    pending[0].resolve('first');
+    await settle();
+    data.reload();
+    await settle();
+    pending[1].reject(new PartialLoadError('half', 'API error 500: policies'));
+    await settle();
+    expect(data.snapshot()).toMatchObject({ data: 'half', state: 'failed', error: 'API error 500: policies' });
+  });
+
+  test('a part that arrives while a change is being sent is set aside like a full answer', async () => {
+    const { data, pending, settle } = setup();
+    let finishSend = () => undefined as void;
+    void data.send(() => new Promise<void>((resolve) => (finishSend = resolve)));
+    data.reload();
+    await settle();
+    pending[0].reject(new PartialLoadError('before the change', 'API error 500: policies'));
+    await settle();
+    expect(data.snapshot()).toMatchObject({ data: 'none', state: 'failed' });
+    finishSend();
+    await settle();
   });
 
   test('a stale failure does not mark a newer answer as failed', async () => {

@@ -52,6 +52,19 @@ export interface ServerData<T> {
 
 export const defaultReloadDelayMs = 1000;
 
+/**
+ * A load that failed in part: `data` is what did arrive (with the previous data where
+ * a piece is missing); it is shown, and `failure` is reported as the load's failure.
+ */
+export class PartialLoadError<T> extends Error {
+  constructor(
+    readonly data: T,
+    readonly failure: unknown,
+  ) {
+    super(errorText(failure));
+  }
+}
+
 export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T> {
   const { load, reloadOn, errorPrefix, onChange } = options;
   let current: ServerDataSnapshot<T> = { data: options.initial, state: 'loading', error: null, loads: 0, pending: false, scheduled: false };
@@ -96,8 +109,12 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
         },
         (error: unknown) => {
           answered();
-          if (errorPrefix) console.error(errorPrefix, error);
-          if (isLatest()) publish({ ...current, state: 'failed', error: errorText(error), pending: false });
+          const partial = error instanceof PartialLoadError ? (error as PartialLoadError<T>) : null;
+          if (errorPrefix) console.error(errorPrefix, partial ? partial.failure : error);
+          if (!isLatest()) return;
+          // What did arrive is shown, unless it may predate a change being sent.
+          const data = partial && !startedWhileSending && sending === 0 ? shareEqual(current.data, partial.data) : current.data;
+          publish({ ...current, data, state: 'failed', error: errorText(error), pending: false });
         },
       );
   };

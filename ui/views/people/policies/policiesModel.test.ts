@@ -1,7 +1,9 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { readPolicies } from '../../../runtime/server/policies';
+import { errorText } from '../../../runtime/api';
+import { PartialLoadError } from '../../../runtime/server/serverData';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
-import { canSavePolicy, editorFor, loadPoliciesPage, matchingPolicies, newPolicyEditor, policyFields, toggleGroup, type PolicyEditor } from './policiesModel';
+import { canSavePolicy, editorFor, loadPoliciesPage, matchingPolicies, newPolicyEditor, policyFields, toggleGroup, type PoliciesData, type PolicyEditor } from './policiesModel';
 
 const policies = readPolicies([
   { id: 'p1', name: 'Block Telegram', rule_type: 'block_app', target: 'Telegram, Discord', group_ids: [], enabled: true },
@@ -64,5 +66,18 @@ describe('loadPoliciesPage', () => {
     const data = await loadPoliciesPage(previous);
     expect(data.groups).toEqual(previous.groups);
     expect(data.policies.map((p) => p.id)).toEqual(['p9']);
+  });
+
+  it('a failed policy list still delivers the groups that arrived, with the previous policies', async () => {
+    const shown = { groups: previous.groups, policies: readPolicies([{ id: 'p1', name: 'Shown' }]) };
+    fake.answers.set('/api/groups', [{ id: 'g1', name: 'Sales', member_count: 3 }]);
+    fake.answers.set('/api/policies', failWith('API error 500: policies'));
+    const failure = await loadPoliciesPage(shown).then(
+      () => null,
+      (error: unknown) => error,
+    );
+    expect(failure).toBeInstanceOf(PartialLoadError);
+    expect((failure as PartialLoadError<PoliciesData>).data).toEqual({ groups: [{ id: 'g1', name: 'Sales' }], policies: shown.policies });
+    expect(errorText(failure)).toBe('API error 500: policies');
   });
 });

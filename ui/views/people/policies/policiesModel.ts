@@ -1,6 +1,7 @@
 // The policies page's rules: search, the editor's state and the body it sends.
 import { loadGroups } from '../../../runtime/server/groups';
 import { loadPolicies, type PolicyFields, type PolicyRecord } from '../../../runtime/server/policies';
+import { PartialLoadError } from '../../../runtime/server/serverData';
 
 export interface PoliciesData {
   groups: { id: string; name: string }[];
@@ -12,8 +13,11 @@ export const emptyPoliciesData: PoliciesData = { groups: [], policies: [] };
 /** Groups, then policies; groups that fail to load keep what `previous` had. */
 export async function loadPoliciesPage(previous: PoliciesData): Promise<PoliciesData> {
   const groups = await loadGroups().then((list) => list.map(({ id, name }) => ({ id, name })), () => previous.groups);
-  // A failed policy list fails the load: the page keeps what it showed and says why.
-  const policies = await loadPolicies();
+  // A failed policy list fails the load: the page keeps the policies it showed, takes
+  // the groups that did arrive, and says why.
+  const policies = await loadPolicies().catch((failure: unknown) => {
+    throw new PartialLoadError({ groups, policies: previous.policies }, failure);
+  });
   return { groups, policies };
 }
 

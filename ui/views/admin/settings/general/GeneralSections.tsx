@@ -8,7 +8,7 @@ import type { Health } from '../../../../runtime/server/health';
 import { copyText } from '../../../../runtime/clipboard';
 import { NumberField, Switch, useFlash } from '../fields';
 import type { Connection } from '../settingsModel';
-import { formatUptime, numberLimits, type GeneralKey, type GeneralValues } from './generalModel';
+import { fieldShown, formatUptime, numberLimits, type GeneralKey, type GeneralValues } from './generalModel';
 
 export interface GeneralProps {
   values: GeneralValues;
@@ -27,6 +27,13 @@ interface ConnectionProps {
   fingerprint: string | null;
   onCheckCertificate: () => void;
 }
+
+// The test button shows the latest test's outcome for as long as `tested` holds it.
+const testedLabel = {
+  idle: 'settings.server.test',
+  connected: 'settings.server.connected',
+  disconnected: 'settings.server.disconnected',
+} as const;
 
 export function ServerConnectionSection({ health, testing, tested, onTest, connection, onConnection, fingerprint, onCheckCertificate }: ConnectionProps) {
   const { t } = useI18n();
@@ -79,7 +86,7 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
           </button>
         </div>
       )}
-      <BusyButton busy={testing} disabled={testing} label={t('settings.server.test')} busyLabel={t('settings.server.testing')} className="button button--secondary" onClick={onTest} testId="settings-test-connection" />
+      <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} className="button button--secondary" onClick={onTest} testId="settings-test-connection" />
     </Panel>
   );
 }
@@ -116,7 +123,7 @@ export function NotificationsSection({ values, onChange, disabled }: GeneralProp
     <Panel title={t('settings.section.notifications')} testId="settings-notifications">
       <Switch label={t('settings.notifications.alertDisconnect')} checked={on(values.alert_disconnect)} onChange={(c) => onChange('alert_disconnect', String(c))} disabled={disabled} testId="settings-alert_disconnect" />
       <Switch label={t('settings.notifications.alertDisk')} checked={on(values.alert_disk)} onChange={(c) => onChange('alert_disk', String(c))} disabled={disabled} testId="settings-alert_disk" />
-      {on(values.alert_disk) && (
+      {fieldShown(values, 'disk_threshold') && (
         <NumberField label={t('settings.notifications.diskThreshold')} value={values.disk_threshold} onChange={(v) => onChange('disk_threshold', v)} limits={numberLimits.disk_threshold} disabled={disabled} testId="settings-disk_threshold" />
       )}
     </Panel>

@@ -41,6 +41,22 @@ describe('number field limits', () => {
     expect(invalidFields(defaultGeneralValues)).toEqual([]);
     expect(invalidFields({ ...defaultGeneralValues, log_retention_days: '0', disk_threshold: 'abc' })).toEqual(['log_retention_days', 'disk_threshold']);
   });
+
+  // The disk threshold is drawn only while its alert is on; hidden, it cannot hold up the save.
+  test.each([
+    { alert_disk: 'false', disk_threshold: '', invalid: [] },
+    { alert_disk: 'false', disk_threshold: '150', invalid: [] },
+    { alert_disk: 'true', disk_threshold: '', invalid: ['disk_threshold'] },
+    { alert_disk: 'true', disk_threshold: '150', invalid: ['disk_threshold'] },
+  ])('alert_disk $alert_disk, threshold "$disk_threshold": invalid $invalid', ({ alert_disk, disk_threshold, invalid }) => {
+    expect(invalidFields({ ...defaultGeneralValues, alert_disk, disk_threshold })).toEqual(invalid);
+  });
+
+  test('a hidden field still counts once its switch is on, and other fields are checked either way', () => {
+    const hidden = { ...defaultGeneralValues, alert_disk: 'false', disk_threshold: '10', batch_size: '1' };
+    expect(invalidFields(hidden)).toEqual(['batch_size']);
+    expect(invalidFields({ ...hidden, alert_disk: 'true' })).toEqual(['batch_size', 'disk_threshold']);
+  });
 });
 
 describe('server values', () => {

@@ -83,9 +83,18 @@ export function fieldProblem(text: string, { min, max }: NumberLimits): FieldPro
   return max === undefined ? { key: 'settings.field.atLeast', params: { min } } : { key: 'settings.field.between', params: { min, max } };
 }
 
-/** The number fields whose text may not be saved. */
+/** Number fields drawn only while a switch is on; a hidden field keeps its text but is not checked. */
+const shownWith: Partial<Record<NumberKey, (typeof switchKeys)[number]>> = { disk_threshold: 'alert_disk' };
+
+/** Whether a number field is on the page with these values. */
+export const fieldShown = (values: GeneralValues, key: NumberKey): boolean => {
+  const gate = shownWith[key];
+  return gate === undefined || values[gate] === 'true';
+};
+
+/** The shown number fields whose text may not be saved. */
 export const invalidFields = (values: GeneralValues): NumberKey[] =>
-  numberKeys.filter((key) => fieldProblem(values[key], numberLimits[key]) !== null);
+  numberKeys.filter((key) => fieldShown(values, key) && fieldProblem(values[key], numberLimits[key]) !== null);
 
 /** The server's values taken into the page: unknown profiles and unparsable lists are ignored. */
 export function applyServerSettings(
