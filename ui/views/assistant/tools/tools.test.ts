@@ -200,9 +200,22 @@ describe('get_status_breakdown', () => {
     expect(durationText(seconds)).toBe(text);
   });
 
+  const lunch = (block_type: string) => ({ groups: [{ name: 'Sales', users: [{ id: 'u1', name: 'Ann', activities: [{ start: 0, end: 60, block_type }] }] }] });
+  const statusList = JSON.stringify([{ id: 'lunch', label: 'Lunch break' }, { id: 'call', label: 'Phone call', color: '#fff' }]);
+  it.each([
+    ['an object with its pairs', { settings: [{ key: 'theme', value: 'dark' }, { key: 'inactivity_statuses', value: statusList }] }],
+    ['a bare list of pairs', [{ key: 'inactivity_statuses', value: statusList }]],
+  ])('without the status list falls back to the stored setting in %s', async (_, settings) => {
+    fake.answers.set('/api/settings/inactivity-statuses', failWith('API error 500: down'));
+    fake.answers.set('/api/settings', settings);
+    for (const [day, type] of [['2026-01-05', 'lunch'], ['2026-01-06', 'call'], ['2026-01-07', 'break']]) fake.answers.set(`/api/monitoring/${day}`, lunch(type));
+    const result = await run('get_status_breakdown', { date_from: '2026-01-05', date_to: '2026-01-07' });
+    expect(Object.keys((result.users as { by_status: object }[])[0].by_status)).toEqual(['Lunch break', 'Phone call', 'Break']);
+  });
+
   it('totals statuses per user with custom names and attendance per day, skipping failed days', async () => {
     fake.answers.set('/api/settings/inactivity-statuses', failWith('API error 500: down'));
-    fake.answers.set('/api/settings', { inactivity_statuses: JSON.stringify([{ id: 'lunch', label: 'Lunch break' }]) });
+    fake.answers.set('/api/settings', { settings: [{ key: 'inactivity_statuses', value: JSON.stringify([{ id: 'lunch', label: 'Lunch break' }]) }] });
     const group = (users: unknown[]) => ({ groups: [{ name: 'Sales', work_start: 9 * 3600, work_end: 18 * 3600, users }] });
     fake.answers.set('/api/monitoring/2026-01-05', group([
       { id: 'u1', name: 'Ann', activities: [
