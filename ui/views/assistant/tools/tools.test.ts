@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { assistantSources } from '../../../runtime/server/assistantSources';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { toolDeclarations } from './declarations';
 import { runTool, maxResultChars, type ToolContext } from './dispatcher';
 import type { PdfAttachment } from './generatePdf';
 import { attendanceDay, daysBetween, durationText } from './statusBreakdown';
@@ -98,6 +99,31 @@ describe('server tools', () => {
       { user_name: 'bob', timestamp: '2026-01-02T11:00:00Z' },
     ] });
     expect(await run('get_screenshots_stats')).toEqual({ total: 900, per_user: { ann: 2, bob: 1 }, per_day: { '2026-01-01': 1, '2026-01-02': 2 } });
+  });
+
+  const alertRows = { alerts: [
+    { severity: 'warning', message: 'usb', timestamp: 't1' },
+    { severity: 'critical', message: 'policy', timestamp: 't2' },
+    { severity: 'info', message: 'agent', timestamp: 't3' },
+    { severity: 'warning', message: 'offline', timestamp: 't4' },
+    { message: 'unrated', timestamp: 't5' },
+  ] };
+  it.each([
+    ['warning', ['usb', 'offline']],
+    ['critical', ['policy']],
+    ['info', ['agent', 'unrated']],
+    ['all', ['usb', 'policy', 'agent', 'offline', 'unrated']],
+  ])('get_alerts keeps the severity %s, an unrated alert counting as info as the console shows it', async (severity, messages) => {
+    fake.answers.set('/api/alerts?per_page=30', alertRows);
+    const result = await run('get_alerts', { severity });
+    expect((result.alerts as { message: string }[]).map((alert) => alert.message)).toEqual(messages);
+    expect(result.count).toBe(messages.length);
+  });
+
+  it('get_alerts offers only the severities the server sends and refuses any other', async () => {
+    expect(toolDeclarations.find((tool) => tool.name === 'get_alerts')?.parameters?.properties?.severity.enum).toEqual(['all', 'info', 'warning', 'critical']);
+    fake.answers.set('/api/alerts?per_page=30', alertRows);
+    expect(await run('get_alerts', { severity: 'high' })).toEqual({ error: 'severity must be one of all, info, warning, critical' });
   });
 
   it('list_groups writes schedules as hours and minutes', async () => {
