@@ -1,5 +1,6 @@
 // "get_status_breakdown": time per user in each status and a per-user attendance
 // list, built from the monitoring day of every date in the range.
+import { apiErrorStatus } from '../../../runtime/api';
 import type { AssistantSources } from '../../../runtime/server/assistantSources';
 import { readStatuses } from '../../../runtime/permissions';
 import { isRecord } from '../../../runtime/records';
@@ -112,7 +113,9 @@ export async function getStatusBreakdown(sources: AssistantSources, args: ToolAr
     let answer: unknown;
     try {
       answer = await sources.monitoringDay(day);
-    } catch {
+    } catch (error) {
+      // A refused day is refused for the whole range; any other failed day is skipped.
+      if (apiErrorStatus(error) === 403) throw error;
       continue;
     }
     for (const group of listOf(isRecord(answer) ? answer.groups : undefined)) {

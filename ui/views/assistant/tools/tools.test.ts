@@ -155,6 +155,18 @@ describe('the dispatcher never throws', () => {
     expect(attached).toEqual([]);
   });
 
+  const refused = failWith('API error 403: {"error":"Forbidden: insufficient permissions"}');
+  it.each([
+    ['list_groups', {}, ['/api/groups']],
+    ['get_alerts', { severity: 'warning' }, ['/api/alerts?per_page=30']],
+    ['search_keylogs', { query: 'q' }, ['/api/keylogs?per_page=30&search=q']],
+    ['get_status_breakdown', { date_from: '2026-01-05', date_to: '2026-01-06' }, ['/api/monitoring/2026-01-05', '/api/monitoring/2026-01-06']],
+  ])('%s refused by the server tells the model it is not allowed', async (name, args, refusedEndpoints) => {
+    fake.answers.set('/api/settings/inactivity-statuses', { statuses: [] });
+    for (const endpoint of refusedEndpoints) fake.answers.set(endpoint, refused);
+    expect(await run(name, args)).toEqual({ error: 'not allowed for this administrator' });
+  });
+
   it('answers a server list of the wrong shape with an error', async () => {
     fake.answers.set('/api/alerts?per_page=30', { nothing: true });
     expect(await run('get_alerts')).toEqual({ error: 'unexpected answer from the server: no list "alerts"' });
