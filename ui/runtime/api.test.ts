@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { errorText, failureText, rethrowApiError, serverWords, setSessionExpiredHandler } from './api';
+import { apiErrorStatus, errorText, failureText, rethrowApiError, serverWords, setSessionExpiredHandler } from './api';
 
 afterEach(() => setSessionExpiredHandler(null));
 
@@ -57,4 +57,16 @@ describe('serverWords', () => {
     ['Request failed: Couldn\'t connect to server', 'Request failed: Couldn\'t connect to server'],
     [new Error('API error 403: {"error":"Forbidden"}'), 'Forbidden'],
   ])('%s reads %j', (error, words) => expect(serverWords(error)).toBe(words));
+});
+
+describe('apiErrorStatus', () => {
+  it.each([
+    ['API error 403: {"error":"Forbidden"}', 403],
+    [new Error('API error 404: '), 404],
+    ['API error 500: line one\nline two', 500],
+    ['Request failed: API error 403: relayed', null],
+    ['Parse error: expected value', null],
+    ['API error 40: short', null],
+    [{ status: 403 }, null],
+  ])('%j has the status %s', (error, status) => expect(apiErrorStatus(error)).toBe(status));
 });

@@ -23,13 +23,22 @@ export function failureText(error: unknown, fallback: string): string {
   return errorText(error) || fallback;
 }
 
+/** The status and body of an "API error <status>: <body>" failure; null for any other failure. */
+function apiFailure(error: unknown): { status: number; body: string } | null {
+  const match = /^API error (\d{3}): (.*)$/s.exec(errorText(error));
+  return match ? { status: Number(match[1]), body: match[2] } : null;
+}
+
+/** The HTTP status the server answered a failed call with; null when the call failed before any answer. */
+export const apiErrorStatus = (error: unknown): number | null => apiFailure(error)?.status ?? null;
+
 /**
  * The words a person should read for a failed server call: the server's own "error"
  * text when an "API error <status>: <body>" carries one, otherwise the whole text.
  */
 export function serverWords(error: unknown): string {
   const text = errorText(error);
-  const body = /^API error \d{3}: (.*)$/s.exec(text)?.[1];
+  const body = apiFailure(error)?.body;
   if (body === undefined) return text;
   try {
     const answer: unknown = JSON.parse(body);

@@ -3,7 +3,9 @@ import { apiDelete, apiGet, apiPost } from '../api';
 import { withQuery } from './query';
 import { flagOf, requireList, textOf, type Item } from './read';
 
-export type Severity = 'info' | 'warning' | 'critical';
+/** The severities the server gives its alerts, mildest first. */
+export const severities = ['info', 'warning', 'critical'] as const;
+export type Severity = (typeof severities)[number];
 
 export interface AlertRecord {
   id: string;

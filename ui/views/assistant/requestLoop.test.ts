@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { assistantSources } from '../../runtime/server/assistantSources';
-import { installFakeBridge } from '../../runtime/testing/fakeBridge';
+import { failWith, installFakeBridge } from '../../runtime/testing/fakeBridge';
 import { runRequest, texts, type ChatMessage, type RequestSetup } from './requestLoop';
 import { systemInstruction } from './systemInstruction';
 
@@ -75,6 +75,17 @@ describe('the request loop', () => {
       { role: 'model', text: 'Sorry.', toolCalls: ['drop_tables'] }],
   ])('%s', async (_, replies, expected) => {
     expect(await runRequest([], 'q', script(...replies).setup)).toEqual(expected);
+  });
+
+  it('hands a refused server read to the model as not allowed, never as the server text', async () => {
+    fake.answers.set('/api/groups', failWith('API error 403: {"error":"Forbidden"}'));
+    const { bodies, setup } = script(parts(call('list_groups')), parts({ text: 'You may not see the groups.' }));
+    expect(await runRequest([], 'groups?', setup)).toEqual({ role: 'model', text: 'You may not see the groups.', toolCalls: ['list_groups'] });
+    expect((bodies[1].contents as unknown[]).at(-1)).toEqual({
+      role: 'user',
+      parts: [{ functionResponse: { name: 'list_groups', response: { error: 'not allowed for this administrator' } } }],
+    });
+    expect(JSON.stringify(bodies)).not.toContain('API error');
   });
 
   it('attaches the PDF of the request to the answer, with or without a text', async () => {

@@ -1,8 +1,10 @@
 // The read-only tools that condense one server answer each into a compact
 // result for the model.
+import { readSeverity } from '../../../runtime/server/alerts';
 import type { AssistantSources } from '../../../runtime/server/assistantSources';
 import { flagOf, numberOf, readList, textOf, totalOf, type Item } from '../../../runtime/server/read';
 import { clockOf, countInto, limitArg, textArg, type ToolArgs } from './args';
+import { alertSeverityFilters } from './declarations';
 
 export type ToolResult = Record<string, unknown>;
 
@@ -82,13 +84,14 @@ export async function getFileTransfers(sources: AssistantSources, args: ToolArgs
 
 export async function getAlerts(sources: AssistantSources, args: ToolArgs): Promise<ToolResult> {
   const severity = textArg(args, 'severity') ?? 'all';
+  if (!alertSeverityFilters.includes(severity)) return { error: `severity must be one of ${alertSeverityFilters.join(', ')}` };
   const rows = rowsOf(await sources.alerts(limitArg(args, 'limit', 30, 100)), 'alerts');
-  const kept = severity === 'all' ? rows : rows.filter((row) => textOf(row.severity) === severity);
+  const kept = severity === 'all' ? rows : rows.filter((row) => readSeverity(row.severity) === severity);
   return {
     count: kept.length,
     alerts: kept.map((row) => ({
       time: textOf(row.timestamp),
-      severity: textOf(row.severity),
+      severity: readSeverity(row.severity),
       message: textOf(row.message),
       read: flagOf(row.read),
     })),

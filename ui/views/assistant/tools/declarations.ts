@@ -1,5 +1,7 @@
 // The ten tools as declared to the model with every request: name, what the
 // tool is for, and the JSON schema of its parameters.
+import { severities } from '../../../runtime/server/alerts';
+
 type Schema = { type: string; description?: string; enum?: string[]; items?: Schema; properties?: Record<string, Schema>; required?: string[] };
 
 export interface ToolDeclaration {
@@ -7,6 +9,9 @@ export interface ToolDeclaration {
   description: string;
   parameters?: Schema;
 }
+
+/** The values of get_alerts' severity filter: every severity the server sends, or all. */
+export const alertSeverityFilters = ['all', ...severities];
 
 const text = (description: string, values?: string[]): Schema => ({ type: 'string', description, ...(values ? { enum: values } : {}) });
 const integer = (description: string): Schema => ({ type: 'integer', description });
@@ -59,7 +64,7 @@ export const toolDeclarations: ToolDeclaration[] = [
     name: 'get_alerts',
     description: 'Fetch recent security/policy alerts.',
     parameters: object({
-      severity: text('Severity filter', ['all', 'low', 'medium', 'high', 'critical']),
+      severity: text('Severity filter', alertSeverityFilters),
       limit: integer('Maximum alerts, default 30, at most 100'),
     }),
   },

@@ -1,7 +1,8 @@
 // The tool dispatcher: runs one function call of the model and always answers
-// with a result object. A failure becomes {error}, and a result too large for
-// the next request is cut with a marker.
-import { errorText } from '../../../runtime/api';
+// with a result object. A failure becomes {error} (a read the server refuses this
+// administrator says so in plain words), and a result too large for the next
+// request is cut with a marker.
+import { apiErrorStatus, errorText } from '../../../runtime/api';
 import type { AssistantSources } from '../../../runtime/server/assistantSources';
 import type { ToolArgs } from './args';
 import {
@@ -40,6 +41,9 @@ const tools: Record<string, Tool> = {
   generate_pdf: (c, a) => generatePdf(a, c.buildPdf, c.attach),
 };
 
+/** What the model is told when the server refuses a read to the signed-in administrator. */
+const notAllowed = 'not allowed for this administrator';
+
 /** The largest result, as JSON text, that is handed back to the model whole. */
 export const maxResultChars = 60_000;
 
@@ -62,6 +66,7 @@ export async function runTool(name: string, args: unknown, context: ToolContext)
     const plain = args !== null && typeof args === 'object' && !Array.isArray(args) ? (args as ToolArgs) : {};
     return boundResult(await tool(context, plain));
   } catch (error) {
+    if (apiErrorStatus(error) === 403) return { error: notAllowed };
     return { error: errorText(error) || 'the tool failed' };
   }
 }

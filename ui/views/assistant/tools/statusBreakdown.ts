@@ -1,8 +1,11 @@
 // "get_status_breakdown": time per user in each status and a per-user attendance
 // list, built from the monitoring day of every date in the range.
+import { apiErrorStatus } from '../../../runtime/api';
 import type { AssistantSources } from '../../../runtime/server/assistantSources';
+import { readStatuses } from '../../../runtime/permissions';
 import { isRecord } from '../../../runtime/records';
 import { numberOf, textOf } from '../../../runtime/server/read';
+import { readSettings } from '../../../runtime/server/settings';
 import { clockOf, textArg, type ToolArgs } from './args';
 import type { ToolResult } from './dataTools';
 
@@ -51,10 +54,8 @@ async function statusNames(sources: AssistantSources): Promise<Record<string, st
     for (const entry of list) if (isRecord(entry) && entry.id !== undefined && entry.name !== undefined) names[textOf(entry.id)] = textOf(entry.name);
   } catch {
     try {
-      const settings = await sources.settings();
-      const raw = isRecord(settings) ? settings.inactivity_statuses : undefined;
-      const parsed: unknown = typeof raw === 'string' ? JSON.parse(raw) : [];
-      for (const entry of Array.isArray(parsed) ? parsed : []) if (isRecord(entry)) names[textOf(entry.id)] = textOf(entry.label);
+      const stored = readSettings(await sources.settings()).get('inactivity_statuses');
+      for (const status of readStatuses(stored === undefined ? null : JSON.parse(stored)) ?? []) names[status.id] = status.label;
     } catch {
       // Without either source the built-in names below still apply.
     }
@@ -112,7 +113,9 @@ export async function getStatusBreakdown(sources: AssistantSources, args: ToolAr
     let answer: unknown;
     try {
       answer = await sources.monitoringDay(day);
-    } catch {
+    } catch (error) {
+      // A refused day is refused for the whole range; any other failed day is skipped.
+      if (apiErrorStatus(error) === 403) throw error;
       continue;
     }
     for (const group of listOf(isRecord(answer) ? answer.groups : undefined)) {

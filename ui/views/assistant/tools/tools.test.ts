@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { assistantSources } from '../../../runtime/server/assistantSources';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { toolDeclarations } from './declarations';
 import { runTool, maxResultChars, type ToolContext } from './dispatcher';
 import type { PdfAttachment } from './generatePdf';
 import { attendanceDay, daysBetween, durationText } from './statusBreakdown';
@@ -100,6 +101,31 @@ describe('server tools', () => {
     expect(await run('get_screenshots_stats')).toEqual({ total: 900, per_user: { ann: 2, bob: 1 }, per_day: { '2026-01-01': 1, '2026-01-02': 2 } });
   });
 
+  const alertRows = { alerts: [
+    { severity: 'warning', message: 'usb', timestamp: 't1' },
+    { severity: 'critical', message: 'policy', timestamp: 't2' },
+    { severity: 'info', message: 'agent', timestamp: 't3' },
+    { severity: 'warning', message: 'offline', timestamp: 't4' },
+    { message: 'unrated', timestamp: 't5' },
+  ] };
+  it.each([
+    ['warning', ['usb', 'offline']],
+    ['critical', ['policy']],
+    ['info', ['agent', 'unrated']],
+    ['all', ['usb', 'policy', 'agent', 'offline', 'unrated']],
+  ])('get_alerts keeps the severity %s, an unrated alert counting as info as the console shows it', async (severity, messages) => {
+    fake.answers.set('/api/alerts?per_page=30', alertRows);
+    const result = await run('get_alerts', { severity });
+    expect((result.alerts as { message: string }[]).map((alert) => alert.message)).toEqual(messages);
+    expect(result.count).toBe(messages.length);
+  });
+
+  it('get_alerts offers only the severities the server sends and refuses any other', async () => {
+    expect(toolDeclarations.find((tool) => tool.name === 'get_alerts')?.parameters?.properties?.severity.enum).toEqual(['all', 'info', 'warning', 'critical']);
+    fake.answers.set('/api/alerts?per_page=30', alertRows);
+    expect(await run('get_alerts', { severity: 'high' })).toEqual({ error: 'severity must be one of all, info, warning, critical' });
+  });
+
   it('list_groups writes schedules as hours and minutes', async () => {
     fake.answers.set('/api/groups', [
       { id: 'g1', name: 'Sales', work_start: 9 * 3600, work_end: 18 * 3600 + 1800, users: [{}, {}], online_count: 1 },
@@ -127,6 +153,18 @@ describe('the dispatcher never throws', () => {
   ])('%s %j', async (name, args, expected) => {
     expect(await run(name, args)).toEqual(expected);
     expect(attached).toEqual([]);
+  });
+
+  const refused = failWith('API error 403: {"error":"Forbidden: insufficient permissions"}');
+  it.each([
+    ['list_groups', {}, ['/api/groups']],
+    ['get_alerts', { severity: 'warning' }, ['/api/alerts?per_page=30']],
+    ['search_keylogs', { query: 'q' }, ['/api/keylogs?per_page=30&search=q']],
+    ['get_status_breakdown', { date_from: '2026-01-05', date_to: '2026-01-06' }, ['/api/monitoring/2026-01-05', '/api/monitoring/2026-01-06']],
+  ])('%s refused by the server tells the model it is not allowed', async (name, args, refusedEndpoints) => {
+    fake.answers.set('/api/settings/inactivity-statuses', { statuses: [] });
+    for (const endpoint of refusedEndpoints) fake.answers.set(endpoint, refused);
+    expect(await run(name, args)).toEqual({ error: 'not allowed for this administrator' });
   });
 
   it('answers a server list of the wrong shape with an error', async () => {
@@ -200,9 +238,22 @@ describe('get_status_breakdown', () => {
     expect(durationText(seconds)).toBe(text);
   });
 
+  const lunch = (block_type: string) => ({ groups: [{ name: 'Sales', users: [{ id: 'u1', name: 'Ann', activities: [{ start: 0, end: 60, block_type }] }] }] });
+  const statusList = JSON.stringify([{ id: 'lunch', label: 'Lunch break' }, { id: 'call', label: 'Phone call', color: '#fff' }]);
+  it.each([
+    ['an object with its pairs', { settings: [{ key: 'theme', value: 'dark' }, { key: 'inactivity_statuses', value: statusList }] }],
+    ['a bare list of pairs', [{ key: 'inactivity_statuses', value: statusList }]],
+  ])('without the status list falls back to the stored setting in %s', async (_, settings) => {
+    fake.answers.set('/api/settings/inactivity-statuses', failWith('API error 500: down'));
+    fake.answers.set('/api/settings', settings);
+    for (const [day, type] of [['2026-01-05', 'lunch'], ['2026-01-06', 'call'], ['2026-01-07', 'break']]) fake.answers.set(`/api/monitoring/${day}`, lunch(type));
+    const result = await run('get_status_breakdown', { date_from: '2026-01-05', date_to: '2026-01-07' });
+    expect(Object.keys((result.users as { by_status: object }[])[0].by_status)).toEqual(['Lunch break', 'Phone call', 'Break']);
+  });
+
   it('totals statuses per user with custom names and attendance per day, skipping failed days', async () => {
     fake.answers.set('/api/settings/inactivity-statuses', failWith('API error 500: down'));
-    fake.answers.set('/api/settings', { inactivity_statuses: JSON.stringify([{ id: 'lunch', label: 'Lunch break' }]) });
+    fake.answers.set('/api/settings', { settings: [{ key: 'inactivity_statuses', value: JSON.stringify([{ id: 'lunch', label: 'Lunch break' }]) }] });
     const group = (users: unknown[]) => ({ groups: [{ name: 'Sales', work_start: 9 * 3600, work_end: 18 * 3600, users }] });
     fake.answers.set('/api/monitoring/2026-01-05', group([
       { id: 'u1', name: 'Ann', activities: [
