@@ -55,7 +55,15 @@ describe('answers', () => {
     expect(data.snapshot()).toMatchObject({ data: 'new', state: 'ready', loads: 2 });
   });
 
-  test('a failure keeps the data on show and reports its text', async () => {
+  test.each([
+    ['a failure keeps the data on show and reports its text', 'Request failed: connection refused', 'first', 'Request failed: connection refused'],
+    [
+      'a load that failed in part shows what did arrive and reports the failure',
+      new PartialLoadError('half', 'API error 500: policies'),
+      'half',
+      'API error 500: policies',
+    ],
+  ])('%s', async (_, failure, shown, error) => {
     const { data, pending, settle } = setup();
     data.reload();
     await settle();
@@ -63,22 +71,9 @@ describe('answers', () => {
     await settle();
     data.reload();
     await settle();
-    pending[1].reject('Request failed: connection refused');
+    pending[1].reject(failure);
     await settle();
-    expect(data.snapshot()).toMatchObject({ data: 'first', state: 'failed', error: 'Request failed: connection refused' });
-  });
-
-  test('a load that failed in part shows what did arrive and reports the failure', async () => {
-    const { data, pending, settle } = setup();
-    data.reload();
-    await settle();
-    pending[0].resolve('first');
-    await settle();
-    data.reload();
-    await settle();
-    pending[1].reject(new PartialLoadError('half', 'API error 500: policies'));
-    await settle();
-    expect(data.snapshot()).toMatchObject({ data: 'half', state: 'failed', error: 'API error 500: policies' });
+    expect(data.snapshot()).toMatchObject({ data: shown, state: 'failed', error });
   });
 
   test('a part that arrives while a change is being sent is set aside like a full answer', async () => {
