@@ -12,6 +12,7 @@
 #include "core/app/glib_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/page_script.hpp"
+#include "shell/start_script.hpp"
 #include "shell/services/process_services.hpp"
 
 namespace kx::shell {
@@ -82,12 +83,7 @@ void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     main_thread_.set_piece_consumer([this](const std::string& script) { deliver(script); });
     shell_context_.window = window;
     auto* manager = webkit_web_view_get_user_content_manager(view);
-    const std::string allowed_pages = std::string(kAppOrigin) + "/*";
-    const char* allow_list[] = {allowed_pages.c_str(), nullptr};
-    auto* script = webkit_user_script_new(page_script(key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    add_start_script(manager, page_script(key_));
     g_signal_connect(manager, "script-message-with-reply-received::korvane", G_CALLBACK(&Bridge::on_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "shell/rendering_policy.hpp"
 #include "shell/services/dialog_services.hpp"
 #include "shell/services/link_services.hpp"
+#include "shell/start_script.hpp"
 
 namespace kx::shell {
 
@@ -59,12 +60,7 @@ void add_test_clock(WebKitWebView* view) {
         " constructor(...args) { if (args.length === 0) super(RealDate.now() + offset); else super(...args); }"
         " static now() { return RealDate.now() + offset; } }"
         " globalThis.Date = ShiftedDate; })();";
-    const std::string allowed_pages = std::string(kAppOrigin) + "/*";
-    const char* allow_list[] = {allowed_pages.c_str(), nullptr};
-    auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
-    webkit_user_script_unref(script);
+    add_start_script(webkit_web_view_get_user_content_manager(view), source);
 }
 #endif
 
