@@ -11,8 +11,10 @@ const superAdmin: Permissions = { ...defaultPermissions, role: 'super' };
 describe('canSeePage', () => {
   it.each([
     [superAdmin, 'settings', true],
-    [limited({}), 'ai', true],
-    [limited({ ai: false }), 'ai', true],
+    [limited({}), 'ai', false],
+    [limited({ ai: false }), 'ai', false],
+    [limited({ ai: true }), 'ai', true],
+    [defaultPermissions, 'ai', true],
     [limited({ users: true }), 'users', true],
     [limited({ users: false }), 'users', false],
     [limited({}), 'dashboard', false],

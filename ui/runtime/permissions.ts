@@ -40,7 +40,7 @@ export interface InactivityStatus {
 
 export const defaultPermissions: Permissions = Object.freeze({
   role: 'limited',
-  // Pages not named are refused; the assistant is open to every admin.
+  // Pages not named are refused; before sign-in only the assistant is open.
   pages: { ai: true },
   groups: { mode: 'whitelist', list: [] },
   excluded_users: [],
@@ -58,7 +58,7 @@ export function canDo(permissions: Permissions, action: ActionKey): boolean {
 }
 
 export function canSeePage(permissions: Permissions, page: string): boolean {
-  return page === 'ai' || permissions.role === 'super' || permissions.pages[page] === true;
+  return permissions.role === 'super' || permissions.pages[page] === true;
 }
 
 const flags = (value: unknown): Record<string, boolean> =>

@@ -18,13 +18,13 @@ describe('visibleGroups', () => {
   });
 
   test.each([
-    ['only users', { users: true }, [['people', ['users']], ['assistant', ['ai']]]],
-    ['only reports, ai refused', { reports: true, ai: false }, [['system', ['reports']], ['assistant', ['ai']]]],
-    ['nothing', {}, [['assistant', ['ai']]]],
+    ['only users', { users: true }, [['people', ['users']]]],
+    ['only reports, ai refused', { reports: true, ai: false }, [['system', ['reports']]]],
+    ['reports and ai', { reports: true, ai: true }, [['system', ['reports']], ['assistant', ['ai']]]],
+    ['nothing', {}, []],
     ['two groups', { dashboard: true, monitoring: true, settings: true, keylogger: false }, [
       ['main', ['dashboard', 'monitoring']],
       ['system', ['settings']],
-      ['assistant', ['ai']],
     ]],
   ])('a limited admin allowed %s', (_, pages, expected) => {
     expect(shape(limited(pages))).toEqual(expected);
