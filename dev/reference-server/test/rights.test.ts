@@ -1,5 +1,7 @@
 // Every route that a limited admin may be refused: one lacking the right gets 403, one
 // holding it gets past the check (its empty body or unknown id may still be refused).
+// The assistant's page opens no data of its own: its tools read what the admin's other
+// pages open, so "ai" appears in no route's pages and is on in every lacking policy.
 
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -10,18 +12,19 @@ import { ACTION_KEYS, PAGE_IDS } from "../src/model.ts";
 type Right = { action: string } | { pages: string[] } | "super";
 
 const guarded: [method: string, path: string, right: Right][] = [
-  ["GET", `/api/monitoring/${today}`, { pages: ["monitoring", "ai"] }],
-  ["GET", "/api/analytics?period=week", { pages: ["analytics", "ai"] }],
-  ["GET", "/api/screenshots", { pages: ["screenshots", "ai"] }],
+  ["GET", `/api/monitoring/${today}`, { pages: ["monitoring"] }],
+  ["GET", "/api/analytics?period=week", { pages: ["analytics"] }],
+  ["GET", "/api/screenshots", { pages: ["screenshots"] }],
   ["GET", "/api/screenshots", { action: "screenshots.view" }],
   ["GET", "/api/screenshots/forecast", { pages: ["settings"] }],
   ["GET", "/api/screenshots/none/image", { pages: ["screenshots"] }],
   ["GET", "/api/screenshots/none/image", { action: "screenshots.view" }],
-  ["GET", "/api/keylogs", { pages: ["keylogger", "ai"] }],
+  ["GET", "/api/keylogs", { pages: ["keylogger"] }],
   ["GET", "/api/keylogs", { action: "keylog.view" }],
-  ["GET", "/api/filetransfers", { pages: ["files", "ai"] }],
+  ["GET", "/api/filetransfers", { pages: ["files"] }],
   ["GET", "/api/filetransfers", { action: "filetransfer.view" }],
-  ["GET", "/api/logs", { pages: ["dashboard", "activitylog", "ai"] }],
+  ["GET", "/api/logs", { pages: ["dashboard", "activitylog"] }],
+  ["GET", "/api/users?per_page=500", { pages: PAGE_IDS.filter((page) => page !== "ai") }],
   ["DELETE", "/api/alerts", { action: "alerts.clear" }],
   ["POST", "/api/users/update", { action: "users.edit" }],
   ["POST", "/api/users/dismiss", { action: "users.dismiss" }],
@@ -33,9 +36,9 @@ const guarded: [method: string, path: string, right: Right][] = [
   ["POST", "/api/policies/create", { action: "policies.edit" }],
   ["POST", "/api/policies/update", { action: "policies.edit" }],
   ["POST", "/api/policies/delete", { action: "policies.edit" }],
-  ["GET", "/api/settings", { pages: ["settings", "ai"] }],
+  ["GET", "/api/settings", { pages: ["settings"] }],
   ["POST", "/api/settings", { action: "settings.edit" }],
-  ["GET", "/api/settings/inactivity-statuses", { pages: ["settings", "ai"] }],
+  ["GET", "/api/settings/inactivity-statuses", { pages: ["settings", "monitoring"] }],
   ["GET", "/api/settings/screenshot-storage", { pages: ["settings"] }],
   ["POST", "/api/settings/screenshot-storage", { action: "settings.edit" }],
   ["POST", "/api/settings/screenshot-storage/test", { action: "settings.edit" }],

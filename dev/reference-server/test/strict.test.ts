@@ -181,12 +181,12 @@ describe("a strict server", () => {
       if (status === 403) assert.equal(typeof a.json.error, "string", path);
     }
     assert.deepEqual((await call(s, "/api/logs", { token: auditor })).json, { error: "You do not have access to this page" });
-    // The assistant's page opens the data its tools read.
+    // The assistant's page opens no data of its own: its tools read only what the admin's other pages open.
     const permissions = { pages: { ai: true }, groups: { mode: "all", list: [] }, excluded_users: [], actions: {} };
     await post("/api/admins/create", { username: "asker", password: "assistant-only", role: "limited", permissions });
     const asker = (await login(s, "assistant-only")).token;
-    for (const path of ["/api/logs", `/api/monitoring/${today}`, "/api/settings", "/api/analytics"]) {
-      assert.equal((await call(s, path, { token: asker })).status, 200, path);
+    for (const path of ["/api/logs", `/api/monitoring/${today}`, "/api/settings", "/api/analytics", "/api/users?per_page=200"]) {
+      assert.equal((await call(s, path, { token: asker })).status, 403, path);
     }
     assert.equal((await call(s, "/api/policies", { token: asker })).status, 403);
   });

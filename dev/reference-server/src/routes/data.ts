@@ -53,7 +53,7 @@ export function dataRoutes(router: Router, app: App): void {
     const loose = users.filter((u) => !store.group(u.group_id));
     if (loose.length > 0) groups.push({ id: "unassigned", name: "Unassigned", users: loose.map(row) });
     return { date: ctx.params.date, groups };
-  }, { pages: ["monitoring", "ai"] });
+  }, { pages: ["monitoring"] });
 
   router.add("GET", "/api/analytics", (ctx) => {
     const period = (ctx.query.get("period") ?? "today") as Period;
@@ -65,7 +65,7 @@ export function dataRoutes(router: Router, app: App): void {
       return g ? g.name === group || g.id === group : group === "Unassigned";
     });
     return analytics(store, users, period, app.now());
-  }, { pages: ["analytics", "ai"] });
+  }, { pages: ["analytics"] });
 
   const screenshotRows = (ctx: Ctx): Screenshot[] => {
     app.require(ctx.admin, "screenshots.view");
@@ -104,7 +104,7 @@ export function dataRoutes(router: Router, app: App): void {
       }),
       total: rows.length, page: p.page, per_page: p.perPage,
     };
-  }, { pages: ["screenshots", "ai"] });
+  }, { pages: ["screenshots"] });
 
   router.add("GET", "/api/screenshots/forecast", () => forecast(store, app.now()), { pages: ["settings"] });
 
@@ -136,7 +136,7 @@ export function dataRoutes(router: Router, app: App): void {
       };
     });
     return app.list("keylogs", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
-  }, { pages: ["keylogger", "ai"] });
+  }, { pages: ["keylogger"] });
 
   router.add("GET", "/api/filetransfers", (ctx) => {
     app.require(ctx.admin, "filetransfer.view");
@@ -154,7 +154,7 @@ export function dataRoutes(router: Router, app: App): void {
       content_preview: t.content_preview, blocked: t.blocked, timestamp: stampSpace(t.at),
     }));
     return app.list("transfers", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
-  }, { pages: ["files", "ai"] });
+  }, { pages: ["files"] });
 
   router.add("GET", "/api/logs", (ctx) => {
     const type = ctx.query.get("log_type");
@@ -164,7 +164,7 @@ export function dataRoutes(router: Router, app: App): void {
       id: l.id, timestamp: stampZ(l.at), log_type: l.log_type, user_name: l.user_name, message: l.message,
     }));
     return app.list("logs", items, { total: rows.length, page: p.page, per_page: p.perPage }, "wrapped");
-  }, { pages: ["dashboard", "activitylog", "ai"] });
+  }, { pages: ["dashboard", "activitylog"] });
 
   router.add("GET", "/api/alerts", (ctx) => {
     const severity = ctx.query.get("severity");

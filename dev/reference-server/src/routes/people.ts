@@ -3,12 +3,15 @@
 import { randomUUID } from "node:crypto";
 import type { App } from "../app.ts";
 import { bool, HttpError, int, pageOf, paging, present, str, strList, type Router } from "../http.ts";
-import type { Group, MonitoredUser, Policy } from "../model.ts";
+import { PAGE_IDS, type Group, type MonitoredUser, type Policy } from "../model.ts";
 import { stampSpace, stampT } from "../time.ts";
 
 const RULE_TYPES = ["block_app", "block_site", "allow_app", "allow_site", "time_limit"];
 /** The members of a policy edit; each is required once one of them is sent. */
 const EDIT_MEMBERS = ["name", "target", "limit_minutes", "group_ids"];
+
+/** Every page that lists monitored users; the assistant alone does not open the list. */
+const USER_LIST_PAGES = PAGE_IDS.filter((page) => page !== "ai");
 
 function userJson(app: App, u: MonitoredUser) {
   return {
@@ -70,7 +73,7 @@ export function peopleRoutes(router: Router, app: App): void {
     const p = paging(ctx.query, 100, 500);
     const items = pageOf(rows, p).map((u) => userJson(app, u));
     return app.list("users", items, { total: rows.length, page: p.page, per_page: p.perPage }, includeDismissed ? "bare" : "wrapped");
-  });
+  }, { pages: USER_LIST_PAGES });
 
   router.add("POST", "/api/users/update", (ctx) => {
     app.require(ctx.admin, "users.edit");

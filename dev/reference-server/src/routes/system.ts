@@ -53,7 +53,7 @@ export function systemRoutes(router: Router, app: App): void {
 
   router.add("GET", "/api/settings", () => ({
     settings: SETTING_KEYS.filter((k) => !WRITE_ONLY_SETTINGS.has(k)).map((key) => ({ key, value: settingValue(key) ?? "" })),
-  }), { pages: ["settings", "ai"] });
+  }), { pages: ["settings"] });
 
   router.add("POST", "/api/settings", (ctx) => {
     app.require(ctx.admin, "settings.edit");
@@ -76,7 +76,7 @@ export function systemRoutes(router: Router, app: App): void {
 
   router.add("GET", "/api/settings/inactivity-statuses", () => ({
     statuses: statusesOf(app).map((s) => ({ id: s.id, name: s.label, label: s.label, color: s.color })),
-  }), { pages: ["settings", "ai"] });
+  }), { pages: ["settings", "monitoring"] });
 
   router.add("GET", "/api/settings/screenshot-storage", () => {
     const { s3_secret_access_key, ...rest } = store.storage;
