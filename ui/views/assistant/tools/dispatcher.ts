@@ -1,6 +1,6 @@
 // The tool dispatcher: runs one function call of the model and always answers
 // with a result object. A failure becomes {error} (a read the server refuses this
-// administrator says so in plain words), and a result too large for the next
+// administrator, or one it fails on its side, says so in plain words), and a result too large for the next
 // request is cut with a marker.
 import { apiErrorStatus, errorText } from '../../../runtime/api';
 import type { AssistantSources } from '../../../runtime/server/assistantSources';
@@ -43,6 +43,8 @@ const tools: Record<string, Tool> = {
 
 /** What the model is told when the server refuses a read to the signed-in administrator. */
 const notAllowed = 'not allowed for this administrator';
+/** What the model is told when the server fails on its side; its raw error text stays out. */
+const serverFailed = 'the monitoring server failed to answer this read; it may work if tried again later';
 
 /** The largest result, as JSON text, that is handed back to the model whole. */
 export const maxResultChars = 60_000;
@@ -66,7 +68,9 @@ export async function runTool(name: string, args: unknown, context: ToolContext)
     const plain = args !== null && typeof args === 'object' && !Array.isArray(args) ? (args as ToolArgs) : {};
     return boundResult(await tool(context, plain));
   } catch (error) {
-    if (apiErrorStatus(error) === 403) return { error: notAllowed };
+    const status = apiErrorStatus(error);
+    if (status === 403) return { error: notAllowed };
+    if (status !== null && status >= 500) return { error: serverFailed };
     return { error: errorText(error) || 'the tool failed' };
   }
 }

@@ -167,6 +167,14 @@ describe('the dispatcher never throws', () => {
     expect(await run(name, args)).toEqual({ error: 'not allowed for this administrator' });
   });
 
+  it.each([
+    ['API error 500: {"error":"database is locked"}'],
+    ['API error 503: upstream unavailable'],
+  ])('a read the server fails on (%s) reaches the model in plain words', async (failure) => {
+    fake.answers.set('/api/groups', failWith(failure));
+    expect(await run('list_groups')).toEqual({ error: 'the monitoring server failed to answer this read; it may work if tried again later' });
+  });
+
   it('answers a server list of the wrong shape with an error', async () => {
     fake.answers.set('/api/alerts?per_page=30', { nothing: true });
     expect(await run('get_alerts')).toEqual({ error: 'unexpected answer from the server: no list "alerts"' });
