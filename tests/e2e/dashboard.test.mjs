@@ -36,7 +36,9 @@ describe('dashboard', () => {
     const active = users.filter((user) => user.dismissed !== true).length;
 
     assert.equal(await text(program, '[data-testid="tile-online"] .kx-stat-tile__value'), `${online} / ${active || users.length}`);
-    assert.equal(await text(program, '[data-testid="tile-total"] .kx-stat-tile__value'), String(users.length));
+    // Dismissed users are left out, as on the Users page and in Analytics.
+    assert.equal(await text(program, '[data-testid="tile-total"] .kx-stat-tile__value'), String(active));
+    assert.equal((await serverGet(program, '/api/analytics?period=today')).total_users, active);
     assert.equal(await text(program, '[data-testid="tile-unread"] .kx-stat-tile__value'), String(alerts.filter((a) => a.read !== true).length));
     assert.equal(await text(program, '[data-testid="tile-uptime"] .kx-stat-tile__value'), `${Math.floor(health.uptime_seconds / 3600)}h`);
     assert.equal(await text(program, '[data-testid="live-users-badge"]'), `${online} online`);

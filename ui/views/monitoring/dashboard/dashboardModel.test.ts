@@ -8,14 +8,14 @@ const users = (online: number, dismissed: number, total: number) =>
 
 describe('dashboardFigures', () => {
   test.each([
-    ['3 online of 10 with 2 dismissed', users(3, 2, 10), 8],
-    ['3 online of 10, all dismissed', users(3, 10, 10), 10],
-    ['none', [], 0],
-  ])('%s', (_, list, onlineOf) => {
+    ['3 online of 10 with 2 dismissed', users(3, 2, 10), 8, '8'],
+    ['3 online of 10, all dismissed', users(3, 10, 10), 10, '0'],
+    ['none', [], 0, '—'],
+  ])('%s', (_, list, onlineOf, total) => {
     const figures = dashboardFigures({ ...emptyDashboard, users: list });
     expect(figures.onlineOf).toBe(onlineOf);
     expect(figures.online).toHaveLength(list.filter((u) => u.online).length);
-    expect(figures.total).toBe(list.length ? String(list.length) : '—');
+    expect(figures.total).toBe(total);
   });
 
   test.each([

@@ -35,7 +35,10 @@ export interface DashboardFigures {
   online: UserRecord[];
   /** The number after "/ " on the first tile: active users, or all users when none is active. */
   onlineOf: number;
-  /** Total users, or "—" for an empty list. */
+  /**
+   * Users not dismissed (the count the Users page and Analytics give as total), or "—"
+   * for an empty list.
+   */
   total: string;
   unread: number;
   /** Whole hours of uptime with "h", or "—" before health is known. */
@@ -47,7 +50,7 @@ export function dashboardFigures({ health, users, alerts }: DashboardData): Dash
   return {
     online: users.filter((user) => user.online),
     onlineOf: active > 0 ? active : users.length,
-    total: users.length > 0 ? String(users.length) : '—',
+    total: users.length > 0 ? String(active) : '—',
     unread: countUnread(alerts),
     uptime: health ? `${Math.floor(health.uptimeSeconds / 3600)}h` : '—',
   };
