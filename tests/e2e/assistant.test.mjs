@@ -1,6 +1,7 @@
 // The assistant page in the real program against the reference server and the
 // offline model: the suggested questions answered from the server's data, the
-// daily limit, Regenerate after a failure, and remote images never loaded.
+// daily limit, Regenerate after a failure, remote images never loaded, and the
+// conversation kept across page switches until sign-out.
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -164,6 +165,26 @@ describe('assistant', () => {
     assert.equal(await text(program, `${modelMessages} a.assistant-md-image`), 'leak');
     const fetched = await program.execute(() => performance.getEntriesByType('resource').map((entry) => entry.name).filter((name) => name.includes('198.51.100.7')));
     assert.deepEqual(fetched, []);
+  });
+
+  test('the conversation stays while the admin visits other pages and goes at sign-out', async () => {
+    await askSuggestion(program, 3);
+    await click(program, '.sidebar__item[data-page="users"]');
+    await program.waitFor(() => document.querySelector('[data-testid="view-users"]') !== null);
+    await openAssistant(program);
+    assert.equal(await count(program, '[data-testid="assistant-user-message"]'), 1);
+    assert.equal(await count(program, modelMessages), 1);
+    assert.equal(await lastTools(program), '▸ Tools used: get_alerts');
+
+    await click(program, '.sidebar__signout');
+    await program.waitFor(() => document.querySelector('[data-testid="login-password"]') !== null);
+    const password = await program.session.findElement('[data-testid="login-password"]');
+    await program.session.sendKeys(password, demoAccounts.admin.password);
+    await click(program, '[data-testid="login-submit"]');
+    await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+    await openAssistant(program);
+    assert.equal(await count(program, '[data-testid="assistant-suggestion"]'), 6);
+    assert.equal(await count(program, '[data-testid="assistant-user-message"]'), 0);
   });
 });
 

@@ -1,12 +1,15 @@
-// The chat's state and its entry points: send, regenerate and clear, one
-// request at a time, counted against the daily limit.
+// The chat's entry points: send, regenerate and clear, one request at a time,
+// counted against the daily limit. The conversation itself lives in the console's
+// chat store, so leaving the page and coming back shows it again.
 import { buildPdfReport } from '../../runtime/pdf';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
 import { useI18n } from '../../i18n';
 import { errorText } from '../../runtime/api';
 import { invokeCommand } from '../../runtime/bridge';
 import { assistantSources } from '../../runtime/server/assistantSources';
+import { useConsoleMemory } from '../../runtime/session';
 import { failureLine, regeneration } from './chat';
+import { ChatStore } from './chatStore';
 import { runRequest, type ChatMessage } from './requestLoop';
 import { currentUsage, dailyLimit, takeRequest } from './usage';
 
@@ -16,38 +19,27 @@ const sendToService = (body: unknown) => invokeCommand('assistant_generate', { b
 
 export function useChat() {
   const { t, lang } = useI18n();
-  const [messages, setMessages] = useState<ChatMessage[]>([]);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  const store = useConsoleMemory('assistant.chat', () => new ChatStore());
+  const { messages, busy, error } = useSyncExternalStore(store.subscribe, store.snapshot);
   const [usage, setUsage] = useState(() => currentUsage(localStorage, new Date()));
-  const running = useRef(false);
-  const shown = useRef(true);
-  useEffect(() => {
-    shown.current = true;
-    return () => {
-      shown.current = false;
-    };
-  }, []);
 
   useEffect(() => {
     if (!error) return;
-    const timer = setTimeout(() => setError(''), errorLineMs);
+    const timer = setTimeout(() => store.update({ error: '' }), errorLineMs);
     return () => clearTimeout(timer);
-  }, [error]);
+  }, [error, store]);
 
   /** Counts one request; false (with the limit message) when today's limit is used up. */
   const take = useCallback((): boolean => {
     const taken = takeRequest(localStorage, new Date());
     setUsage(taken ?? currentUsage(localStorage, new Date()));
-    if (!taken) setError(t('ai.limitReached', { limit: dailyLimit }));
+    if (!taken) store.update({ error: t('ai.limitReached', { limit: dailyLimit }) });
     return taken !== null;
-  }, [t]);
+  }, [store, t]);
 
   const run = useCallback(
     async (earlier: ChatMessage[], question: string) => {
-      running.current = true;
-      setBusy(true);
-      setError('');
+      store.update({ busy: true, error: '' });
       try {
         const answer = await runRequest(earlier, question, {
           send: sendToService,
@@ -55,44 +47,42 @@ export function useChat() {
           language: lang,
           now: new Date(),
         });
-        if (shown.current) setMessages((list) => [...list, answer]);
+        store.update((state) => ({ messages: [...state.messages, answer] }));
       } catch (failure) {
         console.error('[AIChat] sendMessage failed', failure);
-        if (shown.current) setError(failureLine(t('ai.error'), errorText(failure)));
+        store.update({ error: failureLine(t('ai.error'), errorText(failure)) });
       } finally {
-        running.current = false;
-        if (shown.current) setBusy(false);
+        store.update({ busy: false });
       }
     },
-    [lang, t],
+    [lang, store, t],
   );
 
   const send = useCallback(
     (text: string): boolean => {
       const question = text.trim();
-      if (!question || running.current) return false;
+      if (!question || store.snapshot().busy) return false;
       if (!take()) return false;
-      const earlier = messages;
-      setMessages([...earlier, { role: 'user', text: question }]);
+      const earlier = store.snapshot().messages;
+      store.update({ messages: [...earlier, { role: 'user', text: question }] });
       void run(earlier, question);
       return true;
     },
-    [messages, run, take],
+    [run, store, take],
   );
 
   const regenerate = useCallback(() => {
-    if (running.current || !take()) return;
-    const again = regeneration(messages);
+    if (store.snapshot().busy || !take()) return;
+    const again = regeneration(store.snapshot().messages);
     if (!again) return;
-    setMessages(again.kept);
+    store.update({ messages: again.kept });
     void run(again.earlier, again.question);
-  }, [messages, run, take]);
+  }, [run, store, take]);
 
   const clear = useCallback(() => {
-    if (running.current) return;
-    setMessages([]);
-    setError('');
-  }, []);
+    if (store.snapshot().busy) return;
+    store.update({ messages: [], error: '' });
+  }, [store]);
 
-  return { messages, busy, error, usage, send, regenerate, clear, dismissError: () => setError('') };
+  return { messages, busy, error, usage, send, regenerate, clear, dismissError: () => store.update({ error: '' }) };
 }
