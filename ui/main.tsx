@@ -1,10 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import '@fontsource/urbanist/300.css';
-import '@fontsource/urbanist/400.css';
-import '@fontsource/urbanist/500.css';
-import '@fontsource/urbanist/600.css';
-import '@fontsource/urbanist/700.css';
+import './styles/fonts/manrope/manrope.css';
 import './styles/themes.css';
 import './styles/base.css';
 import './styles/forms.css';

@@ -74,7 +74,7 @@ export function layoutHtml(content: PdfContent, generatedAt: string): string {
 /** The style of the off-screen box that holds the layout while it is captured. */
 export const layoutBoxStyle =
   'position:fixed;left:-10000px;top:0;width:800px;box-sizing:border-box;padding:40px 40px 60px;background:#ffffff;color:#0F1015;' +
-  'font-family:Urbanist,"DejaVu Sans","Noto Sans",sans-serif;';
+  'font-family:Manrope,sans-serif;';
 
 /** A4 portrait in points. */
 export const a4 = { width: 595.28, height: 841.89 } as const;
