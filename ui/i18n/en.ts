@@ -56,6 +56,8 @@ export const en: Dictionary = {
   'ai.suggestion.files': 'Recent file transfers',
   'ai.suggestion.pdf': 'Generate a weekly summary PDF',
   'ai.setKey': 'Set the API key',
+  'ai.keySettings': 'API key settings',
+  'ai.keyDialogTitle': 'Language-model service',
   'ai.settings.title': 'AI Assistant',
   'ai.settings.hint': 'The language-model service\'s key is stored sealed on this computer and is never shown again.',
   'ai.settings.keyLabel': 'API key',

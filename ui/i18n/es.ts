@@ -56,6 +56,8 @@ export const es: Dictionary = {
   'ai.suggestion.files': 'Transferencias de archivos recientes',
   'ai.suggestion.pdf': 'Generar un resumen semanal en PDF',
   'ai.setKey': 'Configurar la clave de API',
+  'ai.keySettings': 'Ajustes de la clave de API',
+  'ai.keyDialogTitle': 'Servicio del modelo de lenguaje',
   'ai.settings.title': 'Asistente de IA',
   'ai.settings.hint': 'La clave del servicio de modelo de lenguaje se guarda cifrada en este equipo y no se vuelve a mostrar.',
   'ai.settings.keyLabel': 'Clave de API',

@@ -14,7 +14,7 @@ export const translationKeys = [
   'ai.clear', 'ai.thinking', 'ai.error', 'ai.copy', 'ai.regen', 'ai.copied', 'ai.toolPrefix',
   'ai.downloadPdf', 'ai.usage', 'ai.usageTooltip', 'ai.limitReached', 'ai.suggestion.online',
   'ai.suggestion.topApps', 'ai.suggestion.usb', 'ai.suggestion.alerts', 'ai.suggestion.files',
-  'ai.suggestion.pdf', 'ai.setKey', 'ai.settings.title', 'ai.settings.hint', 'ai.settings.keyLabel',
+  'ai.suggestion.pdf', 'ai.setKey', 'ai.keySettings', 'ai.keyDialogTitle', 'ai.settings.title', 'ai.settings.hint', 'ai.settings.keyLabel',
   'ai.settings.keyStored', 'ai.settings.keyMissing', 'ai.settings.keyPlaceholder', 'ai.settings.saveKey', 'ai.settings.removeKey',
   'ai.settings.baseLabel', 'ai.settings.saveBase', 'ai.settings.saved', 'ai.settings.superOnly', 'ai.settings.close',
   // certificate

@@ -60,6 +60,8 @@ export const uk: Dictionary = {
   'ai.suggestion.files': 'Останні передачі файлів',
   'ai.suggestion.pdf': 'Створити тижневий підсумок у PDF',
   'ai.setKey': 'Задати ключ API',
+  'ai.keySettings': 'Налаштування ключа API',
+  'ai.keyDialogTitle': 'Служба мовної моделі',
   'ai.settings.title': 'ШІ-асистент',
   'ai.settings.hint': 'Ключ сервісу мовної моделі зберігається зашифрованим на цьому комп’ютері й більше ніколи не показується.',
   'ai.settings.keyLabel': 'Ключ API',

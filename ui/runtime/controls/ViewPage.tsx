@@ -7,6 +7,8 @@ import './ViewPage.css';
 
 export interface ViewPageProps {
   title: string;
+  /** Drawn before the title. */
+  icon?: ReactNode;
   subtitle?: ReactNode;
   /** Controls at the right of the title. */
   actions?: ReactNode;
@@ -19,13 +21,16 @@ export interface ViewPageProps {
   children: ReactNode;
 }
 
-export function ViewPage({ title, subtitle, actions, className, data, testId, problem, children }: ViewPageProps) {
+export function ViewPage({ title, icon, subtitle, actions, className, data, testId, problem, children }: ViewPageProps) {
   const { t } = useI18n();
   return (
     <div className={`kx-view${className ? ` ${className}` : ''}`} data-testid={testId} {...data}>
       <div className="kx-view__head">
         <div>
-          <h1 className="kx-view__title">{title}</h1>
+          <h1 className="kx-view__title">
+            {icon && <span className="kx-view__icon">{icon}</span>}
+            {title}
+          </h1>
           {subtitle !== undefined && <div className="kx-view__subtitle">{subtitle}</div>}
         </div>
         {actions}

@@ -2,6 +2,7 @@
 // language model with the console's read-only tools.
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useI18n, type TranslationKey } from '../../i18n';
+import { invokeCommand } from '../../runtime/bridge';
 import { Dialog } from '../../runtime/controls/Dialog';
 import { ViewPage } from '../../runtime/controls/ViewPage';
 import {
@@ -32,6 +33,19 @@ const suggestionIcons: Record<(typeof suggestions)[number], IconComponent> = {
   'ai.suggestion.pdf': ReportIcon,
 };
 
+/** Whether a service key is stored; null until known (or when the shell cannot tell). */
+function useKeyStored(): [boolean | null, () => void] {
+  const [stored, setStored] = useState<boolean | null>(null);
+  const check = () => {
+    invokeCommand('assistant_settings').then(
+      (settings) => setStored(settings.hasKey),
+      () => setStored(null),
+    );
+  };
+  useEffect(check, []);
+  return [stored, check];
+}
+
 function ThinkingDots() {
   return (
     <span className="assistant-dots" aria-hidden="true">
@@ -47,6 +61,7 @@ export function AssistantPage() {
   const chat = useChat();
   const [input, setInput] = useState('');
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [keyStored, recheckKey] = useKeyStored();
   const endRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const limitReached = chat.usage.count >= dailyLimit;
@@ -62,6 +77,8 @@ export function AssistantPage() {
     if (!area) return;
     area.style.height = 'auto';
     area.style.height = `${Math.min(area.scrollHeight, maxInputHeight)}px`;
+    // A scroll bar only once the text outgrows the box.
+    area.style.overflowY = area.scrollHeight > maxInputHeight ? 'auto' : 'hidden';
   }, [input]);
 
   const send = (text: string) => {
@@ -74,9 +91,14 @@ export function AssistantPage() {
     }
   };
   const empty = chat.messages.length === 0 && !chat.busy;
+  const closeSettings = () => {
+    setSettingsOpen(false);
+    recheckKey();
+  };
 
   return (
     <ViewPage
+      icon={<RobotIcon size={26} />}
       title={t('ai.title')}
       subtitle={t('ai.subtitle')}
       className="assistant-page"
@@ -84,7 +106,7 @@ export function AssistantPage() {
       data={{ 'data-busy': chat.busy, 'data-messages': chat.messages.length }}
       actions={
         <button type="button" className="assistant-link-button" onClick={() => setSettingsOpen(true)} data-testid="assistant-open-settings">
-          <KeyIcon size={15} /> {t('ai.setKey')}
+          <KeyIcon size={15} /> {t(keyStored ? 'ai.keySettings' : 'ai.setKey')}
         </button>
       }
     >
@@ -174,11 +196,12 @@ export function AssistantPage() {
 
       {settingsOpen && (
         <Dialog
-          title={t('ai.settings.title')}
-          onClose={() => setSettingsOpen(false)}
+          title={t('ai.keyDialogTitle')}
+          onClose={closeSettings}
+          className="assistant-key-dialog"
           testId="assistant-settings-dialog"
           footer={
-            <button type="button" className="assistant-settings__button" onClick={() => setSettingsOpen(false)}>
+            <button type="button" className="assistant-settings__button" onClick={closeSettings}>
               {t('ai.settings.close')}
             </button>
           }
