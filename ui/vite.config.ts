@@ -31,5 +31,7 @@ export default defineConfig({
   test: {
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
+    // Tests read these style sheets' text (colour values, font faces) with ?raw.
+    css: { include: [/styles\/themes\.css/, /manrope\.css/] },
   },
 });

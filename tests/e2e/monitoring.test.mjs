@@ -149,6 +149,9 @@ describe('monitoring', () => {
     ]);
     await program.waitFor((css) => document.querySelector(css)?.hidden === false, { args: [badge] });
     assert.equal(await text(program, badge), clock(Math.floor(((x - rect.left) / rect.width) * 86400)));
+    // Scrolling the page moves the track away from the still pointer: the badge goes with it.
+    await program.execute((css) => { document.querySelector(css).scrollTop += 40; }, view);
+    await program.waitFor((css) => document.querySelector(css)?.hidden === true, { args: [badge] });
   });
 
   test('a drag across the track zooms and shows the window in the zoom bar', async () => {

@@ -60,7 +60,7 @@ export const translationKeys = [
   'monitoring.title', 'monitoring.subtitle', 'monitoring.allGroups', 'monitoring.loading',
   'monitoring.empty', 'monitoring.onlineBadge', 'monitoring.activityDetails',
   'monitoring.applications', 'monitoring.websites', 'monitoring.copyUrl', 'monitoring.legend.work',
-  'monitoring.legend.idle', 'monitoring.resetZoom', 'monitoring.noUsers', 'monitoring.trackLabel',
+  'monitoring.legend.idle', 'monitoring.status.break', 'monitoring.status.meeting', 'monitoring.status.lunch', 'monitoring.status.online', 'monitoring.resetZoom', 'monitoring.noUsers', 'monitoring.trackLabel',
   'monitoring.close',
   // datepicker
   'datepicker.placeholder', 'datepicker.today', 'datepicker.clear', 'datepicker.prevMonth',

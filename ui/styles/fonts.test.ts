@@ -1,14 +1,12 @@
 // The interface face and the PDF reports' face: one bundled family whose faces
 // together cover every letter the three languages write, so no line mixes faces.
-import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { en } from '../i18n/en';
 import { es } from '../i18n/es';
 import { uk } from '../i18n/uk';
 import { layoutBoxStyle, layoutHtml } from '../runtime/pdf/pdfLayout';
-
-const read = (file: string) => readFileSync(new URL(file, import.meta.url), 'utf8');
-const fontCss = read('./fonts/manrope/manrope.css');
+import fontCss from './fonts/manrope/manrope.css?raw';
+import themesCss from './themes.css?raw';
 
 /** The code points the bundled faces cover, from their unicode-range lists. */
 function covered(css: string, family: string): (codePoint: number) => boolean {
@@ -24,7 +22,7 @@ function covered(css: string, family: string): (codePoint: number) => boolean {
   return (codePoint) => ranges.some(([from, to]) => codePoint >= from && codePoint <= to);
 }
 
-const uiFamily = /--font-ui:\s*'([^']+)'/.exec(read('./themes.css'))?.[1];
+const uiFamily = /--font-ui:\s*'([^']+)'/.exec(themesCss)?.[1];
 
 describe('the interface face', () => {
   it('is the bundled family', () => {

@@ -9,8 +9,8 @@ import type { TimelineGroup, TimelineUser } from '../../../runtime/server/monito
 import { useStatuses } from '../../../runtime/session';
 import { useTheme } from '../../../runtime/theme';
 import { BlockDialog } from './BlockDialog';
-import { blockStyles, workLegendColor, type BlockStyle } from './blockStyle';
-import { blockName, onlineCount } from './monitoringModel';
+import { blockStyles, legibleStyles, workLegendColor, type BlockStyle } from './blockStyle';
+import { blockName, onlineCount, statusLabel } from './monitoringModel';
 import { clockText, durationText } from './timeText';
 import { ticks } from './timeScale';
 import { TimelineTrack } from './TimelineTrack';
@@ -23,13 +23,14 @@ export interface GroupCardProps {
   onWindow: (groupId: string, window: TimeWindow) => void;
 }
 
-/** Block styles for the statuses and the current theme (idle takes two theme colours). */
+/** Block styles for the statuses and the current theme (idle takes two theme colours), legible on the track. */
 function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: string) => BlockStyle {
   const { theme } = useTheme();
   return useMemo(() => {
     const style = getComputedStyle(document.documentElement);
     const read = (name: string) => style.getPropertyValue(name).trim();
-    return blockStyles(statuses, { surface2: read('--color-surface-2'), borderStrong: read('--color-border-strong') });
+    const styleOf = blockStyles(statuses, { surface2: read('--color-surface-2'), borderStrong: read('--color-border-strong') });
+    return legibleStyles(styleOf, { track: read('--color-surface-2'), band: read('--color-accent-soft') });
     // The theme is read through the document's variables, which change with it.
   }, [statuses, theme]);
 }
@@ -91,25 +92,24 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
           <GroupsIcon size={18} />
         </span>
         <h2 className="timeline-card__name">{group.name}</h2>
+        {/* In the head, so that zooming moves nothing below it. */}
+        <span className="timeline-zoom" data-testid="timeline-zoom">
+          {isZoomed(window) && (
+            <>
+              <span className="timeline-zoom__window" data-testid="timeline-zoom-window">
+                {clockText(window.start)} — {clockText(window.end)}
+              </span>
+              <button type="button" className="button button--ghost timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} data-testid="timeline-zoom-reset">
+                {t('monitoring.resetZoom')}
+              </button>
+            </>
+          )}
+        </span>
         <span className="timeline-card__online" data-testid="timeline-online">
           <Dot tone="online" />
           {t('monitoring.onlineBadge', { online, total: group.users.length })}
         </span>
       </header>
-
-      {/* The bar keeps its height when not zoomed, so that zooming does not move the track. */}
-      <div className="timeline-zoom" data-testid="timeline-zoom">
-        {isZoomed(window) && (
-          <>
-            <span className="timeline-zoom__window" data-testid="timeline-zoom-window">
-              {clockText(window.start)} — {clockText(window.end)}
-            </span>
-            <button type="button" className="button button--ghost timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} data-testid="timeline-zoom-reset">
-              {t('monitoring.resetZoom')}
-            </button>
-          </>
-        )}
-      </div>
 
       <TimeScale window={window} workStart={group.workStart} workEnd={group.workEnd} badge={badge} />
 
@@ -139,7 +139,7 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
         {statuses.map((status) => (
           <span key={status.id} className="timeline-legend__item" data-testid="timeline-legend-status">
             <span className="timeline-legend__dot" style={{ background: status.color }} />
-            {status.label}
+            {statusLabel(status, t)}
           </span>
         ))}
         <span className="timeline-legend__item">

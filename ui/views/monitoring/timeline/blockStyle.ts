@@ -1,6 +1,7 @@
 // Block colours by type: work and idle have their own, an inactivity status takes its
 // colour, anything else is violet. A status named "work" or "idle" overrides the built-in.
 import type { InactivityStatus } from '../../../runtime/permissions';
+import { legibleEdge, over, parseColor, rgbText, type Rgb } from './contrast';
 
 export interface BlockStyle {
   fill: string;
@@ -50,4 +51,33 @@ export function blockStyles(statuses: readonly InactivityStatus[], tints: ThemeT
 
 export function statusOf(statuses: readonly InactivityStatus[], blockType: string): InactivityStatus | undefined {
   return statuses.find((status) => status.id === blockType);
+}
+
+/** The colours a block is drawn on: the plain track and the working-hours band laid over it. */
+export interface TrackSurfaces {
+  track: string;
+  band: string;
+}
+
+/**
+ * The styles as drawn: each block's edge made to stand out from both the plain
+ * track and the working-hours band by the WCAG's non-text contrast, in whatever
+ * theme and status colour; the fill stays as it is.
+ */
+export function legibleStyles(styleOf: (blockType: string) => BlockStyle, surfaces: TrackSurfaces) {
+  const track = parseColor(surfaces.track);
+  const band = parseColor(surfaces.band);
+  if (!track) return styleOf;
+  const backgrounds: Rgb[] = [track.rgb, ...(band ? [over(band, track.rgb)] : [])];
+  const made = new Map<string, BlockStyle>();
+  return (blockType: string): BlockStyle => {
+    let style = made.get(blockType);
+    if (!style) {
+      const base = styleOf(blockType);
+      const border = parseColor(base.border);
+      style = border ? { fill: base.fill, border: rgbText(legibleEdge(border, backgrounds)) } : base;
+      made.set(blockType, style);
+    }
+    return style;
+  };
 }

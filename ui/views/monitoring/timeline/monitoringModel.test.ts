@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { installFakeBridge, failWith, type FakeBridge } from '../../../runtime/testing/fakeBridge';
 import type { ActivityBlock, TimelineGroup } from '../../../runtime/server/monitoring';
-import { blockName, dialogTitle, keptZooms, loadDay, onlineCount, shownDay, shownGroups } from './monitoringModel';
+import { blockName, dialogTitle, keptZooms, loadDay, onlineCount, shownDay, shownGroups, statusLabel } from './monitoringModel';
 
 let bridge: FakeBridge;
 beforeAll(() => {
@@ -51,7 +51,8 @@ test('zooms survive only for groups the new day still holds', () => {
 });
 
 const statuses = [{ id: 'break', label: 'Break', color: '#FF934F' }];
-const t = (key: string) => ({ 'monitoring.activityDetails': 'Activity Details', 'monitoring.legend.work': 'Work', 'monitoring.legend.idle': 'Idle' })[key] ?? key;
+const t = (key: string) =>
+  ({ 'monitoring.activityDetails': 'Activity Details', 'monitoring.legend.work': 'Work', 'monitoring.legend.idle': 'Idle', 'monitoring.status.break': 'Break' })[key] ?? key;
 const block = (blockType: string, label = ''): ActivityBlock => ({ start: 0, end: 60, blockType, label, apps: [] });
 
 test.each([
@@ -63,4 +64,17 @@ test.each([
 ])('a %j block labelled %j is titled %j and named %j', (blockType, label, title, name) => {
   expect(dialogTitle(block(blockType, label), statuses, t)).toBe(title);
   expect(blockName(block(blockType, label), statuses, t)).toBe(name);
+});
+
+test.each([
+  [{ id: 'break', label: 'Break', color: '#FF934F' }, 'Перерва'],
+  [{ id: 'break', label: 'Перерыв', color: '#FF934F' }, 'Перерва'],
+  [{ id: 'meeting', label: 'Meeting', color: '#7B68EE' }, 'Нарада'],
+  // A label an administrator gave, and a default name under another id, stay as written.
+  [{ id: 'break', label: 'Coffee', color: '#FF934F' }, 'Coffee'],
+  [{ id: 'focus', label: 'Meeting', color: '#7B68EE' }, 'Meeting'],
+  [{ id: 'toString', label: 'Break', color: '#7B68EE' }, 'Break'],
+])('the status %j is shown in Ukrainian as %j', (status, label) => {
+  const uk = (key: string) => ({ 'monitoring.status.break': 'Перерва', 'monitoring.status.meeting': 'Нарада' })[key] ?? key;
+  expect(statusLabel(status, uk)).toBe(label);
 });

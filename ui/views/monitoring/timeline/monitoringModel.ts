@@ -48,9 +48,25 @@ export function keptZooms(zooms: Readonly<Record<string, TimeWindow>>, groups: r
 type Translate = (key: TranslationKey) => string;
 
 /** What a block is called: its status's label, else its own label ("Work"/"Idle" in the legend). */
+/**
+ * The statuses a server starts with: while one still carries a default name it is
+ * shown in the console's language; a label an administrator gave stays as written.
+ */
+const builtInStatuses: Record<string, { key: TranslationKey; defaults: readonly string[] }> = {
+  break: { key: 'monitoring.status.break', defaults: ['Break', 'Перерыв'] },
+  meeting: { key: 'monitoring.status.meeting', defaults: ['Meeting', 'Совещание'] },
+  lunch: { key: 'monitoring.status.lunch', defaults: ['Lunch', 'Обед'] },
+  online: { key: 'monitoring.status.online', defaults: ['On the line', 'На линии'] },
+};
+
+export function statusLabel(status: InactivityStatus, t: Translate): string {
+  const builtIn = Object.hasOwn(builtInStatuses, status.id) ? builtInStatuses[status.id] : undefined;
+  return builtIn && builtIn.defaults.includes(status.label.trim()) ? t(builtIn.key) : status.label;
+}
+
 export function blockName(block: ActivityBlock, statuses: readonly InactivityStatus[], t: Translate): string {
   const status = statusOf(statuses, block.blockType);
-  if (status) return status.label;
+  if (status) return statusLabel(status, t);
   if (block.blockType === 'work') return t('monitoring.legend.work');
   return block.label || (block.blockType === 'idle' ? t('monitoring.legend.idle') : block.blockType);
 }
@@ -58,5 +74,6 @@ export function blockName(block: ActivityBlock, statuses: readonly InactivitySta
 /** The detail dialog's title: "Activity Details" for work, else the status label or the block's label. */
 export function dialogTitle(block: ActivityBlock, statuses: readonly InactivityStatus[], t: Translate): string {
   if (block.blockType === 'work') return t('monitoring.activityDetails');
-  return statusOf(statuses, block.blockType)?.label ?? block.label;
+  const status = statusOf(statuses, block.blockType);
+  return status ? statusLabel(status, t) : block.label;
 }

@@ -94,6 +94,11 @@ export class TrackCanvas {
     this.listen(track, 'focus', () => this.onFocus(true));
     this.listen(track, 'blur', () => this.onFocus(false));
     this.listen(scroller, 'scroll', () => this.invalidate(true), { passive: true });
+    // A scroll of the page moves the track under a still pointer: the cursor and its
+    // badge go until the pointer moves again.
+    this.listen(document, 'scroll', (event) => {
+      if (event.target !== scroller && event.target instanceof Node && event.target.contains(track)) this.onLeave();
+    }, { capture: true, passive: true });
     const resize = new ResizeObserver(() => this.invalidate(true));
     resize.observe(track);
     resize.observe(scroller);
