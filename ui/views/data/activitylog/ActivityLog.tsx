@@ -35,7 +35,8 @@ export function ActivityLog() {
     {
       key: 'type',
       header: t('activitylog.field.type'),
-      width: 130,
+      // Room for the longest type name in every language ("Адміністрування") on one line.
+      width: 170,
       render: (log) => (
         <span className={`activitylog-badge activitylog-tone--${logTone(log.logType)}`}>{translateLogType(log.logType, t)}</span>
       ),

@@ -39,7 +39,8 @@ export function Files() {
   const [open, setOpen] = useState<FileTransferRecord | null>(null);
 
   const columns: Column<FileTransferRecord>[] = [
-    { key: 'icon', header: '', width: 56, render: (row) => <ActionTile action={row.action} /> },
+    // The 36 px tile and the cell's padding: a narrower column would cut the tile with an ellipsis.
+    { key: 'icon', header: '', width: 68, render: (row) => <ActionTile action={row.action} /> },
     {
       key: 'event',
       header: t('files.field.action'),

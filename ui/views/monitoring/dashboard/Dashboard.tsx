@@ -83,7 +83,8 @@ export function Dashboard() {
             : data.events.slice(0, 8).map((event, index) => <EventRow event={event} t={t} key={index} />)}
         </Panel>
 
-        <Panel icon={<ServerIcon />} title={t('dashboard.serverStatus')} testId="panel-server">
+        {/* Alone on its row after the wide activity panel, so as wide as the row. */}
+        <Panel icon={<ServerIcon />} title={t('dashboard.serverStatus')} wide testId="panel-server">
           <div className="dashboard-row dashboard-server">
             <Dot tone={data.health?.dbConnected ? 'online' : 'idle'} />
             <span className="dashboard-server__text">

@@ -35,6 +35,7 @@ export function Monitoring() {
 
   return (
     <ViewPage
+      className="monitoring-page"
       title={t('monitoring.title')}
       subtitle={t('monitoring.subtitle')}
       actions={
