@@ -76,7 +76,9 @@ export function AssistantPage() {
     const area = inputRef.current;
     if (!area) return;
     area.style.height = 'auto';
-    area.style.height = `${Math.min(area.scrollHeight, maxInputHeight)}px`;
+    // The height includes the borders; the content's own height does not.
+    const borders = area.offsetHeight - area.clientHeight;
+    area.style.height = `${Math.min(area.scrollHeight + borders, maxInputHeight)}px`;
     // A scroll bar only once the text outgrows the box.
     area.style.overflowY = area.scrollHeight > maxInputHeight ? 'auto' : 'hidden';
   }, [input]);

@@ -1,0 +1,139 @@
+// What an administrator sees, measured in the real program at the window sizes and
+// in the languages where the layout broke: nothing cut, wrapped inside a word or
+// squeezed, and the wide pages using the width they have.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Program } from './support/program.mjs';
+import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
+import { click, openConsole } from './support/console.mjs';
+
+/** Sets the window size, language and theme (the last two through a reload, which keeps the session). */
+async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
+  await program.session.command('POST', '/window/rect', { width, height });
+  await program.execute((l, th) => {
+    localStorage.setItem('korvane_lang', l);
+    localStorage.setItem('korvane_theme', th);
+    // Marks this document, so that the wait below sees the reloaded one.
+    window.beforeReload = true;
+    location.reload();
+  }, lang, theme);
+  await program.waitFor(
+    (w) => !window.beforeReload && document.querySelector('[data-testid="screen-main"]') !== null && window.innerWidth === w,
+    { args: [width] },
+  );
+}
+
+/** Opens a page and waits until `ready` is laid out on it (a view still loading its code is not). */
+async function openPage(program, page, ready) {
+  await click(program, `.sidebar__item[data-page="${page}"]`);
+  await program.waitFor((css) => (document.querySelector(css)?.getClientRects().length ?? 0) > 0, { args: [ready] });
+}
+
+/** How far (px) each search box's hint is wider than the room the box gives it; 0 when it fits. */
+const searchHintOverflow = (program, page) =>
+  program.execute((view) => {
+    const input = document.querySelector(`[data-testid="view-${view}"] .kx-search__input`);
+    const style = getComputedStyle(input);
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    return Math.max(0, Math.ceil(context.measureText(input.placeholder).width - room));
+  }, page);
+
+describe('layout', () => {
+  let program, server;
+  before(async () => {
+    [program, server] = await Promise.all([Program.start(), ReferenceServer.start()]);
+    await openConsole(program, server, demoAccounts.admin);
+  });
+  after(async () => {
+    await program?.stop();
+    await server?.stop();
+  });
+
+  for (const lang of ['uk', 'es']) {
+    test(`search hints fit their boxes at 1280 × 720 in ${lang}`, async () => {
+      await show(program, { width: 1280, height: 720, lang });
+      for (const page of ['activitylog', 'keylogger', 'files', 'screenshots', 'users']) {
+        await openPage(program, page, `[data-testid="view-${page}"] .kx-search__input`);
+        assert.equal(await searchHintOverflow(program, page), 0, page);
+      }
+    });
+  }
+
+  test('activity log type badges keep each name on one line, inside its column, in Ukrainian', async () => {
+    await show(program, { width: 1280, height: 720, lang: 'uk' });
+    await openPage(program, 'activitylog', '[data-testid="view-activitylog"][data-state="ready"] .activitylog-badge');
+    const badges = await program.execute(() =>
+      [...document.querySelectorAll('.activitylog-badge')].map((badge) => {
+        const range = document.createRange();
+        range.selectNodeContents(badge);
+        const cell = badge.closest('td');
+        const room = cell.getBoundingClientRect().right - parseFloat(getComputedStyle(cell).paddingRight);
+        return { text: badge.textContent, lines: range.getClientRects().length, inside: badge.getBoundingClientRect().right <= room + 0.5 };
+      }));
+    assert.ok(badges.length > 0);
+    for (const badge of badges) assert.deepEqual(badge, { text: badge.text, lines: 1, inside: true });
+  });
+
+  test('file transfer headers stand over their columns and icon tiles are whole', async () => {
+    await show(program, { width: 1440, height: 900 });
+    await openPage(program, 'files', '[data-testid="view-files"] .files-tile');
+    const columns = await program.execute(() => {
+      const heads = [...document.querySelectorAll('.kx-table thead th')];
+      const cells = [...document.querySelector('.kx-table tbody tr').children];
+      // "start" is "left" in a left-to-right page.
+      const align = (element) => getComputedStyle(element).textAlign.replace('start', 'left');
+      return heads.map((head, i) => [head.textContent, align(head), align(cells[i])]);
+    });
+    for (const [name, head, cell] of columns) assert.equal(head, cell, name);
+    const clipped = await program.execute(() =>
+      [...document.querySelectorAll('.files-tile')].map((tile) => tile.closest('td')).filter((cell) => cell.scrollWidth > cell.clientWidth).length);
+    assert.equal(clipped, 0);
+  });
+
+  test('at 1920 × 1080 the server status spans the dashboard row and monitoring the whole view', async () => {
+    await show(program, { width: 1920, height: 1080 });
+    await openPage(program, 'dashboard', '[data-testid="panel-server"]');
+    const [server, activity] = await program.execute(() =>
+      ['panel-server', 'panel-activity'].map((id) => document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect().width));
+    assert.equal(server, activity);
+    await openPage(program, 'monitoring', '[data-testid="timeline-card"]');
+    const [card, room] = await program.execute(() => {
+      const view = document.querySelector('[data-testid="view-monitoring"]');
+      const style = getComputedStyle(view);
+      return [
+        document.querySelector('[data-testid="timeline-card"]').getBoundingClientRect().width,
+        view.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+      ];
+    });
+    assert.equal(Math.round(card), Math.round(room));
+  });
+
+  test('the assistant uses the page width and its message box shows its hint on one line', async () => {
+    await show(program, { width: 1280, height: 720, lang: 'uk' });
+    await openPage(program, 'ai', '[data-testid="assistant-input"]');
+    const box = await program.execute(() => {
+      const input = document.querySelector('[data-testid="assistant-input"]');
+      const view = document.querySelector('[data-testid="view-ai"]');
+      return { share: input.getBoundingClientRect().width / view.clientWidth, scrolls: input.scrollHeight > input.clientHeight, overflowY: getComputedStyle(input).overflowY };
+    });
+    assert.ok(box.share > 0.6, `the box takes ${box.share} of the page`);
+    assert.equal(box.scrolls, false);
+    assert.equal(box.overflowY, 'hidden');
+  });
+
+  test('the screenshot viewer hides the page behind it', async () => {
+    await show(program, { width: 1440, height: 900, theme: 'light' });
+    await openPage(program, 'screenshots', '[data-testid="screenshot-card"]');
+    await click(program, '[data-testid="screenshot-card"]');
+    await program.waitFor(() => document.querySelector('[data-testid="screenshot-viewer"]') !== null);
+    const alpha = await program.execute(() => {
+      const color = getComputedStyle(document.querySelector('[data-testid="screenshot-viewer"]')).backgroundColor;
+      const parts = color.match(/[\d.]+/g).map(Number);
+      return parts.length === 4 ? parts[3] : 1;
+    });
+    assert.ok(alpha >= 0.9, `backdrop opacity ${alpha}`);
+    await click(program, '[data-testid="viewer-close"]');
+  });
+});
