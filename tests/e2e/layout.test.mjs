@@ -123,6 +123,19 @@ describe('layout', () => {
     assert.equal(box.overflowY, 'hidden');
   });
 
+  test('analytics panels grow with their content instead of scrolling inside the page', async () => {
+    await show(program, { width: 1440, height: 900 });
+    await openPage(program, 'analytics', '[data-testid="analytics-panel-apps"]');
+    const scrolling = await program.execute(() =>
+      [...document.querySelectorAll('[data-testid^="analytics-panel-"]')]
+        .filter((panel) => {
+          const body = panel.querySelector('.kx-panel__body');
+          return body.scrollHeight > body.clientHeight + 1;
+        })
+        .map((panel) => panel.dataset.testid));
+    assert.deepEqual(scrolling, []);
+  });
+
   test('the screenshot viewer hides the page behind it', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
     await openPage(program, 'screenshots', '[data-testid="screenshot-card"]');

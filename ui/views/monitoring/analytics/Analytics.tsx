@@ -21,6 +21,7 @@ import {
   emptyAnalyticsPage,
   idleTone,
   loadAnalyticsPage,
+  shownTrend,
   trendTitleKey,
   uptimeHours,
   workHoursText,
@@ -53,9 +54,9 @@ export function Analytics() {
         idle: t('analytics.series.idle'),
       }),
       hourly: hourlyChart(figures.activityByHour),
-      trend: trendChart(figures.trend),
+      trend: trendChart(shownTrend(period, figures.trend)),
     }),
-    [figures, t],
+    [figures, period, t],
   );
 
   const attendanceColumns: Column<Figures['attendance'][number]>[] = [
@@ -178,7 +179,7 @@ export function Analytics() {
               <DataTable columns={breakColumns} rows={figures.breaksData} rowKey={(_, index) => index} empty={noData} />
             </Panel>
 
-            {figures.trend.length > 0 && (
+            {shownTrend(period, figures.trend).length > 0 && (
               <Panel icon={<AnalyticsIcon />} title={t(trendTitleKey(period))} wide testId="analytics-panel-trend">
                 <Chart kind="line" {...charts.trend} height={220} testId="analytics-chart-trend" />
               </Panel>

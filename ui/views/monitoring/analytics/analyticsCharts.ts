@@ -12,10 +12,10 @@ export interface SeriesNames {
 
 const green = '#A9EB84';
 
-// About what the group axis's 80 px hold at the chart's tick font.
-const groupAxisChars = 11;
+// The axis takes the width its names need; only a name longer than this is cut.
+const groupAxisChars = 28;
 
-/** A group name for the axis: a longer one ends in an ellipsis rather than losing its start. */
+/** A group name for the axis: a very long one ends in an ellipsis rather than losing its start. */
 export function groupAxisLabel(name: string): string {
   return name.length > groupAxisChars ? `${name.slice(0, groupAxisChars - 1).trimEnd()}…` : name;
 }
@@ -42,9 +42,6 @@ export function groupChart(groups: Analytics['productivityByGroup'], names: Seri
       x: { stacked: true, min: 0, max: 100 },
       y: {
         stacked: true,
-        afterFit: (scale) => {
-          scale.width = 80;
-        },
         ticks: {
           callback(value) {
             return groupAxisLabel(this.getLabelForValue(Number(value)));
@@ -53,6 +50,8 @@ export function groupChart(groups: Analytics['productivityByGroup'], names: Seri
       },
     },
     plugins: {
+      // The segments' names and colours, under the bars.
+      legend: { display: true, position: 'bottom', labels: { usePointStyle: true, pointStyle: 'circle', boxWidth: 8, boxHeight: 8 } },
       tooltip: {
         usePointStyle: true,
         callbacks: { label: (item: TooltipItem<'bar'>) => ` ${item.dataset.label}: ${item.parsed.x}%` },

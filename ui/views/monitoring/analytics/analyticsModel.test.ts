@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, expect, test } from 'vitest';
 import { analyticsEndpoint } from '../../../runtime/server/analytics';
 import { failWith, installFakeBridge, type FakeBridge } from '../../../runtime/testing/fakeBridge';
-import { appTimeText, countTone, idleTone, loadAnalyticsPage, workHoursText } from './analyticsModel';
+import { appTimeText, countTone, idleTone, loadAnalyticsPage, shownTrend, workHoursText } from './analyticsModel';
 
 let bridge: FakeBridge;
 beforeAll(() => {
@@ -64,4 +64,17 @@ test.each([
 ])('a count of %i is %s as late or early, %s as idle', (count, tone, idle) => {
   expect(countTone(count)).toBe(tone);
   expect(idleTone(count)).toBe(idle);
+});
+
+const hours = (...values: number[]) => values.map((productivity, hour) => ({ day: `${String(hour).padStart(2, '0')}:00`, productivity }));
+
+test.each([
+  ['today', hours(0, 60, 0, 80, 0, 0, 0), hours(0, 60, 0, 80)],
+  ['today', hours(70, 75), hours(70, 75)],
+  ['today', hours(0, 0), []],
+  // Days of a week or month are all past: a day without work is a real 0 %.
+  ['week', hours(50, 0, 0), hours(50, 0, 0)],
+  ['month', [], []],
+] as const)('the %s trend %j is drawn as %j', (period, trend, shown) => {
+  expect(shownTrend(period, [...trend])).toEqual(shown);
 });

@@ -41,3 +41,15 @@ export const trendTitleKey = (period: AnalyticsPeriod) =>
   (`analytics.trend.${period}` as const) satisfies TranslationKey;
 
 export const uptimeHours = (health: Health): number => Math.floor(health.uptimeSeconds / 3600);
+
+/**
+ * The trend as drawn. Today's hours still to come have no figure yet; a server that
+ * sends them as 0 % ends the list with a run of zeros, which is left out (the chart
+ * stops at the last hour with a figure instead of dropping to the floor).
+ */
+export function shownTrend(period: AnalyticsPeriod, trend: Analytics['trend']): Analytics['trend'] {
+  if (period !== 'today') return trend;
+  let end = trend.length;
+  while (end > 0 && trend[end - 1].productivity === 0) end--;
+  return trend.slice(0, end);
+}
