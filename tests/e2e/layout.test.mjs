@@ -123,6 +123,27 @@ describe('layout', () => {
     assert.equal(box.overflowY, 'hidden');
   });
 
+  test('user cards: nothing cut without its full text at hand, and editing moves nothing', async () => {
+    await show(program, { width: 1280, height: 720, lang: 'uk' });
+    await openPage(program, 'users', '[data-testid="user-card"]');
+    const values = await program.execute(() =>
+      [...document.querySelectorAll('.users-detail__value')].map((value) => ({
+        cut: value.scrollWidth > value.clientWidth,
+        wide: value.parentElement.classList.contains('users-detail--wide'),
+        tooltip: value.title === value.textContent,
+      })));
+    assert.deepEqual(values.filter((value) => value.cut && (value.wide || !value.tooltip)), []);
+    const place = () => program.execute(() => {
+      const cards = document.querySelectorAll('[data-testid="user-card"]');
+      return [cards[0].getBoundingClientRect().height, cards[cards.length - 1].getBoundingClientRect().top];
+    });
+    const before = await place();
+    await click(program, '[data-testid="user-card"] [data-testid="user-edit"]');
+    await program.waitFor(() => document.querySelector('[data-testid="user-edit-name"]') !== null);
+    assert.deepEqual(await place(), before);
+    await click(program, '[data-testid="user-cancel"]');
+  });
+
   test('analytics panels grow with their content instead of scrolling inside the page', async () => {
     await show(program, { width: 1440, height: 900 });
     await openPage(program, 'analytics', '[data-testid="analytics-panel-apps"]');

@@ -343,6 +343,15 @@ export const GlobeIcon = icon(
 
 export const PencilIcon = icon(<path d="M4 20h4L19 9a2.8 2.8 0 0 0-4-4L4 16v4zM13.5 6.5l4 4" />, { size: 16 });
 
+/** A person taken off the active lists (dismissed, not deleted). */
+export const PersonOffIcon = icon(
+  <>
+    <circle cx="10" cy="8" r="4" />
+    <path d="M3 21c0-4.4 3.1-7 7-7 1.6 0 3.1.4 4.3 1.2M16 18h6" />
+  </>,
+  { size: 16 },
+);
+
 export const RestoreIcon = icon(<path d="M4 12a8 8 0 1 0 2.4-5.7M4 4v4.5h4.5" />, { size: 16 });
 
 export const PlusIcon = icon(<path d="M12 5v14M5 12h14" />, { size: 16 });

@@ -1,5 +1,6 @@
 import { renderToStaticMarkup } from 'react-dom/server';
 import { expect, it } from 'vitest';
+import { TrashIcon } from '../../../runtime/icons';
 import { readUser } from '../../../runtime/server/users';
 import { UserCard } from './UserCard';
 
@@ -37,4 +38,20 @@ it('a user with missing and mistyped fields shows what is known', () => {
   expect(markup).toContain('data-testid="user-name">jdoe<');
   expect(markup).toContain('>J<');
   expect(markup).toContain('>—<');
+});
+
+it('dismissing, which only hides the user, is not drawn as deleting', () => {
+  const markup = render({}, { canEdit: false, canDismiss: true });
+  const button = /<button[^>]*data-testid="user-dismiss"[^>]*>(.*?)<\/button>/.exec(markup)?.[1];
+  expect(button).toContain('<svg');
+  expect(button).not.toBe(renderToStaticMarkup(<TrashIcon size={16} />));
+  expect(button).not.toBe(renderToStaticMarkup(<TrashIcon />));
+});
+
+it('the long machine texts take the whole width and every value carries its full text as a tooltip', () => {
+  const os = 'Windows Server 2022 Standard (build 20348.2340)';
+  const markup = render({ os_info: os, cpu_info: 'Intel Xeon Gold 6338 @ 2.00GHz', ram_info: '256 GB', hostname: 'a-very-long-host-name.example' }, { canEdit: false, canDismiss: false });
+  const wide = [...markup.matchAll(/users-detail users-detail--wide"><span class="users-detail__label">[^<]*<\/span><span class="users-detail__value" title="([^"]*)"/g)].map((match) => match[1]);
+  expect(wide).toEqual([os, 'Intel Xeon Gold 6338 @ 2.00GHz / 256 GB']);
+  expect(markup).toContain('title="a-very-long-host-name.example"');
 });

@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 import { useI18n } from '../../../i18n';
 import { Select } from '../../../runtime/controls/Select';
 import { formatServerDateTime } from '../../../runtime/dates';
-import { CheckIcon, CloseIcon, PencilIcon, RestoreIcon, TrashIcon } from '../../../runtime/icons';
+import { CheckIcon, CloseIcon, PencilIcon, PersonOffIcon, RestoreIcon } from '../../../runtime/icons';
 import { userName, type UserRecord } from '../../../runtime/server/users';
 import { registeredDate, type GroupName } from './usersModel';
 
@@ -40,10 +40,14 @@ function Action({ label, onClick, tone, testId, children }: { label: string; onC
 export function UserCard({ user, groupName, groups, edit, canEdit, canDismiss, onEdit, onEditChange, onSave, onCancel, onDismiss, onRestore }: UserCardProps) {
   const { t } = useI18n();
   const name = userName(user);
-  const detail = (label: string, value: ReactNode) => (
-    <div className="users-detail">
+  // A long text (OS, CPU and RAM) takes the card's width and wraps; a short one that
+  // still does not fit is cut, with the whole text as its tooltip.
+  const detail = (label: string, value: ReactNode, wide = false) => (
+    <div className={`users-detail${wide ? ' users-detail--wide' : ''}`}>
       <span className="users-detail__label">{label}</span>
-      <span className="users-detail__value">{value}</span>
+      <span className="users-detail__value" title={typeof value === 'string' ? value : undefined}>
+        {value}
+      </span>
     </div>
   );
 
@@ -111,7 +115,7 @@ export function UserCard({ user, groupName, groups, edit, canEdit, canDismiss, o
                   </Action>
                 ) : (
                   <Action label={t('users.action.dismiss')} onClick={onDismiss} tone="danger" testId="user-dismiss">
-                    <TrashIcon size={16} />
+                    <PersonOffIcon />
                   </Action>
                 ))}
             </>
@@ -123,10 +127,10 @@ export function UserCard({ user, groupName, groups, edit, canEdit, canDismiss, o
         {detail(t('users.detail.hostname'), user.hostname)}
         {detail(t('users.detail.group'), groupName ?? <span className="users-muted">{t('users.unassigned')}</span>)}
         {detail(t('users.detail.client'), `v${user.clientVersion}`)}
-        {detail(t('users.detail.os'), user.osInfo)}
+        {detail(t('users.detail.os'), user.osInfo, true)}
         {detail(t('users.detail.lastActive'), formatServerDateTime(user.lastActive))}
         {detail(t('users.detail.registered'), registeredDate(user.registeredAt))}
-        {detail(t('users.detail.cpuRam'), `${user.cpuInfo} / ${user.ramInfo}`)}
+        {detail(t('users.detail.cpuRam'), `${user.cpuInfo} / ${user.ramInfo}`, true)}
       </div>
     </div>
   );
