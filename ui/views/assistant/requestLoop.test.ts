@@ -22,7 +22,7 @@ function script(...replies: Reply[]) {
       if (!reply) throw new Error('no more scripted replies');
       return reply;
     },
-    tools: { sources: assistantSources, buildPdf: async () => ({ bytes: new Uint8Array([37, 80, 68, 70]), fileName: 'weekly.pdf' }) },
+    tools: { sources: assistantSources, canSee: () => true, buildPdf: async () => ({ bytes: new Uint8Array([37, 80, 68, 70]), fileName: 'weekly.pdf' }) },
     language: 'es',
     now: new Date(Date.UTC(2026, 2, 10, 23, 30)),
   };

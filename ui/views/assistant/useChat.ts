@@ -7,7 +7,8 @@ import { useI18n } from '../../i18n';
 import { errorText } from '../../runtime/api';
 import { invokeCommand } from '../../runtime/bridge';
 import { assistantSources } from '../../runtime/server/assistantSources';
-import { useConsoleMemory } from '../../runtime/session';
+import { canSeePage } from '../../runtime/permissions';
+import { useConsoleMemory, usePermissions } from '../../runtime/session';
 import { failureLine, regeneration } from './chat';
 import { ChatStore } from './chatStore';
 import { runRequest, type ChatMessage } from './requestLoop';
@@ -20,6 +21,7 @@ const sendToService = (body: unknown) => invokeCommand('assistant_generate', { b
 export function useChat() {
   const { t, lang } = useI18n();
   const store = useConsoleMemory('assistant.chat', () => new ChatStore());
+  const permissions = usePermissions();
   const { messages, busy, error } = useSyncExternalStore(store.subscribe, store.snapshot);
   const [usage, setUsage] = useState(() => currentUsage(localStorage, new Date()));
 
@@ -43,7 +45,7 @@ export function useChat() {
       try {
         const answer = await runRequest(earlier, question, {
           send: sendToService,
-          tools: { sources: assistantSources, buildPdf: buildPdfReport },
+          tools: { sources: assistantSources, buildPdf: buildPdfReport, canSee: (page) => canSeePage(permissions, page) },
           language: lang,
           now: new Date(),
         });
@@ -55,7 +57,7 @@ export function useChat() {
         store.update({ busy: false });
       }
     },
-    [lang, store, t],
+    [lang, permissions, store, t],
   );
 
   const send = useCallback(

@@ -1,5 +1,6 @@
 // The tool dispatcher: runs one function call of the model and always answers
-// with a result object. A failure becomes {error} (a read the server refuses this
+// with a result object. A tool whose data none of the administrator's pages show is
+// refused without a read. A failure becomes {error} (a read the server refuses this
 // administrator, or one it fails on its side, says so in plain words), and a result too large for the next
 // request is cut with a marker.
 import { apiErrorStatus, errorText } from '../../../runtime/api';
@@ -21,6 +22,8 @@ import { getStatusBreakdown } from './statusBreakdown';
 
 export interface ToolContext {
   sources: AssistantSources;
+  /** Whether the signed-in administrator may open a console page. */
+  canSee: (page: string) => boolean;
   buildPdf?: PdfBuilder;
   /** Puts a PDF into the request's attachment slot, replacing an earlier one. */
   attach: (attachment: PdfAttachment) => void;
@@ -39,6 +42,24 @@ const tools: Record<string, Tool> = {
   search_keylogs: (c, a) => searchKeylogs(c.sources, a),
   get_screenshots_stats: (c, a) => getScreenshotsStats(c.sources, a),
   generate_pdf: (c, a) => generatePdf(a, c.buildPdf, c.attach),
+};
+
+/**
+ * The console pages that show each tool's data: a tool reads only for an administrator
+ * who may open one of them, as the page itself would. Tools not named read nothing
+ * that a page guards (the alerts are every administrator's bell; a PDF holds only what
+ * the model already has).
+ */
+const toolPages: Record<string, readonly string[]> = {
+  get_status_breakdown: ['monitoring'],
+  get_analytics_overview: ['analytics'],
+  // Who is online is shown on these pages only.
+  list_users: ['dashboard', 'monitoring', 'users'],
+  list_groups: ['monitoring', 'users', 'groups'],
+  get_file_transfers: ['files'],
+  get_activity_log: ['dashboard', 'activitylog'],
+  search_keylogs: ['keylogger'],
+  get_screenshots_stats: ['screenshots'],
 };
 
 /** What the model is told when the server refuses a read to the signed-in administrator. */
@@ -64,6 +85,8 @@ export function boundResult(result: unknown): ToolResult {
 export async function runTool(name: string, args: unknown, context: ToolContext): Promise<ToolResult> {
   const tool = Object.hasOwn(tools, name) ? tools[name] : undefined;
   if (!tool) return { error: `Unknown tool: ${name}` };
+  const pages = Object.hasOwn(toolPages, name) ? toolPages[name] : [];
+  if (pages.length > 0 && !pages.some(context.canSee)) return { error: notAllowed };
   try {
     const plain = args !== null && typeof args === 'object' && !Array.isArray(args) ? (args as ToolArgs) : {};
     return boundResult(await tool(context, plain));

@@ -8,8 +8,9 @@ import { attendanceDay, daysBetween, durationText } from './statusBreakdown';
 
 const fake = installFakeBridge();
 let attached: PdfAttachment[] = [];
-const context = (buildPdf?: ToolContext['buildPdf']): ToolContext => ({
+const context = (buildPdf?: ToolContext['buildPdf'], canSee: ToolContext['canSee'] = () => true): ToolContext => ({
   sources: assistantSources,
+  canSee,
   buildPdf,
   attach: (attachment) => attached.push(attachment),
 });
@@ -286,5 +287,32 @@ describe('get_status_breakdown', () => {
     ]);
     const only = await run('get_status_breakdown', { date_from: '2026-01-05', date_to: '2026-01-05', user_id: 'u2' });
     expect(only.users_count).toBe(1);
+  });
+});
+
+describe('a tool reads only for an administrator whose pages show its data', () => {
+  const only = (...pages: string[]) => (page: string) => pages.includes(page);
+  it.each([
+    ['list_users', {}, only('reports', 'ai')],
+    ['list_groups', {}, only('reports', 'analytics')],
+    ['get_status_breakdown', { date_from: '2026-01-05', date_to: '2026-01-05' }, only('analytics')],
+    ['get_analytics_overview', {}, only('monitoring')],
+    ['get_file_transfers', {}, only('keylogger')],
+    ['get_activity_log', {}, only('reports')],
+    ['search_keylogs', { query: 'q' }, only('files')],
+    ['get_screenshots_stats', {}, only('settings')],
+  ])('%s is refused without a read when the pages are %#', async (name, args, canSee) => {
+    expect(await runTool(name, args, context(undefined, canSee))).toEqual({ error: 'not allowed for this administrator' });
+    expect(fake.calls).toEqual([]);
+  });
+
+  it.each([
+    ['list_users', only('users'), '/api/users?per_page=50'],
+    ['list_users', only('dashboard'), '/api/users?per_page=50'],
+    ['get_activity_log', only('activitylog'), '/api/logs?per_page=50'],
+    ['get_alerts', only(), '/api/alerts?per_page=30'],
+  ])('%s reads with one of its pages (%#)', async (name, canSee, endpoint) => {
+    await runTool(name, {}, context(undefined, canSee));
+    expect(endpoints()).toEqual([endpoint]);
   });
 });
