@@ -32,8 +32,8 @@ describe('main frame', () => {
       await server?.stop();
     });
 
-    test('sees only the pages the policy allows, plus the assistant, and starts on Reports', async () => {
-      assert.deepEqual(await sidebarPages(program), [['system', ['reports']], ['assistant', ['ai']]]);
+    test('sees only the pages the policy allows (the assistant is switched off in it) and starts on Reports', async () => {
+      assert.deepEqual(await sidebarPages(program), [['system', ['reports']]]);
       await program.waitFor(() => document.querySelector('[data-testid="view-reports"]') !== null);
       assert.equal(await text(program, '.sidebar__role'), 'Administrator');
       assert.equal(await text(program, '[data-testid="sidebar-username"]'), 'auditor');

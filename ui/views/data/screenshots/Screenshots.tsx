@@ -23,9 +23,13 @@ import './Screenshots.css';
 
 const titleOptionLength = 40;
 
-/** Users and groups; either list that fails to load stays empty. */
-const loadReferences = (): Promise<References> =>
-  Promise.all([loadUsers().catch(() => []), loadGroups().catch(() => [])]).then(([users, groups]) => ({ users, groups }));
+/** Users and groups; either list that fails to load stays empty (`usersKnown` tells which). */
+type LoadedReferences = References & { usersKnown: boolean };
+const loadReferences = (): Promise<LoadedReferences> =>
+  Promise.all([
+    loadUsers().then((users) => ({ users, known: true }), () => ({ users: [], known: false })),
+    loadGroups().catch(() => []),
+  ]).then(([users, groups]) => ({ users: users.users, groups, usersKnown: users.known }));
 
 const emptyPage = { rows: [], total: 0 };
 
@@ -38,15 +42,19 @@ export function Screenshots() {
     filters: { userId: 'all', groupId: 'all', app: 'all', title: 'all', day: todayIso() },
   });
   // One request for both hooks: the screenshots wait for it, so "no users, no rows" is never decided too early.
-  const referencesLoad = useRef<Promise<References> | null>(null);
+  const referencesLoad = useRef<Promise<LoadedReferences> | null>(null);
   const awaitReferences = () => (referencesLoad.current ??= loadReferences());
-  const references = useServerData(awaitReferences, [], { initial: noReferences });
+  const references = useServerData(awaitReferences, [], { initial: { ...noReferences, usersKnown: false } });
   const refs = references.data;
 
   const query: ScreenshotQuery = { page: list.page, perPage: list.pageSize, search: list.search, ...list.filters };
   const endpoint = screenshotsEndpoint(query);
-  // No users, no rows: the page then shows that there are none.
-  const shots = useServerData(async () => ((await awaitReferences()).users.length === 0 ? emptyPage : loadScreenshots(query)), [endpoint], {
+  // No users, no rows: the page then shows that there are none. When the users could not
+  // be read the server answers for the screenshots itself (a refusal is then shown).
+  const shots = useServerData(async () => {
+    const known = await awaitReferences();
+    return known.usersKnown && known.users.length === 0 ? emptyPage : loadScreenshots(query);
+  }, [endpoint], {
     initial: emptyPage,
     errorPrefix: 'Screenshots load error:',
   });
