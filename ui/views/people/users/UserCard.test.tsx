@@ -52,6 +52,6 @@ it('the long machine texts take the whole width and every value carries its full
   const os = 'Windows Server 2022 Standard (build 20348.2340)';
   const markup = render({ os_info: os, cpu_info: 'Intel Xeon Gold 6338 @ 2.00GHz', ram_info: '256 GB', hostname: 'a-very-long-host-name.example' }, { canEdit: false, canDismiss: false });
   const wide = [...markup.matchAll(/users-detail users-detail--wide"><span class="users-detail__label">[^<]*<\/span><span class="users-detail__value" title="([^"]*)"/g)].map((match) => match[1]);
-  expect(wide).toEqual([os, 'Intel Xeon Gold 6338 @ 2.00GHz / 256 GB']);
+  expect(wide).toEqual([os, '', '—', 'Intel Xeon Gold 6338 @ 2.00GHz / 256 GB']);
   expect(markup).toContain('title="a-very-long-host-name.example"');
 });

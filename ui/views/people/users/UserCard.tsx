@@ -40,8 +40,9 @@ function Action({ label, onClick, tone, testId, children }: { label: string; onC
 export function UserCard({ user, groupName, groups, edit, canEdit, canDismiss, onEdit, onEditChange, onSave, onCancel, onDismiss, onRestore }: UserCardProps) {
   const { t } = useI18n();
   const name = userName(user);
-  // A long text (OS, CPU and RAM) takes the card's width and wraps; a short one that
-  // still does not fit is cut, with the whole text as its tooltip.
+  // A long text (OS, CPU and RAM) or one under a long label (the dates) takes the card's
+  // width and wraps; a short one that still does not fit is cut, with the whole text as
+  // its tooltip.
   const detail = (label: string, value: ReactNode, wide = false) => (
     <div className={`users-detail${wide ? ' users-detail--wide' : ''}`}>
       <span className="users-detail__label">{label}</span>
@@ -128,8 +129,8 @@ export function UserCard({ user, groupName, groups, edit, canEdit, canDismiss, o
         {detail(t('users.detail.group'), groupName ?? <span className="users-muted">{t('users.unassigned')}</span>)}
         {detail(t('users.detail.client'), `v${user.clientVersion}`)}
         {detail(t('users.detail.os'), user.osInfo, true)}
-        {detail(t('users.detail.lastActive'), formatServerDateTime(user.lastActive))}
-        {detail(t('users.detail.registered'), registeredDate(user.registeredAt))}
+        {detail(t('users.detail.lastActive'), formatServerDateTime(user.lastActive), true)}
+        {detail(t('users.detail.registered'), registeredDate(user.registeredAt), true)}
         {detail(t('users.detail.cpuRam'), `${user.cpuInfo} / ${user.ramInfo}`, true)}
       </div>
     </div>
