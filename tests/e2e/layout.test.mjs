@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
-import { click, openConsole } from './support/console.mjs';
+import { click, openConsole, waitForLiveClient } from './support/console.mjs';
 
 /** Sets the window size, language and theme (the last two through a reload, which keeps the session). */
 async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
@@ -142,6 +142,24 @@ describe('layout', () => {
     await program.waitFor(() => document.querySelector('[data-testid="user-edit-name"]') !== null);
     assert.deepEqual(await place(), before);
     await click(program, '[data-testid="user-cancel"]');
+  });
+
+  test('the alerts popup keeps each action on one line in Ukrainian', async () => {
+    await show(program, { width: 1280, height: 720, lang: 'uk' });
+    await waitForLiveClient(server);
+    await click(program, '[data-testid="header-bell"]');
+    // An alert arriving while the popup is open is unread: "Mark all read" is offered.
+    await server.control('POST', '/live/push', { type: 'new_alert' });
+    await program.waitFor(() => document.querySelector('[data-testid="alerts-mark-read"]') !== null);
+    const lines = await program.execute(() =>
+      [...document.querySelectorAll('.alerts-popup__action')].map((action) => {
+        const range = document.createRange();
+        range.selectNodeContents(action);
+        return [action.textContent, range.getClientRects().length];
+      }));
+    assert.equal(lines.length, 2);
+    for (const [name, count] of lines) assert.equal(count, 1, name);
+    await click(program, '[data-testid="header-bell"]');
   });
 
   test('analytics panels grow with their content instead of scrolling inside the page', async () => {
