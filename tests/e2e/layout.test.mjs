@@ -175,6 +175,20 @@ describe('layout', () => {
     assert.deepEqual(scrolling, []);
   });
 
+  test('analytics headline figures clear their tile icons at 1280 × 720 in Ukrainian', async () => {
+    await show(program, { width: 1280, height: 720, lang: 'uk' });
+    await openPage(program, 'analytics', '[data-testid="analytics-panel-apps"]');
+    const overlaps = await program.execute(() =>
+      [...document.querySelectorAll('.analytics-tiles .kx-stat-tile')].filter((tile) => {
+        const value = tile.querySelector('.kx-stat-tile__value');
+        const icon = tile.querySelector('.kx-stat-tile__icon');
+        const range = document.createRange();
+        range.selectNodeContents(value);
+        return icon && range.getBoundingClientRect().right > icon.getBoundingClientRect().left;
+      }).map((tile) => tile.dataset.testid));
+    assert.deepEqual(overlaps, []);
+  });
+
   test('the screenshot viewer hides the page behind it', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
     await openPage(program, 'screenshots', '[data-testid="screenshot-card"]');
