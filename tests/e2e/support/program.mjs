@@ -231,14 +231,20 @@ export class Program {
    */
   waitFor(predicate, { args = [], what, timeout } = {}) {
     let failure = null;
-    const holds = () => this.execute(predicate, ...args).catch((error) => {
-      failure = error;
-      return undefined;
-    });
+    const holds = async () => {
+      try {
+        const value = await this.execute(predicate, ...args);
+        failure = null;
+        return value;
+      } catch (error) {
+        failure = error;
+        return undefined;
+      }
+    };
     return waitFor(holds, {
       what: what ?? `${predicate}${args.length ? ` with ${JSON.stringify(args)}` : ''}`,
       timeout,
-      seen: () => (failure ? `the page's last error: ${failure.message}` : 'nothing'),
+      seen: () => failure && `the page's last error: ${failure.message}`,
     });
   }
 

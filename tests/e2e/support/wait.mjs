@@ -16,7 +16,8 @@ export async function waitFor(condition, { what, timeout = defaultTimeout, seen 
     const value = await condition();
     if (value) return value;
     if (Date.now() > deadline) {
-      const last = seen ? `; seen instead: ${await seen()}` : '';
+      const instead = seen && (await seen());
+      const last = instead ? `; seen instead: ${instead}` : '';
       throw new Error(`timed out after ${timeout / 1000} s waiting for ${what ?? condition}${last}`);
     }
     await delay(interval);
