@@ -62,8 +62,8 @@ async function chooseDay(program, date) {
   await click(program, 'monitoring-date');
   if (!(await exists(program, css(`[data-date="${date}"]`)))) {
     const firstShown = await program.execute(() => document.querySelector('[data-testid="monitoring-date-calendar"] [data-date]').dataset.date);
-    const [previous, next] = await program.session.findElements('[data-testid="monitoring-date-calendar"] .kx-calendar__head button');
-    await program.session.click(date < firstShown ? previous : next);
+    const turn = date < firstShown ? 'first' : 'last';
+    await click(program, css(`[data-testid="monitoring-date-calendar"] .kx-calendar__head button:${turn}-of-type`));
   }
   await click(program, css(`[data-date="${date}"]`));
   await waitForDay(program, date);
