@@ -244,6 +244,7 @@ export const translationKeys = [
   'settings.recovery.confirmMessage', 'settings.recovery.failed', 'settings.danger.wipeDone',
   'settings.danger.reload', 'settings.server.fingerprint', 'settings.server.copyFingerprint',
   'settings.server.copied',
+  'settings.unsaved', 'settings.unsavedDiscarded', 'settings.clientDownload.details', 'settings.statuses.nameLabel',
   // update
   'update.viaPackage', 'update.viaPackageHint',
 ] as const;

@@ -86,7 +86,7 @@ export function CertificateDialog({ onClose, onPinned }: { onClose: () => void; 
               onChange={(event) => { setPassword(event.target.value); setError(''); }} data-testid="certificate-password" />
           </label>
           {error && <p className="form-message form-message--error" role="alert" data-testid="certificate-error">{error}</p>}
-          <BusyButton type="submit" className="button button--primary" disabled={busy || password === ''} busy={busy}
+          <BusyButton type="submit" variant="primary" disabled={busy || password === ''} busy={busy}
             label={t('certificate.trust')} busyLabel={t('certificate.trusting')} testId="certificate-trust" />
         </form>
       )}

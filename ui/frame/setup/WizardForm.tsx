@@ -5,6 +5,7 @@ import { AlertIcon, ArrowLeftIcon, CheckCircleIcon, CrossCircleIcon, InfoIcon, K
 import { LogBox } from './LogBox';
 import { canInstall, canTest, validationRows, type AuthMode, type InstallRun, type SshForm } from './wizardModel';
 import { BusyButton } from '../../runtime/controls/BusyButton';
+import { Button } from '../../runtime/controls/Button';
 
 export interface TestState {
   testing: boolean;
@@ -157,16 +158,16 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
         </div>
 
         <div className="button-row">
-          <button type="button" className="button button--ghost" onClick={onBack} data-testid="wizard-back">
+          <Button variant="ghost" onClick={onBack} testId="wizard-back">
             <ArrowLeftIcon size={16} />
             Back
-          </button>
+          </Button>
           <span className="button-row__spacer" />
-          <BusyButton className="button button--secondary" onClick={onTest} disabled={!canTest(form, checking)} busy={checking}
+          <BusyButton variant="secondary" onClick={onTest} disabled={!canTest(form, checking)} busy={checking}
             label="Test Connection" busyLabel="Checking..." testId="wizard-test" />
-          <button type="button" className="button button--primary" onClick={onInstall} disabled={!canInstall(form, validation)} data-testid="wizard-install">
+          <Button variant="primary" onClick={onInstall} disabled={!canInstall(form, validation)} testId="wizard-install">
             Install Server
-          </button>
+          </Button>
         </div>
       </div>
     </div>

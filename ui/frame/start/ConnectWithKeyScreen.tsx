@@ -6,6 +6,7 @@ import { decodeConnectionKey } from './connectionKey';
 import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
 import { ArrowLeftIcon } from '../../runtime/icons';
 import { BusyButton } from '../../runtime/controls/BusyButton';
+import { Button } from '../../runtime/controls/Button';
 
 interface ConnectWithKeyScreenProps {
   onBack: () => void;
@@ -87,11 +88,11 @@ export function ConnectWithKeyScreen({ onBack, onConnected }: ConnectWithKeyScre
         </label>
         <MessageLine message={message} testId="connect-message" />
         <div className="button-row">
-          <button type="button" className="button button--ghost" onClick={onBack} disabled={busy} data-testid="connect-back">
+          <Button variant="ghost" onClick={onBack} disabled={busy} testId="connect-back">
             <ArrowLeftIcon size={16} />
             Back
-          </button>
-          <BusyButton type="submit" className="button button--primary button--grow" disabled={busy || !ready} busy={busy}
+          </Button>
+          <BusyButton type="submit" variant="primary" grow disabled={busy || !ready} busy={busy}
             label="Connect" busyLabel="Connecting..." testId="connect-submit" />
         </div>
       </form>

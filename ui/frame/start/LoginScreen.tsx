@@ -135,7 +135,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
               {t('certificate.check')}
             </button>
           )}
-          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || password.trim() === ''} busy={busy}
+          <BusyButton type="submit" variant="primary" block disabled={busy || password.trim() === ''} busy={busy}
             label="Sign In" busyLabel="Signing in..." testId="login-submit" />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('recovery')} data-testid="login-forgot">
             Forgot password? Use recovery key
@@ -161,7 +161,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             data-testid="login-recovery-key"
           />
           <MessageLine message={message} testId="login-message" />
-          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || recoveryKey.trim() === ''} busy={busy}
+          <BusyButton type="submit" variant="primary" block disabled={busy || recoveryKey.trim() === ''} busy={busy}
             label="Verify Recovery Key" busyLabel="Verifying..." testId="login-recovery-submit" />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('password')} data-testid="login-recovery-back">
             Back to sign in
@@ -194,7 +194,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             data-testid="login-confirm-password"
           />
           <MessageLine message={message} testId="login-message" />
-          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || newPassword === '' || confirmation === ''}
+          <BusyButton type="submit" variant="primary" block disabled={busy || newPassword === '' || confirmation === ''}
             busy={busy} label="Set New Password" busyLabel="Saving..." testId="login-reset-submit" />
         </form>
       )}

@@ -11,6 +11,7 @@ import { todayIso } from '../../runtime/dates';
 import { ActivityIcon, ClockIcon, FileTransferIcon, type IconComponent } from '../../runtime/icons';
 import { generateReport } from '../../runtime/server/reports';
 import { formProblem, generatedTypes, noticeMs, quickRange, reportRequest, type Choice, type GeneratedType, type QuickRange, type ReportForm } from './reportsModel';
+import { Button } from '../../runtime/controls/Button';
 
 const typeCards: Record<GeneratedType, { icon: IconComponent; title: TranslationKey; description: TranslationKey }> = {
   time_status: { icon: ClockIcon, title: 'reports.type.timeStatus', description: 'reports.type.timeStatusDesc' },
@@ -85,11 +86,11 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
       testId="report-dialog"
       footer={
         <>
-          <button type="button" className="button button--secondary" disabled={busy} onClick={onClose} data-testid="report-dialog-cancel">
+          <Button variant="secondary" disabled={busy} onClick={onClose} testId="report-dialog-cancel">
             {t('reports.modal.cancel')}
-          </button>
+          </Button>
           <BusyButton
-            className="button button--primary"
+            variant="primary"
             busy={busy}
             disabled={busy}
             label={t('reports.modal.generateBtn')}

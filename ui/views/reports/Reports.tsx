@@ -16,6 +16,7 @@ import { usePermissions } from '../../runtime/session';
 import { GenerateReportDialog } from './GenerateReportDialog';
 import { downloadFileName, emptyReportsData, initialForm, loadReportsPage, noticeMs, reportTypeOf, type ReportForm } from './reportsModel';
 import './Reports.css';
+import { Button } from '../../runtime/controls/Button';
 
 export function Reports() {
   const { t } = useI18n();
@@ -57,10 +58,10 @@ export function Reports() {
       subtitle={t('reports.subtitle')}
       actions={
         canGenerate && (
-          <button type="button" className="button button--primary" onClick={() => setDialogOpen(true)} data-testid="reports-generate">
+          <Button variant="primary" onClick={() => setDialogOpen(true)} testId="reports-generate">
             <PlusIcon />
             {t('reports.generate')}
-          </button>
+          </Button>
         )
       }
       testId="view-reports"

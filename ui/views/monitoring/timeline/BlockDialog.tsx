@@ -10,6 +10,7 @@ import { statusOf } from './blockStyle';
 import { blockName, dialogTitle } from './monitoringModel';
 import { blockSites } from './siteVisits';
 import { clockText, durationText } from './timeText';
+import { Button } from '../../../runtime/controls/Button';
 
 export interface BlockDialogProps {
   user: TimelineUser;
@@ -74,9 +75,9 @@ export function BlockDialog({ user, block, onClose }: BlockDialogProps) {
       size="md"
       testId="timeline-detail"
       footer={
-        <button type="button" className="button button--secondary" onClick={onClose} data-testid="timeline-detail-close">
+        <Button variant="secondary" onClick={onClose} testId="timeline-detail-close">
           {t('monitoring.close')}
-        </button>
+        </Button>
       }
     >
       <div className="timeline-detail__head">

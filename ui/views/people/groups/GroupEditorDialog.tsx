@@ -5,6 +5,7 @@ import { Dot } from '../../../runtime/controls/Dot';
 import { Select } from '../../../runtime/controls/Select';
 import type { GroupMember } from '../../../runtime/server/groups';
 import { availableUsers, dayKeys, canSaveGroup, hourTexts, minuteTexts, type GroupEditor, type GroupsData } from './groupsModel';
+import { Button } from '../../../runtime/controls/Button';
 
 interface Props {
   editor: GroupEditor;
@@ -54,12 +55,12 @@ export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: P
       testId="group-editor"
       footer={
         <>
-          <button type="button" className="button button--secondary" onClick={onClose} data-testid="group-editor-cancel">
+          <Button variant="secondary" onClick={onClose} testId="group-editor-cancel">
             {t('groups.modal.cancel')}
-          </button>
-          <button type="button" className="button button--primary" disabled={!canSaveGroup(editor)} onClick={() => onSave(editor)} data-testid="group-editor-save">
+          </Button>
+          <Button variant="primary" disabled={!canSaveGroup(editor)} onClick={() => onSave(editor)} testId="group-editor-save">
             {t(editor.id === null ? 'groups.modal.create' : 'groups.modal.save')}
-          </button>
+          </Button>
         </>
       }
     >

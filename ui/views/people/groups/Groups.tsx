@@ -13,6 +13,7 @@ import { usePermissions } from '../../../runtime/session';
 import { GroupEditorDialog } from './GroupEditorDialog';
 import { dayKeys, editorFor, emptyGroupsData, groupFields, loadGroupsPage, newGroupEditor, secondsToTime, type GroupEditor } from './groupsModel';
 import './Groups.css';
+import { Button } from '../../../runtime/controls/Button';
 
 export function Groups() {
   const { t } = useI18n();
@@ -46,10 +47,10 @@ export function Groups() {
       subtitle={t('groups.subtitle')}
       actions={
         canCreate && (
-          <button type="button" className="button button--primary" onClick={() => setEditor(newGroupEditor())} data-testid="groups-new">
+          <Button variant="primary" onClick={() => setEditor(newGroupEditor())} testId="groups-new">
             <PlusIcon />
             {t('groups.newGroup')}
-          </button>
+          </Button>
         )
       }
       testId="view-groups"

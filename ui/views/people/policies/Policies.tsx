@@ -15,6 +15,7 @@ import { usePermissions } from '../../../runtime/session';
 import { PolicyEditorDialog, RuleTypeBadge } from './PolicyEditorDialog';
 import { editorFor, emptyPoliciesData, loadPoliciesPage, matchingPolicies, newPolicyEditor, policyFields, type PolicyEditor } from './policiesModel';
 import './Policies.css';
+import { Button } from '../../../runtime/controls/Button';
 
 export function Policies() {
   const { t } = useI18n();
@@ -60,10 +61,10 @@ export function Policies() {
       subtitle={t('policies.subtitle')}
       actions={
         canEdit && (
-          <button type="button" className="button button--primary" onClick={() => setEditor(newPolicyEditor())} data-testid="policies-new">
+          <Button variant="primary" onClick={() => setEditor(newPolicyEditor())} testId="policies-new">
             <PlusIcon />
             {t('policies.newPolicy')}
-          </button>
+          </Button>
         )
       }
       testId="view-policies"

@@ -4,6 +4,7 @@ import { Dialog } from '../../../runtime/controls/Dialog';
 import { NumberInput } from '../../../runtime/controls/NumberInput';
 import { isRuleType, ruleTypes } from '../../../runtime/server/policies';
 import { canSavePolicy, toggleGroup, type PolicyEditor } from './policiesModel';
+import { Button } from '../../../runtime/controls/Button';
 
 /** The colour family of a rule type; an unknown type is drawn as "block_app". */
 const toneOf = (ruleType: string): string => (isRuleType(ruleType) ? ruleType : 'block_app');
@@ -39,12 +40,12 @@ export function PolicyEditorDialog({ editor, groups, onChange, onSave, onClose }
       testId="policy-editor"
       footer={
         <>
-          <button type="button" className="button button--secondary" onClick={onClose} data-testid="policy-editor-cancel">
+          <Button variant="secondary" onClick={onClose} testId="policy-editor-cancel">
             {t('policies.modal.cancel')}
-          </button>
-          <button type="button" className="button button--primary" disabled={!canSavePolicy(editor)} onClick={() => onSave(editor)} data-testid="policy-editor-save">
+          </Button>
+          <Button variant="primary" disabled={!canSavePolicy(editor)} onClick={() => onSave(editor)} testId="policy-editor-save">
             {t(editing ? 'policies.modal.save' : 'policies.modal.create')}
-          </button>
+          </Button>
         </>
       }
     >

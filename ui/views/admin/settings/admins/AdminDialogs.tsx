@@ -16,6 +16,7 @@ import type { GroupRecord } from '../../../../runtime/server/groups';
 import type { UserRecord } from '../../../../runtime/server/users';
 import { newPolicy, newTempPassword, policyToEdit, tempPasswordProblem } from './adminsModel';
 import { PolicyEditor } from './PolicyEditor';
+import { Button } from '../../../../runtime/controls/Button';
 
 interface Lists {
   groups: readonly GroupRecord[];
@@ -61,7 +62,7 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
     const select = (event: { currentTarget: HTMLInputElement | HTMLTextAreaElement }) => event.currentTarget.select();
     return (
       <Dialog title="Admin created" size="sm" onClose={() => onClose(true)} testId="admin-created" footer={
-        <button type="button" className="button button--primary" onClick={() => onClose(true)} data-testid="admin-created-done">Done</button>
+        <Button variant="primary" onClick={() => onClose(true)} testId="admin-created-done">Done</Button>
       }>
         <p className="settings-note">Share these credentials with the new admin. The connection key is used for first-time setup.</p>
         <label className="field">
@@ -83,8 +84,8 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
   return (
     <Dialog title="Create admin" size="lg" onClose={() => onClose(false)} dismissible={!busy} closeButton testId="admin-create" footer={
       <>
-        <button type="button" className="button button--secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</button>
-        <button type="button" className="button button--primary" disabled={busy} onClick={create} data-testid="admin-create-submit">{busy ? 'Creating...' : 'Create'}</button>
+        <Button variant="secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</Button>
+        <Button variant="primary" disabled={busy} onClick={create} testId="admin-create-submit">{busy ? 'Creating...' : 'Create'}</Button>
       </>
     }>
       <label className="field">
@@ -95,7 +96,7 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
         <span className="field__label">Temp password</span>
         <div className="field-row">
           <input className="input input--mono field--grow" value={password} maxLength={128} onChange={(event) => setPassword(event.target.value)} data-testid="admin-create-password" />
-          <button type="button" className="button button--secondary" title="New password" onClick={() => setPassword(newTempPassword())} data-testid="admin-create-regenerate">⟳</button>
+          <Button variant="secondary" title="New password" onClick={() => setPassword(newTempPassword())} testId="admin-create-regenerate">⟳</Button>
         </div>
       </label>
       <span className="field__label">Role</span>
@@ -125,8 +126,8 @@ export function EditAdminDialog({ admin, groups, users, onClose }: Lists & { adm
   return (
     <Dialog title={`Edit policy — ${admin.username}`} size="lg" onClose={() => onClose(false)} dismissible={!busy} closeButton testId="admin-edit" footer={
       <>
-        <button type="button" className="button button--secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</button>
-        <button type="button" className="button button--primary" disabled={busy} onClick={save} data-testid="admin-edit-save">{busy ? 'Saving...' : 'Save'}</button>
+        <Button variant="secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</Button>
+        <Button variant="primary" disabled={busy} onClick={save} testId="admin-edit-save">{busy ? 'Saving...' : 'Save'}</Button>
       </>
     }>
       <span className="field__label">Role</span>
@@ -159,8 +160,8 @@ export function PasswordDialog({ admin, onClose }: { admin: AdminRecord; onClose
   return (
     <Dialog title={t('settings.changePwd.title')} size="sm" onClose={onClose} dismissible={!busy} closeButton testId="admin-password" footer={
       <>
-        <button type="button" className="button button--secondary" disabled={busy} onClick={onClose}>{t('settings.changePwd.cancel')}</button>
-        <button type="button" className="button button--primary" disabled={busy || password.trim() === ''} onClick={update} data-testid="admin-password-save">{t('settings.changePwd.save')}</button>
+        <Button variant="secondary" disabled={busy} onClick={onClose}>{t('settings.changePwd.cancel')}</Button>
+        <Button variant="primary" disabled={busy || password.trim() === ''} onClick={update} testId="admin-password-save">{t('settings.changePwd.save')}</Button>
       </>
     }>
       <label className="field">

@@ -7,6 +7,7 @@ import { Panel } from '../../../../runtime/controls/Panel';
 import { localeForLang } from '../../../../runtime/dates';
 import { wipeServer } from '../../../../runtime/server/admins';
 import { wipeProblem } from './adminsModel';
+import { Button } from '../../../../runtime/controls/Button';
 
 export function DangerZone() {
   const { t, lang } = useI18n();
@@ -47,15 +48,15 @@ export function DangerZone() {
         <strong>{t('settings.danger.wipeTitle')}</strong>
         <p className="settings-note">{t('settings.danger.wipeDesc')}</p>
         <p className="settings-warning">{t('settings.danger.wipeWarning')}</p>
-        <button type="button" className="button settings-danger-button" onClick={() => setOpen(true)} data-testid="wipe-open">{t('settings.danger.wipeButton')}</button>
+        <Button variant="danger" onClick={() => setOpen(true)} testId="wipe-open">{t('settings.danger.wipeButton')}</Button>
       </div>
       {open && (
         <Dialog title={<span className="settings-warning">{t('settings.danger.wipeModal.title')}</span>} size="md" onClose={close} dismissible={!busy} testId="wipe-dialog" footer={
           <>
-            <button type="button" className="button button--secondary" disabled={busy} onClick={close}>{t('settings.danger.wipeModal.cancel')}</button>
-            <button type="button" className="button settings-danger-button" disabled={busy || wipeProblem(word, key) !== null} onClick={wipe} data-testid="wipe-submit">
+            <Button variant="secondary" disabled={busy} onClick={close}>{t('settings.danger.wipeModal.cancel')}</Button>
+            <Button variant="danger" disabled={busy || wipeProblem(word, key) !== null} onClick={wipe} testId="wipe-submit">
               {t(busy ? 'settings.danger.wipeModal.wiping' : 'settings.danger.wipeModal.submit')}
-            </button>
+            </Button>
           </>
         }>
           <p className="settings-danger">{t('settings.danger.wipeModal.warning')}</p>
@@ -73,7 +74,7 @@ export function DangerZone() {
       {deleted !== null && (
         // The whole interface starts again once the administrator has read the outcome.
         <Dialog title={t('settings.danger.wipeTitle')} size="sm" onClose={() => location.reload()} testId="wipe-done" footer={
-          <button type="button" className="button button--primary" onClick={() => location.reload()} data-testid="wipe-done-reload">{t('settings.danger.reload')}</button>
+          <Button variant="primary" onClick={() => location.reload()} testId="wipe-done-reload">{t('settings.danger.reload')}</Button>
         }>
           {t('settings.danger.wipeDone', { count: deleted.toLocaleString(localeForLang(lang)) })}
         </Dialog>

@@ -2,6 +2,7 @@
 import { useI18n } from '../../../../i18n';
 import { serverWords } from '../../../../runtime/api';
 import { isDesktopShell } from '../../../../runtime/bridge';
+import { Button } from '../../../../runtime/controls/Button';
 import { notify } from '../../../../runtime/controls/notices';
 import { Panel } from '../../../../runtime/controls/Panel';
 import { NumberField } from '../fields';
@@ -39,9 +40,9 @@ export function ClientConfigSection({ values, onChange, canEdit, connection, onG
           .map((part, index) => (index % 2 === 1 ? <code key={index}>{part}</code> : part))}
       </p>
       {canEdit && isDesktopShell() && (
-        <button type="button" className="button button--primary" onClick={generate} data-testid="client-conf-generate">
+        <Button variant="primary" className="settings-start" onClick={generate} testId="client-conf-generate">
           {t('settings.clientConfig.generate')}
-        </button>
+        </Button>
       )}
     </Panel>
   );
