@@ -108,7 +108,7 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
         <div className="storage-box" data-testid="recovery-box">
           <strong>{t('settings.admins.recoveryTitle')}</strong>
           <p className="settings-note">{t('settings.admins.recoveryDesc')}</p>
-          <Button variant="secondary" onClick={() => setOpen({ kind: 'regenerate' })} testId="recovery-regenerate">{t('settings.admins.regenerateRecovery')}</Button>
+          <Button variant="secondary" className="settings-start" onClick={() => setOpen({ kind: 'regenerate' })} testId="recovery-regenerate">{t('settings.admins.regenerateRecovery')}</Button>
         </div>
       )}
 

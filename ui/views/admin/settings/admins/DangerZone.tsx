@@ -3,6 +3,8 @@ import { useState } from 'react';
 import { useI18n } from '../../../../i18n';
 import { serverWords } from '../../../../runtime/api';
 import { Dialog } from '../../../../runtime/controls/Dialog';
+import { Field } from '../../../../runtime/controls/Field';
+import { TextInput } from '../../../../runtime/controls/TextInput';
 import { Panel } from '../../../../runtime/controls/Panel';
 import { localeForLang } from '../../../../runtime/dates';
 import { wipeServer } from '../../../../runtime/server/admins';
@@ -48,7 +50,7 @@ export function DangerZone() {
         <strong>{t('settings.danger.wipeTitle')}</strong>
         <p className="settings-note">{t('settings.danger.wipeDesc')}</p>
         <p className="settings-warning">{t('settings.danger.wipeWarning')}</p>
-        <Button variant="danger" onClick={() => setOpen(true)} testId="wipe-open">{t('settings.danger.wipeButton')}</Button>
+        <Button variant="danger" className="settings-start" onClick={() => setOpen(true)} testId="wipe-open">{t('settings.danger.wipeButton')}</Button>
       </div>
       {open && (
         <Dialog title={<span className="settings-warning">{t('settings.danger.wipeModal.title')}</span>} size="md" onClose={close} dismissible={!busy} testId="wipe-dialog" footer={
@@ -60,15 +62,15 @@ export function DangerZone() {
           </>
         }>
           <p className="settings-danger">{t('settings.danger.wipeModal.warning')}</p>
-          <label className="field">
-            <span className="field__label">{t('settings.danger.wipeModal.confirmLabel')}</span>
-            <input className="input input--mono" value={word} maxLength={16} placeholder="WIPE" disabled={busy} onChange={(event) => edit(setWord)(event.target.value)} data-testid="wipe-word" />
-          </label>
-          <label className="field">
-            <span className="field__label">{t('settings.danger.wipeModal.recoveryLabel')}</span>
-            <input className="input input--mono" type="password" autoComplete="off" value={key} maxLength={128} placeholder={t('settings.danger.wipeModal.recoveryPlaceholder')} disabled={busy} onChange={(event) => edit(setKey)(event.target.value)} data-testid="wipe-key" />
-          </label>
-          {error && <p className="form-message form-message--error" data-testid="wipe-error">{error}</p>}
+          <div className="form-stack">
+            <Field label={t('settings.danger.wipeModal.confirmLabel')}>
+              <TextInput mono value={word} maxLength={16} placeholder="WIPE" disabled={busy} onChange={edit(setWord)} testId="wipe-word" />
+            </Field>
+            <Field label={t('settings.danger.wipeModal.recoveryLabel')}>
+              <TextInput mono type="password" autoComplete="off" value={key} maxLength={128} placeholder={t('settings.danger.wipeModal.recoveryPlaceholder')} disabled={busy} onChange={edit(setKey)} testId="wipe-key" />
+            </Field>
+            {error && <p className="form-message form-message--error" role="alert" data-testid="wipe-error">{error}</p>}
+          </div>
         </Dialog>
       )}
       {deleted !== null && (

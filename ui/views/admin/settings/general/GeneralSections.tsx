@@ -82,7 +82,7 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
           </Button>
         </div>
       )}
-      <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} variant="secondary" onClick={onTest} testId="settings-test-connection" />
+      <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} variant="secondary" className="settings-start" onClick={onTest} testId="settings-test-connection" />
     </Panel>
   );
 }
