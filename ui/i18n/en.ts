@@ -135,6 +135,7 @@ export const en: Dictionary = {
   'analytics.period.today': 'Today',
   'analytics.period.week': 'Week',
   'analytics.period.month': 'Month',
+  'analytics.periodLabel': "Period",
   'analytics.filter.allGroups': 'All groups',
   'analytics.stat.totalUsers': 'Total Users',
   'analytics.stat.onlineBadge': '{{count}} online',

@@ -135,6 +135,7 @@ export const es: Dictionary = {
   'analytics.period.today': 'Hoy',
   'analytics.period.week': 'Semana',
   'analytics.period.month': 'Mes',
+  'analytics.periodLabel': "Periodo",
   'analytics.filter.allGroups': 'Todos los grupos',
   'analytics.stat.totalUsers': 'Usuarios totales',
   'analytics.stat.onlineBadge': '{{count}} en línea',

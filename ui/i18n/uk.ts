@@ -139,6 +139,7 @@ export const uk: Dictionary = {
   'analytics.period.today': 'Сьогодні',
   'analytics.period.week': 'Тиждень',
   'analytics.period.month': 'Місяць',
+  'analytics.periodLabel': "Період",
   'analytics.filter.allGroups': 'Усі групи',
   'analytics.stat.totalUsers': 'Усього користувачів',
   'analytics.stat.onlineBadge': '{{count}} онлайн',

@@ -7,6 +7,8 @@ import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
 import { ArrowLeftIcon } from '../../runtime/icons';
 import { BusyButton } from '../../runtime/controls/BusyButton';
 import { Button } from '../../runtime/controls/Button';
+import { Field } from '../../runtime/controls/Field';
+import { TextArea, TextInput } from '../../runtime/controls/TextInput';
 
 interface ConnectWithKeyScreenProps {
   onBack: () => void;
@@ -54,38 +56,35 @@ export function ConnectWithKeyScreen({ onBack, onConnected }: ConnectWithKeyScre
       </header>
       <p className="start-lead">Enter the connection key and password provided by your administrator.</p>
       <form className="start-card form-stack" onSubmit={connect}>
-        <label className="field">
-          <span className="field__label">Connection Key</span>
-          <textarea
-            className="input input--mono"
+        <Field label="Connection Key">
+          <TextArea
+            mono
             rows={3}
             placeholder="KVX-..."
             value={key}
             disabled={busy}
             spellCheck={false}
             autoFocus
-            onChange={(event) => {
-              setKey(event.target.value);
+            onChange={(value) => {
+              setKey(value);
               setMessage(null);
             }}
-            data-testid="connect-key"
+            testId="connect-key"
           />
-        </label>
-        <label className="field">
-          <span className="field__label">Password</span>
-          <input
-            className="input"
+        </Field>
+        <Field label="Password">
+          <TextInput
             type="password"
             placeholder="Admin password"
             value={password}
             disabled={busy}
-            onChange={(event) => {
-              setPassword(event.target.value);
+            onChange={(value) => {
+              setPassword(value);
               setMessage(null);
             }}
-            data-testid="connect-password"
+            testId="connect-password"
           />
-        </label>
+        </Field>
         <MessageLine message={message} testId="connect-message" />
         <div className="button-row">
           <Button variant="ghost" onClick={onBack} disabled={busy} testId="connect-back">

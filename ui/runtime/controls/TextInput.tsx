@@ -1,5 +1,5 @@
 // Text fields; inside a Field they are named by the field's label.
-import type { InputHTMLAttributes, TextareaHTMLAttributes } from 'react';
+import type { InputHTMLAttributes, Ref, TextareaHTMLAttributes } from 'react';
 import { useFieldControl } from './Field';
 
 export interface TextInputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'onChange' | 'value' | 'size'> {
@@ -9,6 +9,7 @@ export interface TextInputProps extends Omit<InputHTMLAttributes<HTMLInputElemen
   mono?: boolean;
   /** Marks the field to take the focus when its dialog opens. */
   autoFocusInDialog?: boolean;
+  ref?: Ref<HTMLInputElement>;
   testId?: string;
 }
 

@@ -11,6 +11,7 @@ import { blockName, dialogTitle } from './monitoringModel';
 import { blockSites } from './siteVisits';
 import { clockText, durationText } from './timeText';
 import { Button } from '../../../runtime/controls/Button';
+import { IconButton } from '../../../runtime/controls/IconButton';
 
 export interface BlockDialogProps {
   user: TimelineUser;
@@ -40,15 +41,9 @@ function WorkDetails({ user, block }: { user: TimelineUser; block: ActivityBlock
             {sites.map((site) => (
               <li key={site.name} className="timeline-detail__row">
                 <span className="timeline-detail__name">{site.name}</span>
-                <button
-                  type="button"
-                  className="kx-icon-button"
-                  title={t('monitoring.copyUrl', { url: site.url })}
-                  aria-label={t('monitoring.copyUrl', { url: site.url })}
-                  onClick={() => copyText(site.url).catch((error) => console.error('Copy URL error:', error))}
-                >
+                <IconButton label={t('monitoring.copyUrl', { url: site.url })} onClick={() => copyText(site.url).catch((error) => console.error('Copy URL error:', error))}>
                   <CopyIcon size={14} />
-                </button>
+                </IconButton>
                 <span className="timeline-detail__figure">
                   {site.count > 1 && `${site.count}x · `}
                   {site.timestamp}
