@@ -121,6 +121,28 @@ describe('the settings page', () => {
     expect(notices.snapshot()).toEqual([]);
   });
 
+  it('takes no edit before the server\'s values are in', async () => {
+    let release = () => undefined as void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    fake.answers.set('/api/settings', () => held.then(() => answers['/api/settings']));
+    await act(async () =>
+      mount.root.render(
+        <I18nProvider initial="en">
+          <SessionProvider permissions={editor} statuses={defaultStatuses} onStatusesSaved={() => undefined}>
+            <SettingsPage />
+          </SessionProvider>
+        </I18nProvider>,
+      ),
+    );
+    const fields = ['settings-log_retention_days', 'status-label-0', 'storage-quota', 'storage-backend-s3', 'settings-screenshot_interval', 'settings-save'];
+    const enabled = () => fields.map((testId) => !(byTestId(testId) as HTMLInputElement).disabled);
+    expect(byTestId('view-settings')!.dataset.state).toBe('loading');
+    expect(enabled()).toEqual(fields.map(() => false));
+    await act(async () => release());
+    await settle(() => byTestId('view-settings')!.dataset.state === 'loaded');
+    expect(enabled()).toEqual(fields.map(() => true));
+  });
+
   it('keeps what is typed into the storage form while the page changes around it', async () => {
     let uptime = 60;
     fake.answers.set('/api/health', () => ({ version: '2.4.1', status: 'ok', uptime_seconds: (uptime += 60), db_connected: true }));

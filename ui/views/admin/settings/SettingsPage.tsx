@@ -111,7 +111,8 @@ export function SettingsPage() {
     error: t('settings.saveError'),
     invalid: t('settings.fixFields'),
   };
-  const general = { values: page.values, onChange: setValue, disabled: !canEdit };
+  // Nothing is edited before the server's values are in, so that no edit is made over the defaults.
+  const general = { values: page.values, onChange: setValue, disabled: !canEdit || !loaded };
 
   return (
     <ViewPage
@@ -129,7 +130,7 @@ export function SettingsPage() {
                 {t('settings.unsaved')}
               </span>
             )}
-            <Button variant="primary" className={`settings-save is-${saveState}`} disabled={saveState === 'saving'} onClick={save} testId="settings-save" data-state={saveState}>
+            <Button variant="primary" className={`settings-save is-${saveState}`} disabled={!loaded || saveState === 'saving'} onClick={save} testId="settings-save" data-state={saveState}>
               {saveLabel[saveState]}
             </Button>
           </>
@@ -161,8 +162,8 @@ export function SettingsPage() {
         />
       )}
       <AgentsSection users={data.users ?? []} onUsers={(change) => update((current) => ({ ...current, users: change(current.users ?? []) }))} />
-      <StatusesSection statuses={page.statuses} onChange={(statuses) => edit((current) => ({ ...current, statuses }))} disabled={!canEdit} />
-      <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} connection={page.connection} onGenerated={() => setSaveState('saved')} />
+      <StatusesSection statuses={page.statuses} onChange={(statuses) => edit((current) => ({ ...current, statuses }))} disabled={general.disabled} />
+      <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} disabled={general.disabled} connection={page.connection} onGenerated={() => setSaveState('saved')} />
       <NotificationsSection {...general} />
       {isSuper && <AssistantSettingsSection />}
       {isSuper && <DangerZone />}
