@@ -61,6 +61,7 @@ async function open(permissions: Permissions) {
 }
 
 const byTestId = (testId: string) => mount.box.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
+const valueOf = (testId: string) => (byTestId(testId) as HTMLInputElement).value;
 
 /** Lets pending answers arrive until `ready` holds; the fake answers at once, so few rounds are needed. */
 async function settle(ready: () => boolean) {
@@ -121,10 +122,10 @@ describe('the settings page', () => {
     expect(notices.snapshot()).toEqual([]);
   });
 
-  it('takes no edit before the server\'s values are in', async () => {
+  it('takes no edit of a setting before the server\'s values are in', async () => {
     let release = () => undefined as void;
     const held = new Promise<void>((resolve) => (release = resolve));
-    fake.answers.set('/api/settings', () => held.then(() => answers['/api/settings']));
+    fake.answers.set('/api/settings', () => held.then(() => ({ settings: [{ key: 'log_retention_days', value: '45' }] })));
     await act(async () =>
       mount.root.render(
         <I18nProvider initial="en">
@@ -138,20 +139,23 @@ describe('the settings page', () => {
     const enabled = () => fields.map((testId) => !(byTestId(testId) as HTMLInputElement).disabled);
     expect(byTestId('view-settings')!.dataset.state).toBe('loading');
     expect(enabled()).toEqual(fields.map(() => false));
+    // The address fields change nothing on the server and take text at once; the loaded values still come in.
+    typeInto('settings-server-url', '10.9.9.9');
     await act(async () => release());
     await settle(() => byTestId('view-settings')!.dataset.state === 'loaded');
     expect(enabled()).toEqual(fields.map(() => true));
+    expect([valueOf('settings-server-url'), valueOf('settings-log_retention_days')]).toEqual(['10.9.9.9', '45']);
   });
 
   it('keeps what is typed into the storage form while the page changes around it', async () => {
     let uptime = 60;
     fake.answers.set('/api/health', () => ({ version: '2.4.1', status: 'ok', uptime_seconds: (uptime += 60), db_connected: true }));
     await open(editor);
-    expect((byTestId('storage-bucket') as HTMLInputElement).value).toBe('shots');
+    expect(valueOf('storage-bucket')).toBe('shots');
     typeInto('storage-bucket', 'other');
     await act(async () => byTestId('settings-test-connection')!.click());
     await settle(() => byTestId('settings-test-connection')!.textContent === 'Connected');
     expect(byTestId('settings-health-line')!.textContent).toContain('Uptime: 0h 3m');
-    expect((byTestId('storage-bucket') as HTMLInputElement).value).toBe('other');
+    expect(valueOf('storage-bucket')).toBe('other');
   });
 });

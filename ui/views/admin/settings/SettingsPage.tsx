@@ -24,7 +24,7 @@ import { useFlash } from './fields';
 import { AboutSection, MonitoringSection, NotificationsSection, RetentionSection, ServerConnectionSection } from './general/GeneralSections';
 import { defaultGeneralValues, invalidFields, saveBody, type GeneralKey } from './general/generalModel';
 import { ServerUpdatesCard } from './general/ServerUpdates';
-import { applyPageLoad, emptyPageLoad, loadSettingsPage, unsavedChanges, type PageValues } from './settingsModel';
+import { applyPageLoad, emptyPageLoad, loadSettingsPage, unsavedChanges, type Connection, type PageValues } from './settingsModel';
 import { StatusesSection } from './statuses/StatusesSection';
 import { StorageSection } from './storage/StorageSection';
 import './Settings.css';
@@ -52,6 +52,9 @@ export function SettingsPage() {
   // The values of the latest successful save, which the server now holds.
   const [saved, setSaved] = useState<PageValues | null>(null);
   const page = edited ?? saved ?? stored;
+  // The fallback address of the client configuration, as typed over the stored one; nothing saves it.
+  const [typedConnection, setConnection] = useState<Connection | null>(null);
+  const connection = typedConnection ?? stored.connection;
   const edit = (change: (current: PageValues) => PageValues) => setEdited((current) => change(current ?? saved ?? stored));
 
   const [checkingCertificate, setCheckingCertificate] = useState(false);
@@ -142,8 +145,8 @@ export function SettingsPage() {
         testing={testing}
         tested={tested}
         onTest={testConnection}
-        connection={page.connection}
-        onConnection={(connection) => edit((current) => ({ ...current, connection }))}
+        connection={connection}
+        onConnection={setConnection}
         fingerprint={data.fingerprint}
         onCheckCertificate={() => setCheckingCertificate(true)}
       />
@@ -163,7 +166,7 @@ export function SettingsPage() {
       )}
       <AgentsSection users={data.users ?? []} onUsers={(change) => update((current) => ({ ...current, users: change(current.users ?? []) }))} />
       <StatusesSection statuses={page.statuses} onChange={(statuses) => edit((current) => ({ ...current, statuses }))} disabled={general.disabled} />
-      <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} disabled={general.disabled} connection={page.connection} onGenerated={() => setSaveState('saved')} />
+      <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} disabled={general.disabled} connection={connection} onGenerated={() => setSaveState('saved')} />
       <NotificationsSection {...general} />
       {isSuper && <AssistantSettingsSection />}
       {isSuper && <DangerZone />}
