@@ -156,7 +156,7 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
 
       {s3 && (
         <div className="storage-form" data-testid="storage-s3-form">
-          <div className="field-row">
+          <div className="field-row storage-endpoint">
             {text('endpoint', t('settings.storage.endpoint'), 'https://s3.us-east-1.amazonaws.com')}
             <Select
               value=""
