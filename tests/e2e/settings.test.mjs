@@ -59,6 +59,46 @@ describe('settings page', () => {
     await screenshotBothThemes(program, shots, 'settings');
   });
 
+  test('lays out as the other pages: title at the left, one width, the save bar below the content, a one-line fingerprint', async () => {
+    // A small window, where a fingerprint that may wrap does.
+    const window = await program.session.command('GET', '/window/rect');
+    await program.session.command('POST', '/window/rect', { width: 1024, height: 700 });
+    await program.waitFor(() => window.innerWidth <= 1024);
+    const layout = await program.execute(() => {
+      const rect = (css) => document.querySelector(css).getBoundingClientRect();
+      const sections = [...document.querySelectorAll('[data-testid="view-settings"] .kx-panel')];
+      const fingerprint = document.createRange();
+      fingerprint.selectNodeContents(document.querySelector('[data-testid="settings-fingerprint"]'));
+      return {
+        titleLeft: rect('[data-testid="view-settings"] .kx-view__title').left,
+        sectionLefts: [...new Set(sections.map((section) => Math.round(section.getBoundingClientRect().left)))],
+        sectionWidths: [...new Set(sections.map((section) => Math.round(section.getBoundingClientRect().width)))],
+        contentBottom: rect('[data-testid="view-settings"] .kx-view__scroll').bottom,
+        saveTop: rect('[data-testid="settings-save"]').top,
+        fingerprintLines: fingerprint.getClientRects().length,
+      };
+    });
+    await program.session.command('POST', '/window/rect', { width: window.width, height: window.height });
+    assert.equal(layout.sectionLefts.length, 1);
+    assert.equal(Math.round(layout.titleLeft), layout.sectionLefts[0]);
+    assert.equal(layout.sectionWidths.length, 1);
+    assert.ok(layout.saveTop >= layout.contentBottom, `the save button (top ${layout.saveTop}) lies over the content (bottom ${layout.contentBottom})`);
+    assert.equal(layout.fingerprintLines, 1);
+  });
+
+  test('a fourth and further statuses keep the add button and the preview at their size', async () => {
+    const rows = () => program.execute(() => document.querySelectorAll('[data-testid^="status-row-"]').length);
+    const before = await rows();
+    while ((await rows()) < 5) await click(program, 'status-add');
+    const sizes = await program.execute(() => ({
+      add: document.querySelector('[data-testid="status-add"]').getBoundingClientRect().height,
+      strip: document.querySelector('.statuses-strip').getBoundingClientRect().height,
+    }));
+    assert.deepEqual(sizes, { add: 30, strip: 32 });
+    while ((await rows()) > before) await click(program, `status-remove-${(await rows()) - 1}`);
+    assert.equal(await program.execute(() => document.querySelector('[data-testid="view-settings"]').dataset.unsaved), 'false');
+  });
+
   test('an out-of-range value is refused before any request', async () => {
     const before = await settingsOf(program);
     await type(program, 'settings-log_retention_days', '0');
