@@ -5,7 +5,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
-import { click, openConsole, waitForLiveClient } from './support/console.mjs';
+import { openConsole, waitForLiveClient } from './support/console.mjs';
+import { click, css, openPage } from './support/screens.mjs';
 
 /** Sets the window size, language and theme (the last two through a reload, which keeps the session). */
 async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
@@ -24,9 +25,9 @@ async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
 }
 
 /** Opens a page and waits until `ready` is laid out on it (a view still loading its code is not). */
-async function openPage(program, page, ready) {
-  await click(program, `.sidebar__item[data-page="${page}"]`);
-  await program.waitFor((css) => (document.querySelector(css)?.getClientRects().length ?? 0) > 0, { args: [ready] });
+async function openAt(program, page, ready) {
+  await openPage(program, page);
+  await program.waitFor((selector) => (document.querySelector(selector)?.getClientRects().length ?? 0) > 0, { args: [ready], what: `${ready} laid out` });
 }
 
 /** How far (px) each search box's hint is wider than the room the box gives it; 0 when it fits. */
@@ -55,7 +56,7 @@ describe('layout', () => {
     test(`search hints fit their boxes at 1280 × 720 in ${lang}`, async () => {
       await show(program, { width: 1280, height: 720, lang });
       for (const page of ['activitylog', 'keylogger', 'files', 'screenshots', 'users']) {
-        await openPage(program, page, `[data-testid="view-${page}"] .kx-search__input`);
+        await openAt(program, page, `[data-testid="view-${page}"] .kx-search__input`);
         assert.equal(await searchHintOverflow(program, page), 0, page);
       }
     });
@@ -63,7 +64,7 @@ describe('layout', () => {
 
   test('activity log type badges keep each name on one line, inside its column, in Ukrainian', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
-    await openPage(program, 'activitylog', '[data-testid="view-activitylog"][data-state="ready"] .activitylog-badge');
+    await openAt(program, 'activitylog', '[data-testid="view-activitylog"][data-state="ready"] .activitylog-badge');
     const badges = await program.execute(() =>
       [...document.querySelectorAll('.activitylog-badge')].map((badge) => {
         const range = document.createRange();
@@ -78,7 +79,7 @@ describe('layout', () => {
 
   test('file transfer headers stand over their columns and icon tiles are whole', async () => {
     await show(program, { width: 1440, height: 900 });
-    await openPage(program, 'files', '[data-testid="view-files"] .files-tile');
+    await openAt(program, 'files', '[data-testid="view-files"] .files-tile');
     const columns = await program.execute(() => {
       const heads = [...document.querySelectorAll('.kx-table thead th')];
       const cells = [...document.querySelector('.kx-table tbody tr').children];
@@ -94,11 +95,11 @@ describe('layout', () => {
 
   test('at 1920 × 1080 the server status spans the dashboard row and monitoring the whole view', async () => {
     await show(program, { width: 1920, height: 1080 });
-    await openPage(program, 'dashboard', '[data-testid="panel-server"]');
+    await openAt(program, 'dashboard', '[data-testid="panel-server"]');
     const [server, activity] = await program.execute(() =>
       ['panel-server', 'panel-activity'].map((id) => document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect().width));
     assert.equal(server, activity);
-    await openPage(program, 'monitoring', '[data-testid="timeline-card"]');
+    await openAt(program, 'monitoring', '[data-testid="timeline-card"]');
     const [card, room] = await program.execute(() => {
       const view = document.querySelector('[data-testid="view-monitoring"]');
       const style = getComputedStyle(view);
@@ -112,7 +113,7 @@ describe('layout', () => {
 
   test('the assistant uses the page width and its message box shows its hint on one line', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
-    await openPage(program, 'ai', '[data-testid="assistant-input"]');
+    await openAt(program, 'ai', '[data-testid="assistant-input"]');
     const box = await program.execute(() => {
       const input = document.querySelector('[data-testid="assistant-input"]');
       const view = document.querySelector('[data-testid="view-ai"]');
@@ -125,7 +126,7 @@ describe('layout', () => {
 
   test('user cards: nothing cut without its full text at hand, and editing moves nothing', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
-    await openPage(program, 'users', '[data-testid="user-card"]');
+    await openAt(program, 'users', '[data-testid="user-card"]');
     const values = await program.execute(() =>
       [...document.querySelectorAll('.users-detail__value')].map((value) => ({
         cut: value.scrollWidth > value.clientWidth,
@@ -138,16 +139,16 @@ describe('layout', () => {
       return [cards[0].getBoundingClientRect().height, cards[cards.length - 1].getBoundingClientRect().top];
     });
     const before = await place();
-    await click(program, '[data-testid="user-card"] [data-testid="user-edit"]');
+    await click(program, css('[data-testid="user-card"] [data-testid="user-edit"]'));
     await program.waitFor(() => document.querySelector('[data-testid="user-edit-name"]') !== null);
     assert.deepEqual(await place(), before);
-    await click(program, '[data-testid="user-cancel"]');
+    await click(program, 'user-cancel');
   });
 
   test('the alerts popup keeps each action on one line in Ukrainian', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
     await waitForLiveClient(server);
-    await click(program, '[data-testid="header-bell"]');
+    await click(program, 'header-bell');
     // An alert arriving while the popup is open is unread: "Mark all read" is offered.
     await server.control('POST', '/live/push', { type: 'new_alert' });
     await program.waitFor(() => document.querySelector('[data-testid="alerts-mark-read"]') !== null);
@@ -159,12 +160,12 @@ describe('layout', () => {
       }));
     assert.equal(lines.length, 2);
     for (const [name, count] of lines) assert.equal(count, 1, name);
-    await click(program, '[data-testid="header-bell"]');
+    await click(program, 'header-bell');
   });
 
   test('analytics panels grow with their content instead of scrolling inside the page', async () => {
     await show(program, { width: 1440, height: 900 });
-    await openPage(program, 'analytics', '[data-testid="analytics-panel-apps"]');
+    await openAt(program, 'analytics', '[data-testid="analytics-panel-apps"]');
     const scrolling = await program.execute(() =>
       [...document.querySelectorAll('[data-testid^="analytics-panel-"]')]
         .filter((panel) => {
@@ -177,7 +178,7 @@ describe('layout', () => {
 
   test('analytics headline figures clear their tile icons at 1280 × 720 in Ukrainian', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
-    await openPage(program, 'analytics', '[data-testid="analytics-panel-apps"]');
+    await openAt(program, 'analytics', '[data-testid="analytics-panel-apps"]');
     const overlaps = await program.execute(() =>
       [...document.querySelectorAll('.analytics-tiles .kx-stat-tile')].filter((tile) => {
         const value = tile.querySelector('.kx-stat-tile__value');
@@ -191,8 +192,8 @@ describe('layout', () => {
 
   test('the screenshot viewer hides the page behind it', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
-    await openPage(program, 'screenshots', '[data-testid="screenshot-card"]');
-    await click(program, '[data-testid="screenshot-card"]');
+    await openAt(program, 'screenshots', '[data-testid="screenshot-card"]');
+    await click(program, 'screenshot-card');
     await program.waitFor(() => document.querySelector('[data-testid="screenshot-viewer"]') !== null);
     const alpha = await program.execute(() => {
       const color = getComputedStyle(document.querySelector('[data-testid="screenshot-viewer"]')).backgroundColor;
@@ -200,6 +201,6 @@ describe('layout', () => {
       return parts.length === 4 ? parts[3] : 1;
     });
     assert.ok(alpha >= 0.9, `backdrop opacity ${alpha}`);
-    await click(program, '[data-testid="viewer-close"]');
+    await click(program, 'viewer-close');
   });
 });

@@ -16,7 +16,8 @@ import {
   UploadIcon,
   type IconComponent,
 } from '../../runtime/icons';
-import { AssistantSettingsSection } from '../admin/settings/assistant/AssistantSettingsSection';
+import { AssistantSettingsForm } from '../admin/settings/assistant/AssistantSettingsSection';
+import { Button } from '../../runtime/controls/Button';
 import { suggestions } from './chat';
 import { ModelMessage } from './ModelMessage';
 import { useChat } from './useChat';
@@ -200,15 +201,12 @@ export function AssistantPage() {
         <Dialog
           title={t('ai.keyDialogTitle')}
           onClose={closeSettings}
-          className="assistant-key-dialog"
           testId="assistant-settings-dialog"
           footer={
-            <button type="button" className="assistant-settings__button" onClick={closeSettings}>
-              {t('ai.settings.close')}
-            </button>
+            <Button onClick={closeSettings}>{t('ai.settings.close')}</Button>
           }
         >
-          <AssistantSettingsSection />
+          <AssistantSettingsForm />
         </Dialog>
       )}
     </ViewPage>
