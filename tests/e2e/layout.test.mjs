@@ -62,6 +62,19 @@ describe('layout', () => {
     });
   }
 
+  test('every sidebar label stays inside its item in Spanish at 1280 × 720', async () => {
+    await show(program, { width: 1280, height: 720, lang: 'es' });
+    const spilled = await program.execute(() =>
+      [...document.querySelectorAll('.sidebar__item')].filter((item) => {
+        const range = document.createRange();
+        range.selectNodeContents(item);
+        const text = range.getBoundingClientRect();
+        const box = item.getBoundingClientRect();
+        return text.top < box.top || text.bottom > box.bottom;
+      }).map((item) => item.textContent));
+    assert.deepEqual(spilled, []);
+  });
+
   test('activity log type badges keep each name on one line, inside its column, in Ukrainian', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
     await openAt(program, 'activitylog', '[data-testid="view-activitylog"][data-state="ready"] .activitylog-badge');
