@@ -116,7 +116,7 @@ export class Program {
       } catch (error) {
         if (!String(error).includes('fetch failed') && !String(error).includes('ECONNREFUSED')) {
           await this.endDriver();
-          throw new Error(`${error}\n${log.join('')}`);
+          throw new Error(`${error}\n${log.join('')}`, { cause: error });
         }
         await delay(100);
       }

@@ -30,7 +30,7 @@ function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: stri
     const style = getComputedStyle(document.documentElement);
     const read = (name: string) => style.getPropertyValue(name).trim();
     return blockStyles(statuses, { surface2: read('--color-surface-2'), borderStrong: read('--color-border-strong') });
-    // The theme is read through the document's variables, which change with it.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the theme is read through the document's variables, which change with it.
   }, [statuses, theme]);
 }
 
