@@ -27,7 +27,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['ui/vite.config.ts', 'dev/**/*.{ts,mjs,js}', 'tests/**/*.{mjs,js,ts}'],
+    files: ['eslint.config.mjs', 'ui/vite.config.ts', 'dev/**/*.{ts,mjs,js}', 'tests/**/*.{mjs,js,ts}'],
     languageOptions: { globals: globals.node },
   },
   {
