@@ -5,12 +5,13 @@
 import { createRequire } from 'node:module';
 
 const require = createRequire(new URL('./tools/lint/package.json', import.meta.url));
+const { defineConfig } = require('eslint/config');
 const js = require('@eslint/js');
 const globals = require('globals');
 const reactHooks = require('eslint-plugin-react-hooks');
 const tseslint = require('typescript-eslint');
 
-export default tseslint.config(
+export default defineConfig(
   {
     ignores: ['**/node_modules/', '**/dist/', 'build*/', 'tools/lint/'],
   },
