@@ -4,8 +4,9 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
-import { ReferenceServer, signInByCommands } from './support/reference_server.mjs';
-import { click, openProxiedConsole, screenshot, serverGet, text } from './support/console.mjs';
+import { ReferenceServer } from './support/reference_server.mjs';
+import { openConsole, openProxiedConsole, serverGet } from './support/console.mjs';
+import { choose, click, css, exists, openPage, screenshot, statValue, textOf } from './support/screens.mjs';
 
 const view = '[data-testid="view-analytics"]';
 
@@ -19,6 +20,7 @@ async function waitForLoad(program, loadsBefore) {
   );
 }
 
+const panelTitle = css('[data-testid="analytics-panel-trend"] .kx-panel__title');
 const loads = (program) => program.execute((css) => Number(document.querySelector(css)?.dataset.loads ?? 0), view);
 
 /** Whether each chart canvas of the page has drawn pixels, by test id. */
@@ -37,13 +39,13 @@ const drawnCharts = (program) =>
 
 async function expectFigures(program, figures) {
   assert.equal(
-    await text(program, '[data-testid="analytics-total-users"] .kx-stat-tile__value'),
+    await textOf(program, statValue('analytics-total-users')),
     `${figures.total_users}${figures.online_users} online`,
   );
-  assert.equal(await text(program, '[data-testid="analytics-total-hours"] .kx-stat-tile__value'), `${Math.round(figures.total_work_hours)}h`);
-  assert.equal(await text(program, '[data-testid="analytics-avg-start-end"] .kx-stat-tile__value'), `${figures.avg_start} → ${figures.avg_end}`);
-  assert.equal(await text(program, '[data-testid="analytics-productivity"] .kx-stat-tile__value'), `${figures.productivity_pct}%`);
-  assert.equal(await text(program, '[data-testid="analytics-screenshots-total"]'), `${figures.screenshots_total} total`);
+  assert.equal(await textOf(program, statValue('analytics-total-hours')), `${Math.round(figures.total_work_hours)}h`);
+  assert.equal(await textOf(program, statValue('analytics-avg-start-end')), `${figures.avg_start} → ${figures.avg_end}`);
+  assert.equal(await textOf(program, statValue('analytics-productivity')), `${figures.productivity_pct}%`);
+  assert.equal(await textOf(program, 'analytics-screenshots-total'), `${figures.screenshots_total} total`);
   const rows = await program.execute(() =>
     ['attendance', 'breaks', 'apps', 'sites', 'screenshots'].map(
       (panel) => document.querySelectorAll(`[data-testid="analytics-panel-${panel}"] .kx-table__row, [data-testid="analytics-panel-${panel}"] .kx-ranked__row`).length,
@@ -57,30 +59,26 @@ describe('analytics', () => {
   before(async () => {
     running = await openProxiedConsole();
     ({ program, server, proxy } = running);
-    await click(program, '.sidebar__item[data-page="analytics"]');
-    await waitForLoad(program, 0);
+    await openPage(program, 'analytics');
   });
   after(() => running?.stop());
 
   test("Week, then a group: the queries sent and the server's figures with drawn charts", async () => {
     proxy.requests.length = 0;
     let before = await loads(program);
-    await click(program, '[data-testid="analytics-period-week"]');
+    await click(program, 'analytics-period-week');
     await waitForLoad(program, before);
     assert.ok(proxy.requests.includes('/api/analytics?period=week'), proxy.requests.join('\n'));
     assert.ok(proxy.requests.includes('/api/health'));
 
     before = await loads(program);
-    await click(program, '[data-testid="analytics-group"]');
-    await program.execute(() =>
-      [...document.querySelectorAll('[data-testid="analytics-group-list"] .kx-select__option')].find((option) => option.textContent === 'Sales Team').click(),
-    );
+    await choose(program, 'analytics-group', 'Sales Team');
     await waitForLoad(program, before);
     assert.ok(proxy.requests.includes('/api/analytics?period=week&group=Sales+Team'), proxy.requests.join('\n'));
 
     const figures = await serverGet(program, '/api/analytics?period=week&group=Sales+Team');
     await expectFigures(program, figures);
-    assert.equal(await text(program, '[data-testid="analytics-panel-trend"] .kx-panel__title'), 'Productivity Trend (Last 7 Days)');
+    assert.equal(await textOf(program, panelTitle), 'Productivity Trend (Last 7 Days)');
     await program.waitFor(() => {
       const boxes = document.querySelectorAll('.kx-chart canvas');
       return boxes.length === 3 && [...boxes].every((canvas) => canvas.width > 0);
@@ -95,21 +93,21 @@ describe('analytics', () => {
     );
     assert.deepEqual(await drawnCharts(program), { 'analytics-chart-groups': true, 'analytics-chart-hourly': true, 'analytics-chart-trend': true });
     const health = await serverGet(program, '/api/health');
-    assert.match(await text(program, '[data-testid="analytics-system"]'), new RegExp(`v${health.version.replace(/\./g, '\\.')}`));
+    assert.match(await textOf(program, 'analytics-system'), new RegExp(`v${health.version.replace(/\./g, '\\.')}`));
     await screenshot(program, 'analytics-week-sales-dark');
   });
 
   test('a failed load keeps the figures on show', async () => {
-    const shown = await text(program, '[data-testid="analytics-total-users"] .kx-stat-tile__value');
-    const system = await text(program, '[data-testid="analytics-system"]');
+    const shown = await textOf(program, statValue('analytics-total-users'));
+    const system = await textOf(program, 'analytics-system');
     await server.control('POST', '/faults/error500');
     try {
       const before = await loads(program);
-      await click(program, '[data-testid="analytics-period-month"]');
+      await click(program, 'analytics-period-month');
       await waitForLoad(program, before);
-      assert.equal(await text(program, '[data-testid="analytics-total-users"] .kx-stat-tile__value'), shown);
-      assert.equal(await text(program, '[data-testid="analytics-system"]'), system);
-      assert.equal(await text(program, '[data-testid="analytics-panel-trend"] .kx-panel__title'), 'Productivity Trend (Last 30 Days)');
+      assert.equal(await textOf(program, statValue('analytics-total-users')), shown);
+      assert.equal(await textOf(program, 'analytics-system'), system);
+      assert.equal(await textOf(program, panelTitle), 'Productivity Trend (Last 30 Days)');
     } finally {
       await server.control('POST', '/faults/reset');
     }
@@ -121,9 +119,7 @@ describe('analytics of a server that fails from the start', () => {
   before(async () => {
     server = await ReferenceServer.start();
     program = await Program.start();
-    await signInByCommands(program, server);
-    await program.execute(() => location.reload());
-    await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+    await openConsole(program, server);
   });
   after(async () => {
     await program?.stop();
@@ -132,13 +128,12 @@ describe('analytics of a server that fails from the start', () => {
 
   test('shows empty figures and "Server not connected"', async () => {
     await server.control('POST', '/faults/error500');
-    await click(program, '.sidebar__item[data-page="analytics"]');
-    await waitForLoad(program, 0);
-    assert.equal(await text(program, '[data-testid="analytics-total-hours"] .kx-stat-tile__value'), '0h');
-    assert.equal(await text(program, '[data-testid="analytics-avg-start-end"] .kx-stat-tile__value'), '--:-- → --:--');
-    assert.equal(await text(program, '[data-testid="analytics-system-none"]'), 'Server not connected');
-    assert.equal(await text(program, '[data-testid="analytics-panel-groups"] .kx-empty'), 'No data yet');
-    assert.equal(await program.execute(() => document.querySelector('[data-testid="analytics-panel-trend"]')), null);
+    await openPage(program, 'analytics');
+    assert.equal(await textOf(program, statValue('analytics-total-hours')), '0h');
+    assert.equal(await textOf(program, statValue('analytics-avg-start-end')), '--:-- → --:--');
+    assert.equal(await textOf(program, 'analytics-system-none'), 'Server not connected');
+    assert.equal(await textOf(program, css('[data-testid="analytics-panel-groups"] .kx-empty')), 'No data yet');
+    assert.equal(await exists(program, 'analytics-panel-trend'), false);
     // The hourly chart is drawn even without figures: only its axes.
     assert.deepEqual(Object.keys(await drawnCharts(program)), ['analytics-chart-hourly']);
   });

@@ -3,8 +3,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { createServer as createTcpServer } from 'node:net';
-import { setTimeout as delay } from 'node:timers/promises';
 import { Program } from './support/program.mjs';
+import { click, css } from './support/screens.mjs';
 
 /** Adds a link over the page and clicks it with the real pointer. */
 async function clickLink(program, href, target = '') {
@@ -18,14 +18,11 @@ async function clickLink(program, href, target = '') {
     link.textContent = 'link';
     document.body.append(link);
   }, href, target);
-  await program.session.click(await program.session.findElement('#test-link'));
+  await click(program, css('#test-link'));
 }
 
 /** Waits until the default handler was asked to open `address`. */
-async function waitForOpened(program, address) {
-  for (let i = 0; i < 100 && !(await program.openedAddresses()).includes(address); i++) await delay(100);
-  assert.ok((await program.openedAddresses()).includes(address), `${address} was not opened`);
-}
+const waitForOpened = (program, address) => program.waitForOpened((opened) => opened.includes(address), `${address} to be opened`);
 
 describe('command bridge', () => {
   let program;
@@ -89,10 +86,12 @@ describe('command bridge', () => {
   test('events from a worker thread arrive in the order they were emitted, to every listener', async () => {
     const received = await program.run(async () => {
       const first = [], second = [];
-      const stopFirst = window.__korvane.listen('order-check', (n) => first.push(n));
+      let allHeard;
+      const heard = new Promise((resolve) => (allHeard = resolve));
+      const stopFirst = window.__korvane.listen('order-check', (n) => first.push(n) === 300 && allHeard());
       const stopSecond = window.__korvane.listen('order-check', (n) => second.push(n));
       await window.__korvane.invoke('test_emit', { event: 'order-check', count: 300 });
-      while (first.length < 300) await new Promise((r) => setTimeout(r, 20));
+      await heard;
       stopFirst();
       stopSecond();
       return { first, second };
@@ -109,11 +108,12 @@ describe('command bridge', () => {
       stop();
       // Events arrive in the order they were emitted: once a marker emitted
       // after them is heard, the unsubscribed ones have been delivered.
-      let marked = false;
-      const stopMarker = window.__korvane.listen('quiet-marker', () => (marked = true));
+      let marked;
+      const marker = new Promise((resolve) => (marked = resolve));
+      const stopMarker = window.__korvane.listen('quiet-marker', () => marked());
       await window.__korvane.invoke('test_emit', { event: 'quiet', count: 5 });
       await window.__korvane.invoke('test_emit', { event: 'quiet-marker', count: 1 });
-      while (!marked) await new Promise((r) => setTimeout(r, 20));
+      await marker;
       stopMarker();
       return heard;
     });

@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { demoAccounts, ReferenceServer } from './support/reference_server.mjs';
 import { openConsole } from './support/console.mjs';
-import { click, screenshotBothThemes, screenshotFolder, textOf, type, waitForScreen, waitForTestId, waitForText } from './support/screens.mjs';
+import {
+  click, openPage, screenshotBothThemes, screenshotFolder, textOf, type, waitForElement, waitForGone, waitForScreen, waitForText, waitForTextToBe,
+} from './support/screens.mjs';
 
 let program, server, shots;
 before(async () => {
@@ -28,7 +30,7 @@ async function assertRefused() {
 }
 
 async function compareAndTrust(pinned, presented) {
-  await waitForTestId(program, 'certificate-changed');
+  await waitForElement(program, 'certificate-changed');
   if (shots) await screenshotBothThemes(program, shots, 'certificate-changed');
   assert.equal(await textOf(program, 'certificate-pinned'), pinned);
   assert.equal(await textOf(program, 'certificate-presented'), presented);
@@ -39,12 +41,12 @@ async function compareAndTrust(pinned, presented) {
   assert.equal(await program.invoke('get_pin_fingerprint').then((r) => r.value), pinned);
   await type(program, 'certificate-password', demoAccounts.admin.password);
   await click(program, 'certificate-trust');
-  await program.waitFor(() => document.querySelector('[data-testid="certificate-dialog"]') === null);
+  await waitForGone(program, 'certificate-dialog');
 }
 
 test('a renewed certificate is pinned from the settings page after the fingerprints are compared', async () => {
   const first = await server.certificateFingerprint();
-  await program.execute(() => document.querySelector('.sidebar__item[data-page="settings"]').click());
+  await openPage(program, 'settings');
   assert.equal(await waitForText(program, 'settings-fingerprint'), first);
 
   await server.restartWithNewCertificate();
@@ -54,7 +56,7 @@ test('a renewed certificate is pinned from the settings page after the fingerpri
 
   await click(program, 'settings-check-certificate');
   await compareAndTrust(first, second);
-  await program.waitFor((fp) => document.querySelector('[data-testid="settings-fingerprint"]')?.textContent === fp, { args: [second] });
+  await waitForTextToBe(program, 'settings-fingerprint', second);
   assert.equal((await health()).ok, true);
 });
 

@@ -4,7 +4,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts, signInByCommands } from './support/reference_server.mjs';
-import { click, listOf, openConsole, screenshot, serverGet, text, waitForLiveClient } from './support/console.mjs';
+import { listOf, openConsole, serverGet, waitForLiveClient } from './support/console.mjs';
+import { click, css, openPage, screenshot, statValue, textOf, waitForScreen, waitForState, waitForTextToBe } from './support/screens.mjs';
 
 const dashboard = '[data-testid="view-dashboard"]';
 const loadsStarted = (program) => program.execute((css) => Number(document.querySelector(css)?.dataset.loads), dashboard);
@@ -19,7 +20,7 @@ describe('dashboard', () => {
     server = await ReferenceServer.start();
     program = await Program.start();
     await openConsole(program, server, demoAccounts.admin);
-    await program.waitFor((css) => document.querySelector(css)?.dataset.state === 'loaded', { args: [dashboard] });
+    await waitForState(program, 'dashboard', 'loaded');
     await waitForLiveClient(server);
   });
   after(async () => {
@@ -35,32 +36,32 @@ describe('dashboard', () => {
     const online = users.filter((user) => user.online === true).length;
     const active = users.filter((user) => user.dismissed !== true).length;
 
-    assert.equal(await text(program, '[data-testid="tile-online"] .kx-stat-tile__value'), `${online} / ${active || users.length}`);
-    assert.equal(await text(program, '[data-testid="tile-total"] .kx-stat-tile__value'), String(users.length));
-    assert.equal(await text(program, '[data-testid="tile-unread"] .kx-stat-tile__value'), String(alerts.filter((a) => a.read !== true).length));
-    assert.equal(await text(program, '[data-testid="tile-uptime"] .kx-stat-tile__value'), `${Math.floor(health.uptime_seconds / 3600)}h`);
-    assert.equal(await text(program, '[data-testid="live-users-badge"]'), `${online} online`);
+    assert.equal(await textOf(program, statValue('tile-online')), `${online} / ${active || users.length}`);
+    assert.equal(await textOf(program, statValue('tile-total')), String(users.length));
+    assert.equal(await textOf(program, statValue('tile-unread')), String(alerts.filter((a) => a.read !== true).length));
+    assert.equal(await textOf(program, statValue('tile-uptime')), `${Math.floor(health.uptime_seconds / 3600)}h`);
+    assert.equal(await textOf(program, 'live-users-badge'), `${online} online`);
     assert.equal(await rowCount(program, 'panel-live-users'), online);
     assert.equal(await rowCount(program, 'panel-alerts'), Math.min(5, alerts.length));
     assert.equal(await rowCount(program, 'panel-activity'), Math.min(8, logs.length));
     assert.equal(
-      await text(program, '[data-testid="server-line"]'),
+      await textOf(program, 'server-line'),
       `v${health.version} · ${health.status} · DB: ${health.db_connected ? 'OK' : 'Error'}`,
     );
-    assert.match(await text(program, '[data-testid="dashboard-clock"]'), /^\d{2}:\d{2}:\d{2}$/);
+    assert.match(await textOf(program, 'dashboard-clock'), /^\d{2}:\d{2}:\d{2}$/);
     await screenshot(program, 'dashboard-dark');
   });
 
   test('writes the date in the display locale', async () => {
     const expected = await program.execute(() =>
       new Date().toLocaleDateString('uk-UA', { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric' }));
-    await click(program, '[data-testid="header-language"]');
-    await click(program, '[data-testid="language-uk"]');
-    await program.waitFor((date) => document.querySelector('[data-testid="dashboard-date"]')?.textContent === date, { args: [expected] });
-    assert.match(await text(program, '[data-testid="dashboard-clock"]'), /^\d{2}:\d{2}:\d{2}$/);
+    await click(program, 'header-language');
+    await click(program, 'language-uk');
+    await waitForTextToBe(program, 'dashboard-date', expected);
+    assert.match(await textOf(program, 'dashboard-clock'), /^\d{2}:\d{2}:\d{2}$/);
     await screenshot(program, 'dashboard-uk-dark');
-    await click(program, '[data-testid="header-language"]');
-    await click(program, '[data-testid="language-en"]');
+    await click(program, 'header-language');
+    await click(program, 'language-en');
     await program.waitFor(() => document.documentElement.lang === 'en');
   });
 
@@ -84,9 +85,9 @@ describe('dashboard', () => {
   });
 
   test('a light theme screenshot of the loaded dashboard', async () => {
-    await click(program, '[data-testid="header-theme"]');
+    await click(program, 'header-theme');
     await screenshot(program, 'dashboard-light');
-    await click(program, '[data-testid="header-theme"]');
+    await click(program, 'header-theme');
   });
 });
 
@@ -106,25 +107,24 @@ describe('a server that stops answering mid-session', () => {
     // Slow answers hold the console's first calls open, so the server can go down under them.
     await server.control('POST', '/faults/slow', { delay_ms: 2500 });
     await program.execute(() => location.reload());
-    await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') !== null);
+    await waitForScreen(program, 'main');
     await server.control('POST', '/faults/down');
 
-    await program.waitFor((css) => document.querySelector(css)?.dataset.state === 'failed', { args: [dashboard] });
-    assert.equal(await text(program, '[data-testid="server-line"]'), 'Not connected');
-    assert.equal(await text(program, '[data-testid="tile-total"] .kx-stat-tile__value'), '—');
-    assert.equal(await text(program, '[data-testid="tile-uptime"] .kx-stat-tile__value'), '—');
-    assert.equal(await text(program, '[data-testid="panel-live-users"] .kx-empty'), 'No users online');
+    await waitForState(program, 'dashboard', 'failed');
+    assert.equal(await textOf(program, 'server-line'), 'Not connected');
+    assert.equal(await textOf(program, statValue('tile-total')), '—');
+    assert.equal(await textOf(program, statValue('tile-uptime')), '—');
+    assert.equal(await textOf(program, css('[data-testid="panel-live-users"] .kx-empty')), 'No users online');
 
-    await click(program, '[data-testid="header-product"]');
-    await program.waitFor(() => document.querySelector('[data-testid="system-status"]')?.textContent === 'Disconnected');
+    await click(program, 'header-product');
+    await waitForTextToBe(program, 'system-status', 'Disconnected');
     await screenshot(program, 'dashboard-down-dark');
-    await click(program, '[data-testid="header-product"]');
+    await click(program, 'header-product');
 
-    await click(program, '.sidebar__item[data-page="users"]');
-    await program.waitFor(() => document.querySelector('[data-testid="view-users"]') !== null);
-    await click(program, '.sidebar__item[data-page="dashboard"]');
-    await program.waitFor((css) => document.querySelector(css)?.dataset.state === 'failed', { args: [dashboard] });
-    assert.equal(await text(program, '[data-testid="server-line"]'), 'Not connected');
+    await openPage(program, 'users');
+    await openPage(program, 'dashboard');
+    await waitForState(program, 'dashboard', 'failed');
+    assert.equal(await textOf(program, 'server-line'), 'Not connected');
     await server.control('POST', '/faults/reset');
   });
 });

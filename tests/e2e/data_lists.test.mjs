@@ -7,9 +7,15 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { setTimeout as delay } from 'node:timers/promises';
-import { click, listOf, openProxiedConsole, screenshot, serverGet, text } from './support/console.mjs';
-import { choose, openPage, query, saveThroughDialog, search, texts, waitForRequest, waitForState } from './support/lists.mjs';
+import { listOf, openProxiedConsole, serverGet } from './support/console.mjs';
+import { query, saveThroughDialog, waitForRequest } from './support/lists.mjs';
+import {
+  choose, click, css, keys, openPage, screenshot, textOf, textsOf, type, waitForElement, waitForGone, waitForState, waitForTextToBe,
+} from './support/screens.mjs';
+import { waitFor } from './support/wait.mjs';
+
+/** Types into a search box and sends it at once with Enter. */
+const search = (program, testId, text) => type(program, testId, `${text}${keys.enter}`);
 
 const rowCount = (program, table) =>
   program.execute((css) => document.querySelectorAll(`${css} .kx-table__row`).length, `[data-testid="${table}"]`);
@@ -45,9 +51,9 @@ function parseCsv(content) {
 
 /** Exports the list on show to `file` through the save dialog and reads back its cells. */
 async function exportCsv(program, file) {
-  await saveThroughDialog(program, '[data-testid="export-csv"]', 'Export to CSV', file);
+  await saveThroughDialog(program, 'export-csv', 'Export to CSV', file);
   // The file appears whole or not at all: it is renamed into place once written.
-  for (let i = 0; i < 200 && !existsSync(file); i++) await delay(100);
+  await waitFor(() => existsSync(file), { what: `${file} to be written` });
   return parseCsv(await readFile(file, 'utf8'));
 }
 
@@ -64,14 +70,12 @@ describe('data lists', () => {
 
     test("lists the server's entries, searches them and shows one whole", async () => {
       let from = proxy.requests.length;
-      await click(program, '[data-testid="keylog-day"]');
-      await click(program, '[data-testid="keylog-day-calendar"] .kx-link-button--muted');
+      await click(program, 'keylog-day');
+      await click(program, css('[data-testid="keylog-day-calendar"] .kx-link-button--muted'));
       const all = await waitForRequest(proxy, (a) => a.startsWith('/api/keylogs?'), from);
       assert.deepEqual(query(all), { page: '1', per_page: '25' });
       const answer = await serverGet(program, all);
-      await program.waitFor((wanted) => document.querySelector('[data-testid="keylog-count"]')?.textContent === wanted, {
-        args: [`${answer.total} entries`],
-      });
+      await waitForTextToBe(program, 'keylog-count', `${answer.total} entries`);
 
       from = proxy.requests.length;
       await search(program, 'keylog-search', 'invoice');
@@ -85,17 +89,17 @@ describe('data lists', () => {
         { args: [found.length, `${answer.total} entries`] },
       );
 
-      await click(program, '[data-testid="keylog-table"] .kx-table__row td');
-      await program.waitFor(() => document.querySelector('[data-testid="keylog-detail"]') !== null);
-      assert.equal(await text(program, '[data-testid="keylog-detail-block"]'), found[0].text);
+      await click(program, css('[data-testid="keylog-table"] .kx-table__row td'));
+      await waitForElement(program, 'keylog-detail');
+      assert.equal(await textOf(program, 'keylog-detail-block'), found[0].text);
       await screenshot(program, 'keylog-detail');
-      await click(program, '[data-testid="keylog-detail-close"]');
-      await program.waitFor(() => document.querySelector('[data-testid="keylog-detail"]') === null);
+      await click(program, 'keylog-detail-close');
+      await waitForGone(program, 'keylog-detail');
     });
 
     test('exports the entries on show as CSV', async () => {
       const cells = await exportCsv(program, path.join(program.home, 'keylog.csv'));
-      const shown = await texts(program, '[data-testid="keylog-table"] .keylog-entry__head strong');
+      const shown = await textsOf(program, css('[data-testid="keylog-table"] .keylog-entry__head strong'));
       assert.deepEqual(cells[0], ['User', 'Process', 'Window', 'Timestamp', 'Captured Text']);
       assert.deepEqual(cells.slice(1).map((row) => row[0]), shown);
     });
@@ -118,7 +122,7 @@ describe('data lists', () => {
 
     test("lists the server's events, filters by action and shows one", async () => {
       const first = await serverGet(program, '/api/filetransfers?page=1&per_page=25');
-      assert.equal(await text(program, '[data-testid="files-count"]'), `${first.total} events`);
+      assert.equal(await textOf(program, 'files-count'), `${first.total} events`);
       assert.equal(await rowCount(program, 'files-table'), listOf(first, 'transfers').length);
 
       const from = proxy.requests.length;
@@ -126,22 +130,20 @@ describe('data lists', () => {
       const asked = await waitForRequest(proxy, (a) => a.startsWith('/api/filetransfers?'), from);
       assert.deepEqual(query(asked), { page: '1', per_page: '25', action: 'usb_connect' });
       const usb = await serverGet(program, asked);
-      await program.waitFor((wanted) => document.querySelector('[data-testid="files-count"]')?.textContent === wanted, {
-        args: [`${usb.total} events`],
-      });
-      assert.deepEqual(new Set(await texts(program, '[data-testid="files-table"] .files-badge')), new Set(['USB Connect']));
+      await waitForTextToBe(program, 'files-count', `${usb.total} events`);
+      assert.deepEqual(new Set(await textsOf(program, css('[data-testid="files-table"] .files-badge'))), new Set(['USB Connect']));
 
-      await click(program, '[data-testid="files-table"] .kx-table__row td:nth-child(2)');
-      await program.waitFor(() => document.querySelector('[data-testid="files-detail"]') !== null);
-      assert.equal(await text(program, '[data-testid="files-detail"] .kx-dialog__title'), 'USB Connect');
-      await click(program, '[data-testid="files-detail-close"]');
+      await click(program, css('[data-testid="files-table"] .kx-table__row td:nth-child(2)'));
+      await waitForElement(program, 'files-detail');
+      assert.equal(await textOf(program, css('[data-testid="files-detail"] .kx-dialog__title')), 'USB Connect');
+      await click(program, 'files-detail-close');
     });
 
     test('a search that matches nothing on the page keeps the server total', async () => {
-      const count = await text(program, '[data-testid="files-count"]');
+      const count = await textOf(program, 'files-count');
       await search(program, 'files-search', 'no such thing anywhere');
-      await program.waitFor(() => document.querySelector('[data-testid="files-table"] .kx-table__empty')?.textContent === 'No file transfer events found');
-      assert.equal(await text(program, '[data-testid="files-count"]'), count);
+      await waitForTextToBe(program, css('[data-testid="files-table"] .kx-table__empty'), 'No file transfer events found');
+      assert.equal(await textOf(program, 'files-count'), count);
       await search(program, 'files-search', '');
     });
   });
@@ -150,13 +152,13 @@ describe('data lists', () => {
     test('a failed load shows no entries', async () => {
       await server.control('POST', '/faults/error500', { on: true });
       try {
-        await click(program, '.sidebar__item[data-page="activitylog"]');
+        await openPage(program, 'activitylog');
         await waitForState(program, 'activitylog', 'failed');
-        assert.equal(await text(program, '[data-testid="activitylog-table"] .kx-table__empty'), 'No activity log entries');
+        assert.equal(await textOf(program, css('[data-testid="activitylog-table"] .kx-table__empty')), 'No activity log entries');
       } finally {
         await server.control('POST', '/faults/error500', { on: false });
       }
-      await click(program, '.sidebar__item[data-page="dashboard"]');
+      await openPage(program, 'dashboard');
     });
 
     test("lists the server's latest entries, filters by type and exports them", async () => {
@@ -170,7 +172,7 @@ describe('data lists', () => {
         args: [errors.length],
       });
       assert.ok(errors.length > 0);
-      assert.deepEqual(new Set(await texts(program, '[data-testid="activitylog-table"] .activitylog-badge')), new Set(['error']));
+      assert.deepEqual(new Set(await textsOf(program, css('[data-testid="activitylog-table"] .activitylog-badge'))), new Set(['error']));
 
       const cells = await exportCsv(program, path.join(program.home, 'activity.csv'));
       assert.deepEqual(cells[0], ['Time', 'Type', 'User', 'Message']);

@@ -4,7 +4,11 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
-import { click, listOf, openConsole, screenshot, serverGet, text, waitForLiveClient } from './support/console.mjs';
+import { listOf, openConsole, serverGet, waitForLiveClient } from './support/console.mjs';
+import {
+  click, css, exists, openPage, screenshot, textOf, waitForElement, waitForGone, waitForState, waitForTextToBe,
+} from './support/screens.mjs';
+import { waitFor } from './support/wait.mjs';
 
 const sidebarPages = (program) =>
   program.execute(() => [...document.querySelectorAll('.sidebar__group')].map((group) => [
@@ -14,8 +18,6 @@ const sidebarPages = (program) =>
 
 const alertIds = (program) =>
   program.execute(() => [...document.querySelectorAll('[data-testid="alerts-list"] [data-alert-id]')].map((row) => row.dataset.alertId));
-
-const hasElement = (program, css) => program.execute((selector) => document.querySelector(selector) !== null, css);
 
 // Each account gets a server of its own: opening the bell marks the alerts read
 // on the server for everyone.
@@ -34,15 +36,15 @@ describe('main frame', () => {
 
     test('sees only the pages the policy allows, plus the assistant, and starts on Reports', async () => {
       assert.deepEqual(await sidebarPages(program), [['system', ['reports']], ['assistant', ['ai']]]);
-      await program.waitFor(() => document.querySelector('[data-testid="view-reports"]') !== null);
-      assert.equal(await text(program, '.sidebar__role'), 'Administrator');
-      assert.equal(await text(program, '[data-testid="sidebar-username"]'), 'auditor');
+      await waitForElement(program, 'view-reports');
+      assert.equal(await textOf(program, css('.sidebar__role')), 'Administrator');
+      assert.equal(await textOf(program, 'sidebar-username'), 'auditor');
     });
 
     test('never sees "Clear all" without the right to clear alerts', async () => {
-      await click(program, '[data-testid="header-bell"]');
-      await program.waitFor(() => document.querySelector('[data-testid="alerts-list"] li') !== null);
-      assert.equal(await hasElement(program, '[data-testid="alerts-clear"]'), false);
+      await click(program, 'header-bell');
+      await waitForElement(program, css('[data-testid="alerts-list"] li'));
+      assert.equal(await exists(program, 'alerts-clear'), false);
     });
   });
 
@@ -67,104 +69,97 @@ describe('main frame', () => {
         ['system', ['reports', 'activitylog', 'settings']],
         ['assistant', ['ai']],
       ]);
-      assert.equal(await text(program, '.sidebar__role'), 'Super Admin');
+      assert.equal(await textOf(program, css('.sidebar__role')), 'Super Admin');
       const online = listOf(await serverGet(program, '/api/users?per_page=500'), 'users').filter((user) => user.online === true).length;
-      await click(program, '[data-testid="header-product"]');
-      await program.waitFor(
-        (count) => document.querySelector('[data-testid="system-online"]')?.textContent === String(count),
-        { args: [online] },
-      );
-      assert.equal(await text(program, '[data-testid="system-status"]'), 'Connected');
-      assert.equal(await text(program, '.system-popup__footer'), 'v0.2.0 • build-131028042026');
+      await click(program, 'header-product');
+      await waitForTextToBe(program, 'system-online', String(online));
+      assert.equal(await textOf(program, 'system-status'), 'Connected');
+      assert.equal(await textOf(program, css('.system-popup__footer')), 'v0.2.0 • build-131028042026');
       await screenshot(program, 'frame-system-info-dark');
-      await click(program, '[data-testid="header-product"]');
-      assert.equal(await hasElement(program, '[data-testid="system-popup"]'), false);
+      await click(program, 'header-product');
+      assert.equal(await exists(program, 'system-popup'), false);
     });
 
     test('lists the server\'s alerts; opening the bell marks them read here and on the server', async () => {
       const alerts = await serverGet(program, '/api/alerts?per_page=50');
       assert.ok(alerts.some((alert) => !alert.read), 'the seed holds unread alerts');
-      await program.waitFor(() => document.querySelector('[data-testid="header-bell-dot"]') !== null);
-      await click(program, '[data-testid="header-bell"]');
+      await waitForElement(program, 'header-bell-dot');
+      await click(program, 'header-bell');
       assert.deepEqual(await alertIds(program), alerts.map((alert) => String(alert.id)));
-      assert.equal(await hasElement(program, '[data-testid="header-bell-dot"]'), false);
-      assert.equal(await hasElement(program, '.alert-row.is-unread'), false);
+      assert.equal(await exists(program, 'header-bell-dot'), false);
+      assert.equal(await exists(program, css('.alert-row.is-unread')), false);
       await screenshot(program, 'frame-alerts-dark');
-      for (let i = 0; i < 50; i++) {
-        if ((await serverGet(program, '/api/alerts?per_page=50')).every((alert) => alert.read)) break;
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
+      await waitFor(async () => (await serverGet(program, '/api/alerts?per_page=50')).every((alert) => alert.read), {
+        what: 'the server to hold every alert read',
+      });
       assert.ok((await serverGet(program, '/api/alerts?per_page=50')).every((alert) => alert.read));
-      await click(program, '[data-testid="header-bell"]');
+      await click(program, 'header-bell');
     });
 
     test('a live "new_alert" reloads the list and brings the dot back', async () => {
       const { sent } = await server.control('POST', '/live/push', { type: 'new_alert' });
       const pushed = sent.find((message) => message.type === 'new_alert');
-      await program.waitFor(() => document.querySelector('[data-testid="header-bell-dot"]') !== null);
-      await click(program, '[data-testid="header-bell"]');
+      await waitForElement(program, 'header-bell-dot');
+      await click(program, 'header-bell');
       assert.equal((await alertIds(program))[0], String(pushed.id));
-      assert.equal(await text(program, '.alert-row__message'), pushed.message);
-      await click(program, '[data-testid="header-bell"]');
+      assert.equal(await textOf(program, css('.alert-row__message')), pushed.message);
+      await click(program, 'header-bell');
     });
 
     test('switching the page recreates the view; the placeholder names the page', async () => {
-      await click(program, '.sidebar__item[data-page="users"]');
-      await program.waitFor(() => document.querySelector('[data-testid="view-users"]') !== null);
-      assert.equal(await text(program, '[data-testid="view-users"] .kx-view__title'), 'Users');
+      await openPage(program, 'users');
+      assert.equal(await textOf(program, css('[data-testid="view-users"] .kx-view__title')), 'Users');
       assert.equal(await program.execute(() => document.querySelector('.sidebar__item.is-current')?.dataset.page), 'users');
       await screenshot(program, 'frame-placeholder-dark');
-      await click(program, '.sidebar__item[data-page="dashboard"]');
-      await program.waitFor(() => document.querySelector('[data-testid="view-dashboard"]')?.dataset.state === 'loaded');
+      await openPage(program, 'dashboard');
+      await waitForState(program, 'dashboard', 'loaded');
       assert.equal(await program.execute(() => document.querySelector('[data-testid="view-dashboard"]').dataset.loads), '1');
     });
 
     test('the language switch translates the frame and remembers the choice', async () => {
-      await click(program, '[data-testid="header-language"]');
-      await click(program, '[data-testid="language-uk"]');
+      await click(program, 'header-language');
+      await click(program, 'language-uk');
       await program.waitFor(() => document.documentElement.lang === 'uk');
       assert.equal(await program.execute(() => localStorage.getItem('korvane_lang')), 'uk');
-      assert.notEqual(await text(program, '.sidebar__item[data-page="dashboard"] span'), 'Dashboard');
-      assert.equal(await hasElement(program, '[data-testid="language-menu"]'), false);
+      assert.notEqual(await textOf(program, css('.sidebar__item[data-page="dashboard"] span')), 'Dashboard');
+      assert.equal(await exists(program, 'language-menu'), false);
       await screenshot(program, 'frame-dashboard-uk-dark');
-      await click(program, '[data-testid="header-language"]');
-      await click(program, '[data-testid="language-en"]');
+      await click(program, 'header-language');
+      await click(program, 'language-en');
       await program.waitFor(() => document.documentElement.lang === 'en');
     });
 
     test('the theme switch turns the whole console light and back', async () => {
       assert.equal(await program.execute(() => document.documentElement.dataset.theme ?? 'dark'), 'dark');
       await screenshot(program, 'frame-dashboard-dark');
-      await click(program, '[data-testid="header-theme"]');
+      await click(program, 'header-theme');
       assert.equal(await program.execute(() => document.documentElement.dataset.theme), 'light');
       assert.equal(await program.execute(() => localStorage.getItem('korvane_theme')), 'light');
       assert.equal(await program.execute(() => document.querySelector('[data-testid="header-theme"]').title), 'Switch to dark theme');
       await screenshot(program, 'frame-dashboard-light');
-      await click(program, '[data-testid="header-product"]');
+      await click(program, 'header-product');
       await screenshot(program, 'frame-system-info-light');
-      await click(program, '[data-testid="header-bell"]');
+      await click(program, 'header-bell');
       await screenshot(program, 'frame-alerts-light');
-      await click(program, '[data-testid="header-bell"]');
-      await click(program, '[data-testid="header-theme"]');
+      await click(program, 'header-bell');
+      await click(program, 'header-theme');
       assert.equal(await program.execute(() => document.documentElement.dataset.theme), 'dark');
     });
 
     test('"Clear all" empties the list here and on the server', async () => {
-      await click(program, '[data-testid="header-bell"]');
-      await click(program, '[data-testid="alerts-clear"]');
-      assert.equal(await hasElement(program, '[data-testid="alerts-empty"]'), true);
-      assert.equal(await hasElement(program, '[data-testid="alerts-clear"]'), false);
-      for (let i = 0; i < 50 && (await serverGet(program, '/api/alerts?per_page=50')).length > 0; i++) {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
+      await click(program, 'header-bell');
+      await click(program, 'alerts-clear');
+      assert.equal(await exists(program, 'alerts-empty'), true);
+      assert.equal(await exists(program, 'alerts-clear'), false);
+      await waitFor(async () => (await serverGet(program, '/api/alerts?per_page=50')).length === 0, { what: 'the server to hold no alerts' });
       assert.deepEqual(await serverGet(program, '/api/alerts?per_page=50'), []);
-      await click(program, '[data-testid="header-bell"]');
+      await click(program, 'header-bell');
     });
 
     test('sign-out leaves the console for the sign-in screen', async () => {
-      await click(program, '[data-testid="sidebar-signout"]');
-      await program.waitFor(() => document.querySelector('[data-testid="screen-main"]') === null);
-      assert.equal(await hasElement(program, '[data-testid="sidebar"]'), false);
+      await click(program, 'sidebar-signout');
+      await waitForGone(program, 'screen-main');
+      assert.equal(await exists(program, 'sidebar'), false);
     });
   });
 });

@@ -6,20 +6,20 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { demoAccounts, ReferenceServer, signInByCommands } from './support/reference_server.mjs';
-import { openConsole, serverGet } from './support/console.mjs';
-import { serverPost } from './support/views.mjs';
+import { openConsole, serverGet, serverPost } from './support/console.mjs';
+import { openPage } from './support/screens.mjs';
 
 const allPages = ['dashboard', 'analytics', 'monitoring', 'screenshots', 'keylogger', 'files', 'users', 'groups', 'policies', 'reports', 'activitylog', 'settings', 'ai'];
 const everyPage = (open) => Object.fromEntries(allPages.map((id) => [id, open]));
 
 /** Opens a page from the sidebar and returns its view's text once nothing in it is loading. */
 async function visit(program, id) {
-  await program.execute((page) => document.querySelector(`.sidebar__item[data-page="${page}"]`).click(), id);
+  await openPage(program, id);
   return program.waitFor((page) => {
     const view = document.querySelector(`[data-testid="view-${page}"]`);
-    if (!view || view.dataset.state === 'loading' || view.querySelector('[data-state="loading"]')) return null;
+    if (!view || view.querySelector('[data-state="loading"]')) return null;
     return view.innerText;
-  }, { args: [id] });
+  }, { args: [id], what: `every part of the ${id} page to load` });
 }
 
 describe('a limited admin', () => {

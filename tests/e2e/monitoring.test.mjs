@@ -5,11 +5,15 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer } from './support/reference_server.mjs';
-import { click, openConsole, screenshot, serverGet, text } from './support/console.mjs';
+import { openConsole, serverGet } from './support/console.mjs';
+import {
+  click, css, exists, keys, openPage, press, screenshot, textOf, waitForElement, waitForGone,
+} from './support/screens.mjs';
 import { testNow } from './support/test_clock.mjs';
 
 const view = '[data-testid="view-monitoring"]';
 const card = (id) => `[data-testid="timeline-card"][data-group="${id}"]`;
+const zoomWindow = (id) => css(`${card(id)} [data-testid="timeline-zoom-window"]`);
 /** The UTC day `offset` days from the test clock's today, or from `from` (YYYY-MM-DD). */
 const utcDay = (offset = 0, from = testNow()) => new Date(new Date(from).getTime() + offset * 86400000).toISOString().slice(0, 10);
 
@@ -49,20 +53,19 @@ const clock = (seconds) =>
   [Math.floor(seconds / 3600), Math.floor((seconds % 3600) / 60), seconds % 60].map((part) => String(part).padStart(2, '0')).join(':');
 
 async function openMonitoring(program) {
-  await click(program, '.sidebar__item[data-page="monitoring"]');
+  await openPage(program, 'monitoring');
   await waitForDay(program, utcDay());
 }
 
 /** Picks `date` in the date picker, turning its month if needed, and waits for its answer. */
 async function chooseDay(program, date) {
-  await click(program, '[data-testid="monitoring-date"]');
-  const shown = (day) => program.execute((css) => document.querySelector(css) !== null, `[data-date="${day}"]`);
-  if (!(await shown(date))) {
+  await click(program, 'monitoring-date');
+  if (!(await exists(program, css(`[data-date="${date}"]`)))) {
     const firstShown = await program.execute(() => document.querySelector('[data-testid="monitoring-date-calendar"] [data-date]').dataset.date);
-    const [previous, next] = await program.session.findElements('[data-testid="monitoring-date-calendar"] .kx-calendar__head button');
-    await program.session.click(date < firstShown ? previous : next);
+    const turn = date < firstShown ? 'first' : 'last';
+    await click(program, css(`[data-testid="monitoring-date-calendar"] .kx-calendar__head button:${turn}-of-type`));
   }
-  await click(program, `[data-date="${date}"]`);
+  await click(program, css(`[data-date="${date}"]`));
   await waitForDay(program, date);
 }
 
@@ -148,7 +151,7 @@ describe('monitoring', () => {
       },
     ]);
     await program.waitFor((css) => document.querySelector(css)?.hidden === false, { args: [badge] });
-    assert.equal(await text(program, badge), clock(Math.floor(((x - rect.left) / rect.width) * 86400)));
+    assert.equal(await textOf(program, css(badge)), clock(Math.floor(((x - rect.left) / rect.width) * 86400)));
   });
 
   test('a drag across the track zooms and shows the window in the zoom bar', async () => {
@@ -160,13 +163,13 @@ describe('monitoring', () => {
     await drag(program, y, x0, x1);
     const start = Math.floor(((x0 - rect.left) / rect.width) * 86400);
     const end = Math.ceil(((x1 - rect.left) / rect.width) * 86400);
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
-    assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
+    await waitForElement(program, zoomWindow(id));
+    assert.equal(await textOf(program, zoomWindow(id)), `${clock(start)} — ${clock(end)}`);
     // A drag of 9 px changes nothing.
     await drag(program, y, x0, x0 + 9);
-    assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), `${clock(start)} — ${clock(end)}`);
-    await click(program, `${card(id)} [data-testid="timeline-zoom-reset"]`);
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) === null, { args: [card(id)] });
+    assert.equal(await textOf(program, zoomWindow(id)), `${clock(start)} — ${clock(end)}`);
+    await click(program, css(`${card(id)} [data-testid="timeline-zoom-reset"]`));
+    await waitForGone(program, zoomWindow(id));
   });
 
   test('clicking a block opens its dialog with its applications', async () => {
@@ -185,33 +188,33 @@ describe('monitoring', () => {
         ],
       },
     ]);
-    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') !== null);
+    await waitForElement(program, 'timeline-detail');
     const apps = await program.execute(() =>
       [...document.querySelectorAll('[data-testid="timeline-detail-apps"] .timeline-detail__name')].map((node) => node.textContent),
     );
     assert.deepEqual(apps, sample.block.apps.map((app) => app.name));
-    assert.equal(await text(program, '[data-testid="timeline-detail"] h2'), 'Activity Details');
-    assert.equal(await text(program, '[data-testid="timeline-detail-times"]'), `${clock(sample.block.start)} — ${clock(sample.block.end)}`);
+    assert.equal(await textOf(program, css('[data-testid="timeline-detail"] h2')), 'Activity Details');
+    assert.equal(await textOf(program, 'timeline-detail-times'), `${clock(sample.block.start)} — ${clock(sample.block.end)}`);
     await screenshot(program, 'monitoring-detail-dark');
-    await click(program, '[data-testid="timeline-detail-close"]');
-    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') === null);
+    await click(program, 'timeline-detail-close');
+    await waitForGone(program, 'timeline-detail');
   });
 
   test('keys reach the blocks and zoom: arrows, Enter, Escape, + and 0', async () => {
     const id = sample.group.id;
-    const track = await program.session.findElement(`${card(id)} [data-testid="timeline-track"]`);
-    await program.session.sendKeys(track, '\uE014'); // →: the first block in view
-    const announced = await text(program, `${card(id)} [data-testid="timeline-keyboard-block"]`);
+    const track = css(`${card(id)} [data-testid="timeline-track"]`);
+    await press(program, track, keys.right); // the first block in view
+    const announced = await textOf(program, css(`${card(id)} [data-testid="timeline-keyboard-block"]`));
     assert.match(announced, new RegExp(`^${sample.group.users[0].name} · `));
-    await program.session.sendKeys(track, '\uE007'); // Enter
-    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') !== null);
-    await program.session.sendKeys(await program.session.findElement('[data-testid="timeline-detail"]'), '\uE00C'); // Escape
-    await program.waitFor(() => document.querySelector('[data-testid="timeline-detail"]') === null);
+    await press(program, track, keys.enter);
+    await waitForElement(program, 'timeline-detail');
+    await press(program, 'timeline-detail', keys.escape);
+    await waitForGone(program, 'timeline-detail');
     // The focus came back to the track, where + zooms around the chosen block and 0 resets.
-    await program.session.sendKeys(track, '+');
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
-    await program.session.sendKeys(track, '0');
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) === null, { args: [card(id)] });
+    await press(program, track, '+');
+    await waitForElement(program, zoomWindow(id));
+    await press(program, track, '0');
+    await waitForGone(program, zoomWindow(id));
   });
 
   test('Ctrl+wheel zooms around the pointer and Shift+wheel pans', async () => {
@@ -224,28 +227,28 @@ describe('monitoring', () => {
         { clientX: rect.left + rect.width / 2, clientY: rect.top + 2, ...init },
       );
     await wheel({ deltaY: -500, ctrlKey: true });
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
-    const zoomed = await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`);
+    await waitForElement(program, zoomWindow(id));
+    const zoomed = await textOf(program, zoomWindow(id));
     await wheel({ deltaY: 200, shiftKey: true });
     await program.waitFor((css, before) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`)?.textContent !== before, { args: [card(id), zoomed] });
-    const [from, to] = (await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`)).split(' — ');
+    const [from, to] = (await textOf(program, zoomWindow(id))).split(' — ');
     assert.ok(from > zoomed.split(' — ')[0] && to > zoomed.split(' — ')[1], 'the window moved later in the day');
-    await click(program, `${card(id)} [data-testid="timeline-zoom-reset"]`);
+    await click(program, css(`${card(id)} [data-testid="timeline-zoom-reset"]`));
   });
 
   test("a date change reloads the day and keeps a card's zoom when its group remains", async () => {
     const id = sample.group.id;
     const rect = await trackRect(program, id);
     await drag(program, rect.top + 2, rect.left + 20, rect.left + 120);
-    await program.waitFor((css) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`) !== null, { args: [card(id)] });
-    const zoomed = await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`);
+    await waitForElement(program, zoomWindow(id));
+    const zoomed = await textOf(program, zoomWindow(id));
     const loads = await program.execute((css) => Number(document.querySelector(css).dataset.loads), view);
 
     const dayBefore = utcDay(-1, sample.date);
     await chooseDay(program, dayBefore);
 
     assert.equal(await program.execute((css) => Number(document.querySelector(css).dataset.loads), view), loads + 1);
-    assert.equal(await text(program, `${card(id)} [data-testid="timeline-zoom-window"]`), zoomed);
+    assert.equal(await textOf(program, zoomWindow(id)), zoomed);
     const before = await serverGet(program, `/api/monitoring/${dayBefore}`);
     const names = await program.execute((css) => [...document.querySelectorAll(`${css} .timeline-names__name`)].map((node) => node.textContent), card(id));
     assert.deepEqual(names, before.groups.find((group) => group.id === id).users.map((user) => user.name));
@@ -256,10 +259,10 @@ describe('monitoring', () => {
     try {
       await chooseDay(program, utcDay());
       // Tomorrow (UTC) cannot be chosen.
-      await click(program, '[data-testid="monitoring-date"]');
+      await click(program, 'monitoring-date');
       assert.equal(await program.execute((date) => document.querySelector(`[data-date="${date}"]`)?.disabled ?? true, utcDay(1)), true);
-      await click(program, '[data-testid="monitoring-date"]');
-      assert.equal(await text(program, '[data-testid="monitoring-empty"]'), 'No groups or activity data for this date.');
+      await click(program, 'monitoring-date');
+      assert.equal(await textOf(program, 'monitoring-empty'), 'No groups or activity data for this date.');
       assert.equal(await program.execute(() => document.querySelectorAll('[data-testid="timeline-card"]').length), 0);
     } finally {
       await server.control('POST', '/faults/reset');

@@ -6,7 +6,6 @@ import { mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Program } from './support/program.mjs';
-import { openedFiles } from './support/views.mjs';
 import { buildInPage, bundleBuilder, installBuilder, pageText, pdfInfo } from './support/pdf_builder.mjs';
 
 const rows = (count) => Array.from({ length: count }, (_, i) => [`user-${i}`, `${i % 9}h ${i % 60}m`, i % 2 ? 'Відпочинок' : 'Trabajo']);
@@ -70,7 +69,7 @@ describe('PDF report builder', () => {
       assert.deepEqual(await readFile(file), Buffer.from(base64, 'base64'));
       assert.equal((await stat(file)).mode & 0o777, 0o666 & ~process.umask());
     }
-    const opened = await openedFiles(program, 2);
+    const opened = await program.openedFiles(2);
     assert.deepEqual(opened, saved);
   });
 

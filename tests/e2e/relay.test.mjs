@@ -10,9 +10,8 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, signInByCommands } from './support/reference_server.mjs';
-
-// The build's release download folder (tests/e2e/test-build.cmake).
-const downloadsBase = 'https://127.0.0.1:47443/downloads/';
+import { waitForLiveClient } from './support/console.mjs';
+import { releaseDownloadsBase as downloadsBase } from './support/test_build.mjs';
 
 describe('server relay', () => {
   let program, server;
@@ -66,17 +65,15 @@ describe('server relay', () => {
   test('"open_external_url" opens only addresses of the release download folder', async () => {
     const cases = [
       ['https://example.com/downloads/agent.exe', false],
-      ['https://127.0.0.1:47443/downloadsX/agent.exe', false],
-      ['http://127.0.0.1:47443/downloads/agent.exe', false],
+      [`${downloadsBase.replace(/\/$/, 'X/')}agent.exe`, false],
+      [`${downloadsBase.replace(/^https:/, 'http:')}agent.exe`, false],
       [`${downloadsBase}korvane-agent-setup.exe`, true],
     ];
     for (const [url, allowed] of cases) {
       const answer = await program.invoke('open_external_url', { url });
       assert.deepEqual(answer, allowed ? { ok: true, value: null } : { ok: false, error: 'url not allowed' }, url);
     }
-    for (let i = 0; i < 100 && (await program.openedAddresses()).length === 0; i++) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    await program.waitForOpened((opened) => opened.length > 0, 'an address to be opened');
     assert.deepEqual(await program.openedAddresses(), [`${downloadsBase}korvane-agent-setup.exe`]);
   });
 
@@ -86,9 +83,7 @@ describe('server relay', () => {
       window.__korvane.listen('ws-message', (payload) => window.__liveMessages.push(payload));
     });
     assert.deepEqual(await program.invoke('connect_websocket', {}), { ok: true, value: null });
-    for (let i = 0; i < 200 && (await server.control('GET', '/status')).live_clients < 1; i++) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    await waitForLiveClient(server);
     const { sent } = await server.control('POST', '/live/push', { type: 'new_alert' });
     assert.ok(sent.length >= 1);
     const received = await program.waitFor(() => window.__liveMessages.length > 0 && window.__liveMessages);

@@ -6,13 +6,15 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts, signInByCommands } from './support/reference_server.mjs';
-import { click, openConsole, screenshot, serverGet, text } from './support/console.mjs';
-import { clearNotices, errorNotice, openPage, openedFiles, serverPost } from './support/views.mjs';
+import { openConsole, serverGet, serverPost } from './support/console.mjs';
+import {
+  clearNotices, click, countOf, css, errorNotice, exists, openPage, screenshot, textOf, waitForElement, waitForGone, waitForState,
+  waitForTextToBe,
+} from './support/screens.mjs';
 import { pdfInfo } from './support/pdf_builder.mjs';
 
 const reports = (program) => serverGet(program, '/api/reports');
 const card = (id) => `[data-testid="report-card"][data-report-id="${id}"]`;
-const cardCount = (program) => program.execute(() => document.querySelectorAll('[data-testid="report-card"]').length);
 
 describe('reports page', () => {
   let program, server;
@@ -29,17 +31,17 @@ describe('reports page', () => {
 
   test('generates a report, downloads it twice under new names, deletes it', async () => {
     const before = await reports(program);
-    assert.equal(await cardCount(program), before.length);
-    await click(program, '[data-testid="reports-generate"]');
-    await click(program, '[data-testid="report-type-file_movement"]');
-    await click(program, '[data-testid="report-range-today"]');
-    await click(program, '[data-testid="report-dialog-generate"]');
-    await program.waitFor(() => document.querySelector('[data-testid="report-dialog"]') === null);
+    assert.equal(await countOf(program, 'report-card'), before.length);
+    await click(program, 'reports-generate');
+    await click(program, 'report-type-file_movement');
+    await click(program, 'report-range-today');
+    await click(program, 'report-dialog-generate');
+    await waitForGone(program, 'report-dialog');
     const [made] = await reports(program);
     assert.equal(made.report_type, 'file_movement');
     assert.equal(made.period_start, made.period_end);
-    await program.waitFor((css) => document.querySelector(css) !== null, { args: [card(made.id)] });
-    assert.equal(await text(program, `${card(made.id)} [data-testid="report-type"]`), 'File Movement');
+    await waitForElement(program, css(card(made.id)));
+    assert.equal(await textOf(program, css(`${card(made.id)} [data-testid="report-type"]`)), 'File Movement');
     await screenshot(program, 'reports-dark');
 
     const downloads = path.join(program.home, 'Downloads here');
@@ -49,9 +51,9 @@ describe('reports page', () => {
     const saved = [];
     for (const name of [expected, expected.replace(/\.pdf$/, ' (1).pdf')]) {
       await clearNotices(program);
-      await click(program, `${card(made.id)} [data-testid="report-download"]`);
+      await click(program, css(`${card(made.id)} [data-testid="report-download"]`));
       const file = path.join(downloads, name);
-      await program.waitFor((want) => document.querySelector('[data-testid="notice-success"]')?.textContent === want, { args: [`Saved to ${file}`] });
+      await waitForTextToBe(program, 'notice-success', `Saved to ${file}`);
       saved.push(file);
     }
     for (const file of saved) {
@@ -60,35 +62,35 @@ describe('reports page', () => {
       assert.equal(bytes.subarray(0, 5).toString(), '%PDF-');
       assert.ok(Number((await pdfInfo(file)).Pages) >= 1);
     }
-    assert.deepEqual(await openedFiles(program, 2), saved);
+    assert.deepEqual(await program.openedFiles(2), saved);
 
-    await click(program, `${card(made.id)} [data-testid="report-delete"]`);
-    assert.match(await text(program, '[data-testid="confirm-dialog"]'), /This cannot be undone/);
-    await click(program, '[data-testid="confirm-dialog-confirm"]');
-    await program.waitFor((css) => document.querySelector(css) === null, { args: [card(made.id)] });
+    await click(program, css(`${card(made.id)} [data-testid="report-delete"]`));
+    assert.match(await textOf(program, 'confirm-dialog'), /This cannot be undone/);
+    await click(program, 'confirm-dialog-confirm');
+    await waitForGone(program, css(card(made.id)));
     assert.ok(!(await reports(program)).some((report) => report.id === made.id));
   });
 
   test('checks the range before asking, and shows a refusal in the server\'s words', async () => {
-    await click(program, '[data-testid="reports-generate"]');
-    await click(program, '[data-testid="report-scope-group"]');
+    await click(program, 'reports-generate');
+    await click(program, 'report-scope-group');
     await clearNotices(program);
-    await click(program, '[data-testid="report-dialog-generate"]');
+    await click(program, 'report-dialog-generate');
     assert.equal(await errorNotice(program), 'Please select a target');
 
-    await click(program, '[data-testid="report-scope-company"]');
+    await click(program, 'report-scope-company');
     const count = (await reports(program)).length;
     await server.control('POST', '/faults/error500');
     try {
       await clearNotices(program);
-      await click(program, '[data-testid="report-dialog-generate"]');
+      await click(program, 'report-dialog-generate');
       assert.match(await errorNotice(program), /^API error 500: .*Internal server error/);
     } finally {
       await server.control('POST', '/faults/reset');
     }
-    assert.ok(await program.execute(() => document.querySelector('[data-testid="report-dialog"]') !== null));
+    assert.ok(await exists(program, 'report-dialog'));
     assert.equal((await reports(program)).length, count);
-    await click(program, '[data-testid="report-dialog-cancel"]');
+    await click(program, 'report-dialog-cancel');
   });
 });
 
@@ -110,7 +112,7 @@ describe('reports page of a limited admin', () => {
   });
 
   test('without "reports.generate" there is no Generate Report and no delete, only downloads', async () => {
-    await program.waitFor(() => document.querySelector('[data-testid="view-reports"]')?.dataset.state === 'ready');
+    await waitForState(program, 'reports', 'ready');
     const count = (await reports(program)).length;
     assert.ok(count > 0);
     const controls = await program.execute(() => ({

@@ -3,17 +3,18 @@
 // and its keys, and a failed request that keeps the page as it was.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { click, openProxiedConsole, screenshot, serverGet } from './support/console.mjs';
-import { choose, openPage, query, waitForRequest, waitForState } from './support/lists.mjs';
+import { openProxiedConsole, serverGet } from './support/console.mjs';
+import { query, waitForRequest } from './support/lists.mjs';
+import {
+  choose, click, css, keys, openPage, press, screenshot, waitForGone, waitForState, waitForTextToBe,
+} from './support/screens.mjs';
 
 const rowsRequest = (address) => address.startsWith('/api/screenshots?');
 const cardIds = (program) => program.execute(() => [...document.querySelectorAll('[data-testid="screenshot-card"]')].map((card) => card.dataset.id));
 const viewerId = (program) => program.execute(() => document.querySelector('[data-testid="screenshot-viewer"]')?.dataset.id ?? null);
 const waitForViewer = (program, id) =>
   program.waitFor((wanted) => document.querySelector('[data-testid="screenshot-viewer"]')?.dataset.id === wanted, { args: [id] });
-const pressInViewer = async (program, key) =>
-  program.session.sendKeys(await program.session.findElement('[data-testid="viewer-close"]'), key);
-const keys = { left: '\uE012', right: '\uE014', escape: '\uE00C' };
+const pressInViewer = (program, key) => press(program, 'viewer-close', key);
 
 describe('screenshots', () => {
   let program, server, proxy, running;
@@ -32,10 +33,7 @@ describe('screenshots', () => {
     const asked = await waitForRequest(proxy, rowsRequest);
     assert.deepEqual(query(asked), { page: '1', per_page: '25', date_from: today, date_to: today });
     const answer = await serverGet(program, asked);
-    await program.waitFor(
-      (wanted) => document.querySelector('[data-testid="screenshots-count"]')?.textContent === wanted,
-      { args: [`${answer.screenshots.length} of ${answer.total} screenshots`] },
-    );
+    await waitForTextToBe(program, 'screenshots-count', `${answer.screenshots.length} of ${answer.total} screenshots`);
     if (answer.total > 0) {
       const size = await program.waitFor(() => {
         const image = document.querySelector('[data-testid="screenshot-thumbnail"]');
@@ -48,8 +46,8 @@ describe('screenshots', () => {
   test('filters change the request the server receives', async () => {
     const [group] = await serverGet(program, '/api/groups');
     let from = proxy.requests.length;
-    await click(program, '[data-testid="screenshots-day"]');
-    await click(program, '[data-testid="screenshots-day-calendar"] .kx-link-button--muted');
+    await click(program, 'screenshots-day');
+    await click(program, css('[data-testid="screenshots-day-calendar"] .kx-link-button--muted'));
     const cleared = await waitForRequest(proxy, rowsRequest, from);
     assert.deepEqual(query(cleared), { page: '1', per_page: '25' });
 
@@ -58,10 +56,7 @@ describe('screenshots', () => {
     const grouped = await waitForRequest(proxy, rowsRequest, from);
     assert.deepEqual(query(grouped), { page: '1', per_page: '25', group_id: group.id });
     const answer = await serverGet(program, grouped);
-    await program.waitFor(
-      (wanted) => document.querySelector('[data-testid="screenshots-count"]')?.textContent === wanted,
-      { args: [`${answer.screenshots.length} of ${answer.total} screenshots`] },
-    );
+    await waitForTextToBe(program, 'screenshots-count', `${answer.screenshots.length} of ${answer.total} screenshots`);
     assert.ok(answer.total > 25, 'a group has more than a page of screenshots over all days');
     await screenshot(program, 'screenshots-grid');
   });
@@ -69,7 +64,7 @@ describe('screenshots', () => {
   test('the viewer steps with the arrow keys, stops at the ends and closes with Escape', async () => {
     const ids = await cardIds(program);
     assert.equal(ids.length, 25);
-    await click(program, `[data-testid="screenshot-card"][data-id="${ids[0]}"]`);
+    await click(program, css(`[data-testid="screenshot-card"][data-id="${ids[0]}"]`));
     await waitForViewer(program, ids[0]);
     await program.waitFor(() => {
       const image = document.querySelector('[data-testid="viewer-image"]');
@@ -83,15 +78,15 @@ describe('screenshots', () => {
     await waitForViewer(program, ids[0]);
     await screenshot(program, 'screenshots-viewer');
 
-    await click(program, '[data-testid="viewer-close"]');
-    await click(program, `[data-testid="screenshot-card"][data-id="${ids.at(-1)}"]`);
+    await click(program, 'viewer-close');
+    await click(program, css(`[data-testid="screenshot-card"][data-id="${ids.at(-1)}"]`));
     await waitForViewer(program, ids.at(-1));
     assert.equal(await program.execute(() => document.querySelector('[data-testid="viewer-next"]').disabled), true);
     await pressInViewer(program, keys.right);
     await pressInViewer(program, keys.left);
     await waitForViewer(program, ids.at(-2));
     await pressInViewer(program, keys.escape);
-    await program.waitFor(() => document.querySelector('[data-testid="screenshot-viewer"]') === null);
+    await waitForGone(program, 'screenshot-viewer');
     assert.equal(await viewerId(program), null);
   });
 
@@ -99,7 +94,7 @@ describe('screenshots', () => {
     const before = await cardIds(program);
     await server.control('POST', '/faults/error500', { on: true });
     try {
-      await click(program, '[data-testid="screenshots-pager-next"]');
+      await click(program, 'screenshots-pager-next');
       await waitForState(program, 'screenshots', 'failed');
       assert.deepEqual(await cardIds(program), before);
     } finally {

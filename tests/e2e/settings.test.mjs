@@ -11,28 +11,18 @@ import path from 'node:path';
 import { Program } from './support/program.mjs';
 import { ReferenceServer } from './support/reference_server.mjs';
 import { listOf, openConsole, serverGet } from './support/console.mjs';
-import { click, isEnabled, screenshotBothThemes, screenshotFolder, textOf, waitForScreen, waitForTestId, waitForText } from './support/screens.mjs';
+import {
+  click, css, isEnabled, openPage, screenshotBothThemes, screenshotFolder, textOf, type, valueOf, waitForElement, waitForGone, waitForScreen,
+  waitForState, waitForText, waitForTextToBe,
+} from './support/screens.mjs';
 
 const settingsOf = async (program) =>
   Object.fromEntries((await serverGet(program, '/api/settings')).settings.map(({ key, value }) => [key, value]));
-const valueOf = (program, testId) =>
-  program.execute((css) => document.querySelector(css)?.value ?? null, `[data-testid="${testId}"]`);
 const saveState = (program) => program.execute(() => document.querySelector('[data-testid="settings-save"]')?.dataset.state);
 
-/** Replaces a field's text: the whole text is selected first, so the typed keys replace it. */
-async function fill(program, testId, text) {
-  await waitForTestId(program, testId);
-  await program.execute((css) => {
-    const field = document.querySelector(css);
-    field.focus();
-    field.select();
-  }, `[data-testid="${testId}"]`);
-  await program.session.sendKeys(await program.session.findElement(`[data-testid="${testId}"]`), text);
-}
-
 async function openSettings(program) {
-  await program.execute(() => document.querySelector('.sidebar__item[data-page="settings"]').click());
-  await program.waitFor(() => document.querySelector('[data-testid="view-settings"]')?.dataset.state === 'loaded');
+  await openPage(program, 'settings');
+  await waitForState(program, 'settings', 'loaded');
 }
 
 describe('settings page', () => {
@@ -65,34 +55,74 @@ describe('settings page', () => {
     assert.equal(await textOf(program, 'settings-fingerprint'), certificate.fingerprint256);
     assert.equal(await textOf(program, 'agents-online'), `${users.filter((u) => u.online === true).length}/${users.length} online`);
     assert.equal(await textOf(program, 'statuses-count'), `${JSON.parse(settings.inactivity_statuses).length} / 6`);
-    await waitForTestId(program, 'settings-updates');
+    await waitForElement(program, 'settings-updates');
     await screenshotBothThemes(program, shots, 'settings');
+  });
+
+  test('lays out as the other pages: title at the left, one width, the save bar below the content, a one-line fingerprint', async () => {
+    // A small window, where a fingerprint that may wrap does.
+    const window = await program.session.command('GET', '/window/rect');
+    await program.session.command('POST', '/window/rect', { width: 1024, height: 700 });
+    await program.waitFor(() => window.innerWidth <= 1024);
+    const layout = await program.execute(() => {
+      const rect = (css) => document.querySelector(css).getBoundingClientRect();
+      const sections = [...document.querySelectorAll('[data-testid="view-settings"] .kx-panel')];
+      const fingerprint = document.createRange();
+      fingerprint.selectNodeContents(document.querySelector('[data-testid="settings-fingerprint"]'));
+      return {
+        titleLeft: rect('[data-testid="view-settings"] .kx-view__title').left,
+        sectionLefts: [...new Set(sections.map((section) => Math.round(section.getBoundingClientRect().left)))],
+        sectionWidths: [...new Set(sections.map((section) => Math.round(section.getBoundingClientRect().width)))],
+        contentBottom: rect('[data-testid="view-settings"] .kx-view__scroll').bottom,
+        saveTop: rect('[data-testid="settings-save"]').top,
+        fingerprintLines: fingerprint.getClientRects().length,
+      };
+    });
+    await program.session.command('POST', '/window/rect', { width: window.width, height: window.height });
+    assert.equal(layout.sectionLefts.length, 1);
+    assert.equal(Math.round(layout.titleLeft), layout.sectionLefts[0]);
+    assert.equal(layout.sectionWidths.length, 1);
+    assert.ok(layout.saveTop >= layout.contentBottom, `the save button (top ${layout.saveTop}) lies over the content (bottom ${layout.contentBottom})`);
+    assert.equal(layout.fingerprintLines, 1);
+  });
+
+  test('a fourth and further statuses keep the add button and the preview at their size', async () => {
+    const rows = () => program.execute(() => document.querySelectorAll('[data-testid^="status-row-"]').length);
+    const before = await rows();
+    while ((await rows()) < 5) await click(program, 'status-add');
+    const sizes = await program.execute(() => ({
+      add: document.querySelector('[data-testid="status-add"]').getBoundingClientRect().height,
+      strip: document.querySelector('.statuses-strip').getBoundingClientRect().height,
+    }));
+    assert.deepEqual(sizes, { add: 30, strip: 32 });
+    while ((await rows()) > before) await click(program, `status-remove-${(await rows()) - 1}`);
+    assert.equal(await program.execute(() => document.querySelector('[data-testid="view-settings"]').dataset.unsaved), 'false');
   });
 
   test('an out-of-range value is refused before any request', async () => {
     const before = await settingsOf(program);
-    await fill(program, 'settings-log_retention_days', '0');
+    await type(program, 'settings-log_retention_days', '0');
     assert.equal(await waitForText(program, 'settings-log_retention_days-problem'), 'Must be at least 1');
     await click(program, 'settings-save');
     assert.equal(await saveState(program), 'invalid');
     assert.equal(await textOf(program, 'settings-save'), 'Fix the marked fields first');
     assert.deepEqual(await settingsOf(program), before);
-    await fill(program, 'settings-log_retention_days', before.log_retention_days);
+    await type(program, 'settings-log_retention_days', before.log_retention_days);
     assert.equal(await textOf(program, 'settings-log_retention_days-problem'), null);
   });
 
   test('changed retention, intervals and statuses are saved and read back from the server', async () => {
-    await fill(program, 'settings-log_retention_days', '45');
-    await fill(program, 'settings-screenshot_interval', '120');
-    await fill(program, 'settings-inactivity_timeout', '300');
-    await fill(program, 'status-label-0', 'Обед');
+    await type(program, 'settings-log_retention_days', '45');
+    await type(program, 'settings-screenshot_interval', '120');
+    await type(program, 'settings-inactivity_timeout', '300');
+    await type(program, 'status-label-0', 'Обед');
     assert.equal(await textOf(program, 'status-id-0'), 'id: obed');
-    await fill(program, 'status-label-1', 'Обед');
+    await type(program, 'status-label-1', 'Обед');
     assert.equal(await textOf(program, 'status-id-1'), 'id: obed_2');
     await click(program, 'status-color-0');
-    await fill(program, 'status-color-0-hex', '#12ab34');
+    await type(program, 'status-color-0-hex', '#12ab34');
     await click(program, 'settings-save');
-    await program.waitFor(() => document.querySelector('[data-testid="settings-save"]').dataset.state === 'saved');
+    await program.waitFor(() => document.querySelector('[data-testid="settings-save"]').dataset.state === 'saved', { what: 'the settings to be saved' });
     const saved = await settingsOf(program);
     assert.equal(saved.log_retention_days, '45');
     assert.equal(saved.screenshot_interval, '120');
@@ -104,8 +134,8 @@ describe('settings page', () => {
 
   test('the saved statuses colour the monitoring timeline legend', async () => {
     const statuses = JSON.parse((await settingsOf(program)).inactivity_statuses);
-    await program.execute(() => document.querySelector('.sidebar__item[data-page="monitoring"]').click());
-    await waitForTestId(program, 'timeline-legend-status');
+    await openPage(program, 'monitoring');
+    await waitForElement(program, 'timeline-legend-status');
     const legend = await program.execute(() =>
       [...document.querySelector('[data-testid="timeline-card"]').querySelectorAll('[data-testid="timeline-legend-status"]')].map((item) => [
         item.textContent.trim(),
@@ -119,15 +149,15 @@ describe('settings page', () => {
 
   test('the S3 form is tested and saved with a secret; the page then shows only that one is held', async () => {
     await click(program, 'storage-backend-s3');
-    await fill(program, 'storage-endpoint', 'https://s3.eu-central-1.amazonaws.com');
-    await fill(program, 'storage-bucket', 'korvane-shots');
-    await fill(program, 'storage-accessKeyId', 'AKIAE2E');
+    await type(program, 'storage-endpoint', 'https://s3.eu-central-1.amazonaws.com');
+    await type(program, 'storage-bucket', 'korvane-shots');
+    await type(program, 'storage-accessKeyId', 'AKIAE2E');
     await click(program, 'storage-test');
     assert.match(await waitForText(program, 'storage-test-list'), /^✗ List access — Failed: AccessDenied/);
 
-    await fill(program, 'storage-secret', 'e2e-secret-value');
+    await type(program, 'storage-secret', 'e2e-secret-value');
     await click(program, 'storage-test');
-    await program.waitFor(() => document.querySelector('[data-testid="storage-test-result"]')?.dataset.passed === 'true');
+    await waitForElement(program, css('[data-testid="storage-test-result"][data-passed="true"]'));
     assert.equal(await textOf(program, 'storage-test-delete'), '✓ Delete access — OK');
 
     await click(program, 'storage-save');
@@ -143,20 +173,20 @@ describe('settings page', () => {
 
   test('a created administrator signs in with the shown key and password in a second program', async () => {
     await click(program, 'admin-create-open');
-    await fill(program, 'admin-create-username', 'e2e-ops');
-    await fill(program, 'admin-create-password', 'short');
+    await type(program, 'admin-create-username', 'e2e-ops');
+    await type(program, 'admin-create-password', 'short');
     await click(program, 'admin-create-submit');
     assert.equal(await waitForText(program, 'admin-create-error'), 'Password must be at least 8 characters');
     await click(program, 'admin-create-regenerate');
     assert.match(await valueOf(program, 'admin-create-password'), /^[A-HJ-NP-TW-Za-hj-km-np-tw-z2-9!@#$]{14}$/);
     await click(program, 'policy-page-reports');
     await click(program, 'admin-create-submit');
-    await waitForTestId(program, 'admin-created');
+    await waitForElement(program, 'admin-created');
     const password = await valueOf(program, 'admin-created-password');
     const key = await valueOf(program, 'admin-created-key');
     assert.match(key, /^KVX-/);
     await click(program, 'admin-created-done');
-    await waitForTestId(program, 'admin-actions-e2e-ops');
+    await waitForElement(program, 'admin-actions-e2e-ops');
     assert.ok(!(await program.execute((secret) => document.body.innerHTML.includes(secret), password)), 'the password is gone with its dialog');
     const created = (await serverGet(program, '/api/admins')).find((a) => a.username === 'e2e-ops');
     assert.equal(created.permissions.pages.reports, true);
@@ -164,8 +194,8 @@ describe('settings page', () => {
     second = await Program.start();
     await waitForScreen(second, 'firstlaunch');
     await click(second, 'firstlaunch-connect');
-    await fill(second, 'connect-key', key);
-    await fill(second, 'connect-password', password);
+    await type(second, 'connect-key', key);
+    await type(second, 'connect-password', password);
     await click(second, 'connect-submit');
     await waitForScreen(second, 'login');
     const signedIn = await second.invoke('authenticate', { password });
@@ -174,23 +204,23 @@ describe('settings page', () => {
 
   test('a refused password change shows the server\'s words; an accepted one closes; delete removes the account', async () => {
     const actions = '[data-testid="admin-actions-e2e-ops"]';
-    await program.execute((css) => document.querySelector(`${css} [data-testid="admin-password-open"]`).click(), actions);
-    await fill(program, 'admin-password-input', 'korvane-reports');
+    await click(program, css(`${actions} [data-testid="admin-password-open"]`));
+    await type(program, 'admin-password-input', 'korvane-reports');
     await click(program, 'admin-password-save');
     assert.equal(await waitForText(program, 'admin-password-error'), 'Choose another password: it is in use by another account');
-    await fill(program, 'admin-password-input', 'e2e-new-password');
+    await type(program, 'admin-password-input', 'e2e-new-password');
     await click(program, 'admin-password-save');
-    await program.waitFor(() => document.querySelector('[data-testid="admin-password"]') === null);
+    await waitForGone(program, 'admin-password');
     assert.equal((await second.invoke('authenticate', { password: 'e2e-new-password' })).ok, true);
 
-    await program.execute((css) => document.querySelector(`${css} [data-testid="admin-delete-open"]`).click(), actions);
+    await click(program, css(`${actions} [data-testid="admin-delete-open"]`));
     await click(program, 'admin-delete-confirm');
-    await program.waitFor((css) => document.querySelector(css) === null, { args: [actions] });
+    await waitForGone(program, css(actions));
     assert.ok(!(await serverGet(program, '/api/admins')).some((a) => a.username === 'e2e-ops'));
   });
 
   test('deleting one\'s own account shows the server\'s refusal', async () => {
-    await program.execute(() => document.querySelector('[data-testid="admin-actions-admin"] [data-testid="admin-delete-open"]').click());
+    await click(program, css('[data-testid="admin-actions-admin"] [data-testid="admin-delete-open"]'));
     await click(program, 'admin-delete-confirm');
     assert.equal(await waitForText(program, 'notice-error'), 'Could not delete the admin: You cannot delete your own account');
     assert.ok((await serverGet(program, '/api/admins')).some((a) => a.username === 'admin'));
@@ -211,14 +241,14 @@ describe('settings page', () => {
   test('the wipe needs "WIPE" and the recovery key, then empties the server\'s data', async () => {
     const key = (await server.control('GET', '/recovery-key')).recovery_key;
     await click(program, 'wipe-open');
-    await fill(program, 'wipe-word', 'wipe');
-    await fill(program, 'wipe-key', key);
+    await type(program, 'wipe-word', 'wipe');
+    await type(program, 'wipe-key', key);
     assert.equal(await isEnabled(program, 'wipe-submit'), false);
-    await fill(program, 'wipe-key', 'KVXR-0000-0000-0000-0000');
-    await fill(program, 'wipe-word', 'WIPE');
+    await type(program, 'wipe-key', 'KVXR-0000-0000-0000-0000');
+    await type(program, 'wipe-word', 'WIPE');
     await click(program, 'wipe-submit');
     assert.ok((await waitForText(program, 'wipe-error')).length > 0);
-    await fill(program, 'wipe-key', key);
+    await type(program, 'wipe-key', key);
     await click(program, 'wipe-submit');
     assert.match(await waitForText(program, 'wipe-done'), /Wipe complete\. [\d,]+ files deleted\. Reload the page\./);
     assert.deepEqual(listOf(await serverGet(program, '/api/users?per_page=500&include_dismissed=true'), 'users'), []);
@@ -232,11 +262,11 @@ describe('settings page', () => {
     await second.execute(() => location.reload());
     await waitForScreen(second, 'login');
     await click(second, 'login-forgot');
-    await fill(second, 'login-recovery-key', shown);
+    await type(second, 'login-recovery-key', shown);
     await click(second, 'login-recovery-submit');
-    await second.waitFor(() => document.querySelector('[data-testid="login-subtitle"]')?.textContent === 'Set New Password');
-    await fill(second, 'login-new-password', 'recovered-pass');
-    await fill(second, 'login-confirm-password', 'recovered-pass');
+    await waitForTextToBe(second, 'login-subtitle', 'Set New Password');
+    await type(second, 'login-new-password', 'recovered-pass');
+    await type(second, 'login-confirm-password', 'recovered-pass');
     await click(second, 'login-reset-submit');
     assert.equal(await waitForText(second, 'login-message'), 'Password reset. Sign in with the new password.');
     await click(second, 'login-submit');
@@ -279,6 +309,6 @@ describe('settings page on a failing server', () => {
     assert.equal(await waitForText(program, 'settings-connection-badge'), 'Disconnected');
     await server.control('POST', '/faults/reset');
     await click(program, 'settings-test-connection');
-    await program.waitFor(() => document.querySelector('[data-testid="settings-connection-badge"]')?.textContent === 'Connected');
+    await waitForTextToBe(program, 'settings-connection-badge', 'Connected');
   });
 });

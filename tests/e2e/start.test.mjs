@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { demoAccounts, ReferenceServer } from './support/reference_server.mjs';
 import {
-  click, currentScreen, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, waitForScreen, waitForText,
+  click, currentScreen, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, waitForScreen, waitForText, waitForTextToBe,
 } from './support/screens.mjs';
 
 describe('start screens and sign-in', () => {
@@ -82,7 +82,7 @@ describe('start screens and sign-in', () => {
     assert.match(recoveryKey, /^KVXR-/);
     await type(program, 'login-recovery-key', `  ${recoveryKey}  `);
     await click(program, 'login-recovery-submit');
-    await program.waitFor(() => document.querySelector('[data-testid="login-subtitle"]')?.textContent === 'Set New Password');
+    await waitForTextToBe(program, 'login-subtitle', 'Set New Password');
     await screenshotBothThemes(program, shots, 'login-reset');
 
     await type(program, 'login-new-password', 'brand-new-pass');

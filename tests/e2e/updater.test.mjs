@@ -4,21 +4,22 @@
 // signed package replaces the program file and the program relaunches into it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import {
   appendFileSync, chmodSync, copyFileSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
-import { setTimeout as delay } from 'node:timers/promises';
-import { click, openConsole } from './support/console.mjs';
+import { openConsole } from './support/console.mjs';
+import { ReleaseSite } from './support/install_target.mjs';
 import { Program, programPath } from './support/program.mjs';
 import { ReferenceServer } from './support/reference_server.mjs';
+import { click, css, textOf, waitForElement } from './support/screens.mjs';
+import { releaseDownloadsBase } from './support/test_build.mjs';
+import { waitFor } from './support/wait.mjs';
 
 const repo = path.resolve(import.meta.dirname, '../..');
-const base = 'https://127.0.0.1:47443/downloads/';
 const platform = process.arch === 'arm64' ? 'linux-aarch64' : 'linux-x86_64';
 const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
 
@@ -28,20 +29,10 @@ function publish(version, program, site, options = []) {
   execFileSync(process.execPath, [
     path.join(repo, 'dev/update-feed/update-feed.mjs'), 'publish',
     '--key', path.join(repo, 'tests/e2e/fixtures/test-update-signing-key.pem'),
-    '--base', base, '--version', version, '--notes', 'Faster reports.', ...options, '--out', site,
+    '--base', releaseDownloadsBase, '--version', version, '--notes', 'Faster reports.', ...options, '--out', site,
     `${platform}=${program}`,
   ], { stdio: 'ignore' });
   return path.join(site, `korvane-admin-${version}-${platform}`);
-}
-
-async function startReleaseSite(root, cert, key) {
-  const child = spawn(process.execPath, [path.join(repo, 'dev/release-site/server.mjs'),
-    '--root', root, '--cert', cert, '--key', key, '--port', '47443'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  await new Promise((resolve, reject) => {
-    createInterface({ input: child.stdout }).once('line', resolve);
-    child.once('exit', (code) => reject(new Error(`release site exited with ${code}`)));
-  });
-  return child;
 }
 
 function processesRunning(file) {
@@ -54,32 +45,27 @@ function processesRunning(file) {
   });
 }
 
-async function waitForRelaunch(installed, running) {
-  for (let i = 0; i < 100; i++) {
+/** Waits until `installed` runs in a process that is not among `running`; their ids. */
+function waitForRelaunch(installed, running) {
+  return waitFor(() => {
     const relaunched = processesRunning(installed).filter((pid) => !running.includes(pid));
-    if (relaunched.length > 0) return relaunched;
-    await delay(100);
-  }
-  return [];
+    return relaunched.length > 0 && relaunched;
+  }, { what: `${installed} to start again` });
 }
 
 // A local release site with its own certificate, and a copy of the program
 // to update (the program replaces its own file).
 async function makeUpdateWorld() {
   const folder = mkdtempSync(path.join(tmpdir(), 'korvane-update-'));
-  const world = { folder, site: path.join(folder, 'site'), cert: path.join(folder, 'cert.pem') };
-  const key = path.join(folder, 'key.pem');
-  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
-    '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
-    '-keyout', key, '-out', world.cert], { stdio: 'ignore' });
-  world.installed = path.join(folder, 'korvane-admin');
+  const world = { folder, installed: path.join(folder, 'korvane-admin') };
   copyFileSync(programPath, world.installed);
-  world.releaseSite = await startReleaseSite(world.site, world.cert, key);
-  world.program = await Program.start({ binary: world.installed, env: { KORVANE_TEST_RELEASE_CA: world.cert } });
+  world.releaseSite = await ReleaseSite.start();
+  world.site = world.releaseSite.downloads;
+  world.program = await Program.start({ binary: world.installed, env: { KORVANE_TEST_RELEASE_CA: world.releaseSite.certificateFile } });
   world.stop = async () => {
     await world.program?.stop();
     for (const pid of processesRunning(world.installed)) process.kill(Number(pid));
-    world.releaseSite.kill();
+    await world.releaseSite.stop();
     rmSync(folder, { recursive: true, force: true });
   };
   // The next version: the same program with a marker appended, so its file differs.
@@ -140,9 +126,14 @@ describe('console self-update', () => {
 
     const progress = await program.run(async () => {
       const events = [];
-      const stop = window.__korvane.listen('updater-progress', (p) => events.push(p));
+      let finished;
+      const done = new Promise((resolve) => (finished = resolve));
+      const stop = window.__korvane.listen('updater-progress', (p) => {
+        events.push(p);
+        if (p.event === 'Finished') finished();
+      });
       await window.__korvane.shell('updater.downloadAndInstall');
-      while (!events.some((p) => p.event === 'Finished')) await new Promise((resolve) => setTimeout(resolve, 20));
+      await done;
       stop();
       return events;
     });
@@ -175,11 +166,11 @@ describe('update notice of the signed-in console', () => {
     const pkg = publish('0.3.0', world.nextVersion(), world.site);
     const { program, installed } = world;
     await openConsole(program, server);
-    await program.waitFor(() => document.querySelector('[data-testid="update-notice"][data-phase="available"]') !== null);
-    assert.match(await program.execute(() => document.querySelector('[data-testid="update-notice"]').textContent), /0\.3\.0/);
+    await waitForElement(program, css('[data-testid="update-notice"][data-phase="available"]'));
+    assert.match(await textOf(program, 'update-notice'), /0\.3\.0/);
 
     const running = processesRunning(installed);
-    await click(program, '[data-testid="update-install"]').catch(() => {});
+    await click(program, 'update-install').catch(() => {});
     assert.ok((await waitForRelaunch(installed, running)).length > 0, 'the program started again from the updated file');
     assert.equal(sha256(installed), sha256(pkg));
   });

@@ -7,7 +7,7 @@ import net from 'node:net';
 import { Program } from './support/program.mjs';
 import { InstallSandbox, ReleaseSite } from './support/install_target.mjs';
 import {
-  click, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, waitForScreen, waitForTestId, waitForText,
+  click, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, valueOf, waitForElement, waitForScreen, waitForText,
 } from './support/screens.mjs';
 
 const installTimeout = { timeout: 180000 };
@@ -82,14 +82,14 @@ describe('setup wizard', { skip: process.getuid() !== 0 && 'the install sandbox 
     await sandbox.tell('drop', 'apt-get', 'upgrade');
     try {
       await click(program, 'wizard-install');
-      await waitForTestId(program, 'wizard-failure', installTimeout);
+      await waitForElement(program, 'wizard-failure', installTimeout);
     } finally {
       await sandbox.tell('drop', 'apt-get', null);
     }
     assert.equal(await textOf(program, 'wizard-failure-label'), 'Command failed');
     assert.match(await textOf(program, 'wizard-failure-detail'), /^CMD: .*apt-get upgrade/);
     // The form is back with what was typed.
-    assert.equal(await program.execute(() => document.querySelector('[data-testid="wizard-host"]').value), '127.0.0.1');
+    assert.equal(await valueOf(program, 'wizard-host'), '127.0.0.1');
     assert.equal(await isEnabled(program, 'wizard-install'), true);
     await click(program, 'wizard-failure-log-toggle');
     const log = await waitForText(program, 'wizard-failure-log');
@@ -101,8 +101,8 @@ describe('setup wizard', { skip: process.getuid() !== 0 && 'the install sandbox 
   test('an installation shows its progress, ends on the completion view, and hands over to sign-in', async () => {
     await recordProgress(program);
     await click(program, 'wizard-install');
-    await waitForTestId(program, 'wizard-progress');
-    await waitForTestId(program, 'wizard-complete', installTimeout);
+    await waitForElement(program, 'wizard-progress');
+    await waitForElement(program, 'wizard-complete', installTimeout);
     await screenshotBothThemes(program, shots, 'wizard-complete');
 
     // The last event replaces the progress view with the completion view.

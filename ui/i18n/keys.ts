@@ -44,7 +44,8 @@ export const translationKeys = [
   'analytics.title', 'analytics.subtitle', 'analytics.loading', 'analytics.noData',
   'analytics.noScreenshots', 'analytics.serverNotConnected', 'analytics.topSitesVisits',
   'analytics.screenshotsTotal', 'analytics.period.today', 'analytics.period.week',
-  'analytics.period.month', 'analytics.filter.allGroups', 'analytics.stat.totalUsers',
+  'analytics.period.month',
+  'analytics.periodLabel', 'analytics.filter.allGroups', 'analytics.stat.totalUsers',
   'analytics.stat.onlineBadge', 'analytics.stat.totalHours', 'analytics.stat.avgStartEnd',
   'analytics.stat.productivity', 'analytics.panel.productivityByGroup',
   'analytics.panel.activeUsersByHour', 'analytics.panel.topApps', 'analytics.panel.topSites',
@@ -242,6 +243,7 @@ export const translationKeys = [
   'settings.recovery.confirmMessage', 'settings.recovery.failed', 'settings.danger.wipeDone',
   'settings.danger.reload', 'settings.server.fingerprint', 'settings.server.copyFingerprint',
   'settings.server.copied',
+  'settings.unsaved', 'settings.unsavedDiscarded', 'settings.clientDownload.details', 'settings.statuses.nameLabel',
   // update
   'update.viaPackage', 'update.viaPackageHint',
 ] as const;

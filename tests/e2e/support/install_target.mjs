@@ -6,21 +6,19 @@
 import { execFile, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdir, mkdtemp, rm, unlink, writeFile, readFile } from 'node:fs/promises';
-import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { promisify } from 'node:util';
-import { setTimeout as delay } from 'node:timers/promises';
-import { freePort } from './program.mjs';
+import { acceptsConnections, freePort } from './program.mjs';
+import { releaseDownloadsBase, releaseSitePort } from './test_build.mjs';
+import { waitFor } from './wait.mjs';
 
 const run = promisify(execFile);
 const repo = path.resolve(import.meta.dirname, '../../..');
 const sandboxScript = path.join(repo, 'dev/install-sandbox/install-sandbox');
 const signingKey = path.join(repo, 'tests/e2e/fixtures/test-release-signing-key.pem');
 
-/** The release site port compiled into the end-to-end build. */
-export const releaseSitePort = 47443;
 export const serverBuildName = 'korvane-server-linux-x64';
 
 async function stopChild(child, signal = 'SIGTERM') {
@@ -66,10 +64,6 @@ export class ReleaseSite {
     Object.assign(this, { dir, downloads, certificateFile, child });
   }
 
-  get downloadsBase() {
-    return `https://127.0.0.1:${releaseSitePort}/downloads/`;
-  }
-
   /** Publishes a server build and a manifest for it signed with the test key. */
   async publish(build) {
     await writeFile(path.join(this.downloads, serverBuildName), build, { mode: 0o755 });
@@ -78,7 +72,7 @@ export class ReleaseSite {
         'linux-x64': {
           version: '1.4.2',
           sha256: createHash('sha256').update(build).digest('hex'),
-          url: this.downloadsBase + serverBuildName,
+          url: releaseDownloadsBase + serverBuildName,
         },
       },
     };
@@ -94,19 +88,6 @@ export class ReleaseSite {
   }
 }
 
-async function waitForListener(port, sshd) {
-  for (let i = 0; i < 200 && sshd.exitCode === null; i++) {
-    const open = await new Promise((resolve) => {
-      const socket = connect(port, '127.0.0.1');
-      socket.once('connect', () => resolve(socket.end() && true));
-      socket.once('error', () => resolve(false));
-    });
-    if (open) return true;
-    await delay(50);
-  }
-  return false;
-}
-
 export class InstallSandbox {
   static rootPassword = 'sandbox-root-pass';
 
@@ -119,9 +100,14 @@ export class InstallSandbox {
     const log = [];
     sshd.stderr.on('data', (chunk) => log.push(chunk.toString()));
     const sandbox = new InstallSandbox(dir, port, sshd);
-    if (!(await waitForListener(port, sshd))) {
+    try {
+      await waitFor(() => {
+        if (sshd.exitCode !== null) throw new Error('sandbox sshd exited');
+        return acceptsConnections(port);
+      }, { what: `the sandbox sshd to listen on port ${port}` });
+    } catch (error) {
       await sandbox.stop();
-      throw new Error(`sandbox sshd did not start: ${log.join('')}`);
+      throw new Error(`${error.message}: ${log.join('')}`);
     }
     await sandbox.write('/etc/os-release', 'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nNAME="Debian GNU/Linux"\nID=debian\n');
     return sandbox;

@@ -40,8 +40,6 @@ export class OfflineModel {
 
 /** Points the program's assistant at `model` and stores its key, through the native commands. */
 export async function useOfflineModel(program, model) {
-  for (const [command, args] of [['assistant_set_base_url', { baseUrl: model.baseUrl }], ['assistant_set_key', { key: model.key }]]) {
-    const done = await program.invoke(command, args);
-    if (!done.ok) throw new Error(`${command}: ${done.error}`);
-  }
+  await program.call('assistant_set_base_url', { baseUrl: model.baseUrl });
+  await program.call('assistant_set_key', { key: model.key });
 }

@@ -2,11 +2,11 @@
 // and offers the page's bridge to tests.
 import { spawn } from 'node:child_process';
 import { mkdtemp, mkdir, rm, writeFile, chmod, readFile, readdir } from 'node:fs/promises';
-import { createServer } from 'node:net';
+import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { setTimeout as delay } from 'node:timers/promises';
 import { clockOffsetMs, consoleTimeZone, testNow } from './test_clock.mjs';
+import { waitFor } from './wait.mjs';
 import { WebDriverSession } from './webdriver.mjs';
 
 export const programPath =
@@ -20,6 +20,15 @@ export async function freePort() {
       const { port } = server.address();
       server.close(() => resolve(port));
     });
+  });
+}
+
+/** Whether something accepts TCP connections on the loopback `port` now. */
+export function acceptsConnections(port) {
+  return new Promise((resolve) => {
+    const socket = connect(port, '127.0.0.1');
+    socket.once('connect', () => resolve(socket.end() && true));
+    socket.once('error', () => resolve(false));
   });
 }
 
@@ -106,26 +115,19 @@ export class Program {
     driver.stdout.on('data', (chunk) => log.push(chunk.toString()));
     driver.stderr.on('data', (chunk) => log.push(chunk.toString()));
     this.driver = driver;
-    const base = `http://127.0.0.1:${port}`;
-    let session;
-    for (let attempt = 0; attempt < 100 && !session; attempt++) {
-      try {
-        session = await WebDriverSession.create(base, {
-          'webkitgtk:browserOptions': { binary: this.binary, args: [] },
-        });
-      } catch (error) {
-        if (!String(error).includes('fetch failed') && !String(error).includes('ECONNREFUSED')) {
-          await this.endDriver();
-          throw new Error(`${error}\n${log.join('')}`, { cause: error });
-        }
-        await delay(100);
-      }
-    }
-    if (!session) {
+    try {
+      await waitFor(() => {
+        if (driver.exitCode !== null || driver.signalCode !== null) throw new Error('WebKitWebDriver exited');
+        return acceptsConnections(port);
+      }, { what: `WebKitWebDriver to listen on port ${port}`, seen: () => log.join('') });
+      this.session = await WebDriverSession.create(`http://127.0.0.1:${port}`, {
+        'webkitgtk:browserOptions': { binary: this.binary, args: [] },
+      });
+    } catch (error) {
       await this.endDriver();
-      throw new Error(`WebKitWebDriver did not start\n${log.join('')}`);
+      throw new Error(`${error.message}\n${log.join('')}`, { cause: error });
     }
-    this.session = session;
+    const { session } = this;
     await session.setTimeouts({ script: 60000 });
     await this.waitFor(() => typeof window.__korvane === 'object');
     const pageNow = await this.execute(() => Date.now());
@@ -151,24 +153,28 @@ export class Program {
       this.driver.kill();
       await exited;
     }
-    for (let attempt = 0; ; attempt++) {
-      const pids = await processesWithHome(this.home);
-      if (pids.length === 0) return;
-      if (attempt === 20 || attempt === 40) {
-        for (const pid of pids) {
+    const ended = async () => (await processesWithHome(this.home)).length === 0;
+    const what = `the processes of ${this.home} to end`;
+    for (const signal of ['SIGTERM', 'SIGKILL']) {
+      try {
+        return await waitFor(ended, { what, timeout: 2000 });
+      } catch {
+        for (const pid of await processesWithHome(this.home)) {
           try {
-            process.kill(pid, attempt === 20 ? 'SIGTERM' : 'SIGKILL');
+            process.kill(pid, signal);
           } catch {
             // Already gone.
           }
         }
       }
-      if (attempt > 100) throw new Error(`processes of ${this.home} do not end: ${pids}`);
-      await delay(100);
     }
+    await waitFor(ended, { what, timeout: 6000, seen: () => processesWithHome(this.home) });
   }
 
-  /** Calls a command through the page's bridge: {ok, value} or {ok: false, error}. */
+  /**
+   * Calls a command through the page's bridge: {ok, value} or {ok: false, error}.
+   * The only place that reads the bridge's reply.
+   */
   invoke(name, args) {
     return this.session.executeAsync(
       `const [name, args, done] = arguments;
@@ -179,20 +185,29 @@ export class Program {
     );
   }
 
+  /** Calls a command that has to succeed: its value; its error text fails the test. */
+  async call(name, args) {
+    const answer = await this.invoke(name, args);
+    if (!answer.ok) throw new Error(`${name}${args?.endpoint ? ` ${args.endpoint}` : ''}: ${answer.error}`);
+    return answer.value;
+  }
+
   execute(fn, ...args) {
     return this.session.execute(`return (${fn}).apply(null, arguments)`, args);
   }
 
   /**
-   * Waits until the finite animations on the element `css` and its ancestors have
-   * finished (a view that rises into place), so that a click lands where it aims.
+   * Waits until the finite animations and transitions on the element `css` and its
+   * ancestors (a view that rises into place), or with no `css` on the whole page
+   * (a theme's colours), have finished, so that a click lands where it aims and a
+   * screenshot shows the final look.
    */
-  settle(css) {
+  settle(css = null) {
     return this.run((selector) => {
-      const element = document.querySelector(selector);
+      const element = selector && document.querySelector(selector);
       const moving = document
         .getAnimations()
-        .filter((animation) => animation.effect?.target?.contains(element) && animation.effect.getComputedTiming().endTime !== Infinity);
+        .filter((animation) => (!element || animation.effect?.target?.contains(element)) && animation.effect?.getComputedTiming().endTime !== Infinity);
       return Promise.all(moving.map((animation) => animation.finished.catch(() => undefined))).then(() => true);
     }, css);
   }
@@ -210,19 +225,27 @@ export class Program {
     });
   }
 
-  async waitFor(predicate, { timeout = 20000, args = [] } = {}) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
-      let value;
+  /**
+   * `waitFor` with a condition that runs in the page: `predicate` with `args`. A
+   * script error (say, a page that is being reloaded) counts as not yet.
+   */
+  waitFor(predicate, { args = [], what, timeout } = {}) {
+    let failure = null;
+    const holds = async () => {
       try {
-        value = await this.execute(predicate, ...args);
-      } catch {
-        value = undefined;
+        const value = await this.execute(predicate, ...args);
+        failure = null;
+        return value;
+      } catch (error) {
+        failure = error;
+        return undefined;
       }
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${predicate}`);
-      await delay(100);
-    }
+    };
+    return waitFor(holds, {
+      what: what ?? `${predicate}${args.length ? ` with ${JSON.stringify(args)}` : ''}`,
+      timeout,
+      seen: () => failure && `the page's last error: ${failure.message}`,
+    });
   }
 
   /** Addresses that the program handed to the default handler. */
@@ -232,6 +255,23 @@ export class Program {
     } catch {
       return [];
     }
+  }
+
+  /**
+   * Waits until the addresses handed to the default handler pass `accept`;
+   * returns what `accept` returned.
+   */
+  waitForOpened(accept, what) {
+    return waitFor(async () => accept(await this.openedAddresses()), {
+      what,
+      seen: async () => `opened: ${JSON.stringify(await this.openedAddresses())}`,
+    });
+  }
+
+  /** Waits until the default handler was asked to open `count` files; their paths. */
+  async openedFiles(count) {
+    const opened = await this.waitForOpened((list) => list.length >= count && list, `${count} files to be opened`);
+    return opened.map((uri) => (uri.startsWith('file:') ? decodeURIComponent(new URL(uri).pathname) : uri));
   }
 
   async screenshot(file) {

@@ -100,11 +100,6 @@ async function launch(stateDir, port, controlPort, options) {
 
 /** Saves a connection to `server` and signs in through the native commands. */
 export async function signInByCommands(program, server, account = demoAccounts.admin) {
-  const saved = await program.invoke('save_connection', {
-    serverUrl: '127.0.0.1', serverPort: server.port, connectionKey: server.connectionKey(),
-  });
-  if (!saved.ok) throw new Error(saved.error);
-  const signedIn = await program.invoke('authenticate', { password: account.password });
-  if (!signedIn.ok) throw new Error(signedIn.error);
-  return signedIn.value;
+  await program.call('save_connection', { serverUrl: '127.0.0.1', serverPort: server.port, connectionKey: server.connectionKey() });
+  return program.call('authenticate', { password: account.password });
 }

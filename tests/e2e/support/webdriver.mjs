@@ -43,6 +43,12 @@ export class WebDriverSession {
     return Object.values(value)[0];
   }
 
+  /** Every element that `css` selects, in document order. */
+  async findElements(css) {
+    const values = await this.command('POST', '/elements', { using: 'css selector', value: css });
+    return values.map((value) => Object.values(value)[0]);
+  }
+
   click(elementId) {
     return this.command('POST', `/element/${elementId}/click`, {});
   }

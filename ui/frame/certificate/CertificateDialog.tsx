@@ -10,6 +10,8 @@ import { BusyButton } from '../../runtime/controls/BusyButton';
 import { Dialog } from '../../runtime/controls/Dialog';
 import { ShieldIcon } from '../../runtime/icons';
 import './CertificateDialog.css';
+import { Field } from '../../runtime/controls/Field';
+import { TextInput } from '../../runtime/controls/TextInput';
 
 type Check =
   | { state: 'reading' }
@@ -80,13 +82,12 @@ export function CertificateDialog({ onClose, onPinned }: { onClose: () => void; 
           <p className="kx-certificate__note kx-certificate__note--warning" data-testid="certificate-changed">{t('certificate.changed')}</p>
           {fingerprint(t('certificate.pinned'), check.pinned, 'certificate-pinned')}
           {fingerprint(t('certificate.presented'), check.presented, 'certificate-presented')}
-          <label className="field">
-            <span className="field__label">{t('certificate.password')}</span>
-            <input className="input" type="password" value={password} disabled={busy} data-autofocus
-              onChange={(event) => { setPassword(event.target.value); setError(''); }} data-testid="certificate-password" />
-          </label>
+          <Field label={t('certificate.password')}>
+            <TextInput type="password" value={password} disabled={busy} autoFocusInDialog
+              onChange={(value) => { setPassword(value); setError(''); }} testId="certificate-password" />
+          </Field>
           {error && <p className="form-message form-message--error" role="alert" data-testid="certificate-error">{error}</p>}
-          <BusyButton type="submit" className="button button--primary" disabled={busy || password === ''} busy={busy}
+          <BusyButton type="submit" variant="primary" disabled={busy || password === ''} busy={busy}
             label={t('certificate.trust')} busyLabel={t('certificate.trusting')} testId="certificate-trust" />
         </form>
       )}

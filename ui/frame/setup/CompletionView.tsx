@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { copyText } from '../../runtime/clipboard';
 import { CheckIcon, CopyIcon } from '../../runtime/icons';
+import { Button } from '../../runtime/controls/Button';
 
 interface CompletionViewProps {
   connectionKey: string;
@@ -41,18 +42,17 @@ export function CompletionView({ connectionKey, adminPassword, onContinue }: Com
       </p>
       <Credential label="Connection Key" value={connectionKey} copied={copied === 'key'} onCopy={() => copy('key', connectionKey)} testId="wizard-connection-key" copyTestId="wizard-copy-key" />
       <Credential label="Admin Password" value={adminPassword} copied={copied === 'pwd'} onCopy={() => copy('pwd', adminPassword)} testId="wizard-admin-password" copyTestId="wizard-copy-password" />
-      <button
-        type="button"
-        className="button button--primary button--block"
+      <Button
+        variant="primary" block
         disabled={leaving}
         onClick={() => {
           setLeaving(true);
           onContinue();
         }}
-        data-testid="wizard-continue"
+        testId="wizard-continue"
       >
         Continue to Login
-      </button>
+      </Button>
     </div>
   );
 }

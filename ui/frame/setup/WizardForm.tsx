@@ -1,10 +1,15 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
+import { Field } from '../../runtime/controls/Field';
 import { NumberInput } from '../../runtime/controls/NumberInput';
+import { SegmentedControl, tabPanelProps } from '../../runtime/controls/SegmentedControl';
+import { TextArea, TextInput } from '../../runtime/controls/TextInput';
 import type { ServerValidation } from '../../runtime/commands';
 import { AlertIcon, ArrowLeftIcon, CheckCircleIcon, CrossCircleIcon, InfoIcon, KeyIcon, PadlockIcon } from '../../runtime/icons';
 import { LogBox } from './LogBox';
 import { canInstall, canTest, validationRows, type AuthMode, type InstallRun, type SshForm } from './wizardModel';
 import { BusyButton } from '../../runtime/controls/BusyButton';
+import { Button } from '../../runtime/controls/Button';
+import { IconButton } from '../../runtime/controls/IconButton';
 
 export interface TestState {
   testing: boolean;
@@ -39,6 +44,7 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
   const set = <K extends keyof SshForm>(field: K) => (value: SshForm[K]) => onFormChange({ ...form, [field]: value });
   const checking = test.testing || test.validating;
   const results = useRef<HTMLDivElement>(null);
+  const authPanel = useId();
 
   // Test results appear below the fields; bring them into view when they change.
   useEffect(() => {
@@ -71,70 +77,43 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
 
       <div className="start-card form-stack">
         <div className="field-row">
-          <label className="field field--grow">
-            <span className="field__label">Server IP</span>
-            <input
-              className="input"
-              type="text"
-              placeholder="e.g. 185.123.45.67"
-              value={form.host}
-              spellCheck={false}
-              onChange={(event) => set('host')(event.target.value)}
-              data-testid="wizard-host"
-            />
-          </label>
-          <div className="field field--port">
-            <span className="field__label">SSH Port</span>
+          <Field label="Server IP" grow>
+            <TextInput placeholder="e.g. 185.123.45.67" value={form.host} spellCheck={false} onChange={set('host')} testId="wizard-host" />
+          </Field>
+          <Field label="SSH Port" className="field--port">
             <NumberInput value={form.port} onChange={set('port')} style={{ width: 100 }} testId="wizard-port" />
-          </div>
+          </Field>
         </div>
 
-        <label className="field">
-          <span className="field__label">Login</span>
-          <input
-            className="input"
-            type="text"
-            value={form.username}
-            spellCheck={false}
-            onChange={(event) => set('username')(event.target.value)}
-            data-testid="wizard-username"
-          />
-        </label>
+        <Field label="Login">
+          <TextInput value={form.username} spellCheck={false} onChange={set('username')} testId="wizard-username" />
+        </Field>
 
         <div className="field">
           <span className="field__label">Authentication</span>
-          <div className="segmented" role="tablist">
-            <AuthTab mode="key" current={form.authMode} onSelect={set('authMode')} label="SSH Key" icon={<KeyIcon size={16} />} />
-            <AuthTab mode="password" current={form.authMode} onSelect={set('authMode')} label="Password" icon={<PadlockIcon size={16} />} />
-          </div>
+          <SegmentedControl<AuthMode>
+            label="Authentication"
+            panelId={authPanel}
+            options={[
+              { value: 'key', label: <><KeyIcon size={16} />SSH Key</>, testId: 'wizard-auth-key' },
+              { value: 'password', label: <><PadlockIcon size={16} />Password</>, testId: 'wizard-auth-password' },
+            ]}
+            value={form.authMode}
+            onChange={set('authMode')}
+          />
         </div>
 
-        {form.authMode === 'key' ? (
-          <label className="field">
-            <span className="field__label">Private Key (paste content or file path)</span>
-            <textarea
-              className="input input--mono"
-              rows={6}
-              placeholder={keyPlaceholder}
-              value={form.privateKey}
-              spellCheck={false}
-              onChange={(event) => set('privateKey')(event.target.value)}
-              data-testid="wizard-private-key"
-            />
-          </label>
-        ) : (
-          <label className="field">
-            <span className="field__label">Password</span>
-            <input
-              className="input"
-              type="password"
-              placeholder="SSH password"
-              value={form.password}
-              onChange={(event) => set('password')(event.target.value)}
-              data-testid="wizard-password"
-            />
-          </label>
-        )}
+        <div {...tabPanelProps(authPanel, form.authMode)}>
+          {form.authMode === 'key' ? (
+            <Field label="Private Key (paste content or file path)">
+              <TextArea mono rows={6} placeholder={keyPlaceholder} value={form.privateKey} spellCheck={false} onChange={set('privateKey')} testId="wizard-private-key" />
+            </Field>
+          ) : (
+            <Field label="Password">
+              <TextInput type="password" placeholder="SSH password" value={form.password} onChange={set('password')} testId="wizard-password" />
+            </Field>
+          )}
+        </div>
 
         <div ref={results} className="wizard-results">
           {test.result && (
@@ -157,44 +136,19 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
         </div>
 
         <div className="button-row">
-          <button type="button" className="button button--ghost" onClick={onBack} data-testid="wizard-back">
+          <Button variant="ghost" onClick={onBack} testId="wizard-back">
             <ArrowLeftIcon size={16} />
             Back
-          </button>
+          </Button>
           <span className="button-row__spacer" />
-          <BusyButton className="button button--secondary" onClick={onTest} disabled={!canTest(form, checking)} busy={checking}
+          <BusyButton variant="secondary" onClick={onTest} disabled={!canTest(form, checking)} busy={checking}
             label="Test Connection" busyLabel="Checking..." testId="wizard-test" />
-          <button type="button" className="button button--primary" onClick={onInstall} disabled={!canInstall(form, validation)} data-testid="wizard-install">
+          <Button variant="primary" onClick={onInstall} disabled={!canInstall(form, validation)} testId="wizard-install">
             Install Server
-          </button>
+          </Button>
         </div>
       </div>
     </div>
-  );
-}
-
-interface AuthTabProps {
-  mode: AuthMode;
-  current: AuthMode;
-  onSelect: (mode: AuthMode) => void;
-  label: string;
-  icon: ReactNode;
-}
-
-function AuthTab({ mode, current, onSelect, label, icon }: AuthTabProps) {
-  const active = mode === current;
-  return (
-    <button
-      type="button"
-      role="tab"
-      aria-selected={active}
-      className={`segmented__option ${active ? 'is-active' : ''}`}
-      onClick={() => onSelect(mode)}
-      data-testid={`wizard-auth-${mode}`}
-    >
-      {icon}
-      {label}
-    </button>
   );
 }
 
@@ -233,9 +187,9 @@ function FailureNotice({ run, onDismiss }: { run: InstallRun; onDismiss: () => v
           <strong>Installation failed</strong>
           <span data-testid="wizard-failure-label">{failure.title}</span>
         </div>
-        <button type="button" className="kx-icon-button" onClick={onDismiss} aria-label="Dismiss" title="Dismiss" data-testid="wizard-failure-dismiss">
+        <IconButton label="Dismiss" onClick={onDismiss} testId="wizard-failure-dismiss">
           ✕
-        </button>
+        </IconButton>
       </div>
       {failure.detail && (
         <pre className="install-failure__detail" data-no-drag data-testid="wizard-failure-detail">

@@ -6,6 +6,9 @@ import { decodeConnectionKey } from './connectionKey';
 import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
 import { ArrowLeftIcon } from '../../runtime/icons';
 import { BusyButton } from '../../runtime/controls/BusyButton';
+import { Button } from '../../runtime/controls/Button';
+import { Field } from '../../runtime/controls/Field';
+import { TextArea, TextInput } from '../../runtime/controls/TextInput';
 
 interface ConnectWithKeyScreenProps {
   onBack: () => void;
@@ -53,45 +56,42 @@ export function ConnectWithKeyScreen({ onBack, onConnected }: ConnectWithKeyScre
       </header>
       <p className="start-lead">Enter the connection key and password provided by your administrator.</p>
       <form className="start-card form-stack" onSubmit={connect}>
-        <label className="field">
-          <span className="field__label">Connection Key</span>
-          <textarea
-            className="input input--mono"
+        <Field label="Connection Key">
+          <TextArea
+            mono
             rows={3}
             placeholder="KVX-..."
             value={key}
             disabled={busy}
             spellCheck={false}
             autoFocus
-            onChange={(event) => {
-              setKey(event.target.value);
+            onChange={(value) => {
+              setKey(value);
               setMessage(null);
             }}
-            data-testid="connect-key"
+            testId="connect-key"
           />
-        </label>
-        <label className="field">
-          <span className="field__label">Password</span>
-          <input
-            className="input"
+        </Field>
+        <Field label="Password">
+          <TextInput
             type="password"
             placeholder="Admin password"
             value={password}
             disabled={busy}
-            onChange={(event) => {
-              setPassword(event.target.value);
+            onChange={(value) => {
+              setPassword(value);
               setMessage(null);
             }}
-            data-testid="connect-password"
+            testId="connect-password"
           />
-        </label>
+        </Field>
         <MessageLine message={message} testId="connect-message" />
         <div className="button-row">
-          <button type="button" className="button button--ghost" onClick={onBack} disabled={busy} data-testid="connect-back">
+          <Button variant="ghost" onClick={onBack} disabled={busy} testId="connect-back">
             <ArrowLeftIcon size={16} />
             Back
-          </button>
-          <BusyButton type="submit" className="button button--primary button--grow" disabled={busy || !ready} busy={busy}
+          </Button>
+          <BusyButton type="submit" variant="primary" grow disabled={busy || !ready} busy={busy}
             label="Connect" busyLabel="Connecting..." testId="connect-submit" />
         </div>
       </form>

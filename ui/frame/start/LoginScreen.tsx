@@ -7,6 +7,7 @@ import { failure, MessageLine, StartFrame, type Message } from './StartFrame';
 import { BusyButton } from '../../runtime/controls/BusyButton';
 import { CertificateDialog } from '../certificate/CertificateDialog';
 import { useI18n } from '../../i18n';
+import { TextInput } from '../../runtime/controls/TextInput';
 
 type Mode = 'password' | 'recovery' | 'reset';
 
@@ -119,23 +120,14 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
 
       {mode === 'password' && (
         <form className="start-card form-stack" onSubmit={signIn} key="password">
-          <input
-            ref={focused}
-            className="input input--large"
-            type="password"
-            placeholder="Password"
-            value={password}
-            disabled={busy}
-            onChange={(event) => edit(setPassword)(event.target.value)}
-            data-testid="login-password"
-          />
+          <TextInput ref={focused} size="large" type="password" placeholder="Password" aria-label="Password" value={password} disabled={busy} onChange={edit(setPassword)} testId="login-password" />
           <MessageLine message={message} testId="login-message" />
           {message && isConnectionFailure(message.text) && (
             <button type="button" className="link-button" onClick={() => setCheckingCertificate(true)} data-testid="login-check-certificate">
               {t('certificate.check')}
             </button>
           )}
-          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || password.trim() === ''} busy={busy}
+          <BusyButton type="submit" variant="primary" block disabled={busy || password.trim() === ''} busy={busy}
             label="Sign In" busyLabel="Signing in..." testId="login-submit" />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('recovery')} data-testid="login-forgot">
             Forgot password? Use recovery key
@@ -148,20 +140,21 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
           <p className="form-hint">
             Enter your recovery key (format: KVXR-XXXX-XXXX-XXXX-XXXX). This was shown to you once during initial setup.
           </p>
-          <input
+          <TextInput
             ref={focused}
-            className="input input--large input--mono"
-            type="text"
+            size="large"
+            mono
             placeholder="KVXR-XXXX-XXXX-XXXX-XXXX"
+            aria-label="Recovery key"
             value={recoveryKey}
             disabled={busy}
             spellCheck={false}
             autoComplete="off"
-            onChange={(event) => edit(setRecoveryKey)(event.target.value)}
-            data-testid="login-recovery-key"
+            onChange={edit(setRecoveryKey)}
+            testId="login-recovery-key"
           />
           <MessageLine message={message} testId="login-message" />
-          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || recoveryKey.trim() === ''} busy={busy}
+          <BusyButton type="submit" variant="primary" block disabled={busy || recoveryKey.trim() === ''} busy={busy}
             label="Verify Recovery Key" busyLabel="Verifying..." testId="login-recovery-submit" />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('password')} data-testid="login-recovery-back">
             Back to sign in
@@ -172,29 +165,31 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
       {mode === 'reset' && (
         <form className="start-card form-stack" onSubmit={submitNewPassword} key="reset">
           <p className="form-hint">Set a new password for your super-admin account.</p>
-          <input
+          <TextInput
             ref={focused}
-            className="input input--large"
+            size="large"
             type="password"
             placeholder="New password"
+            aria-label="New password"
             value={newPassword}
             disabled={busy}
             autoComplete="new-password"
-            onChange={(event) => edit(setNewPassword)(event.target.value)}
-            data-testid="login-new-password"
+            onChange={edit(setNewPassword)}
+            testId="login-new-password"
           />
-          <input
-            className="input input--large"
+          <TextInput
+            size="large"
             type="password"
             placeholder="Confirm password"
+            aria-label="Confirm password"
             value={confirmation}
             disabled={busy}
             autoComplete="new-password"
-            onChange={(event) => edit(setConfirmation)(event.target.value)}
-            data-testid="login-confirm-password"
+            onChange={edit(setConfirmation)}
+            testId="login-confirm-password"
           />
           <MessageLine message={message} testId="login-message" />
-          <BusyButton type="submit" className="button button--primary button--block" disabled={busy || newPassword === '' || confirmation === ''}
+          <BusyButton type="submit" variant="primary" block disabled={busy || newPassword === '' || confirmation === ''}
             busy={busy} label="Set New Password" busyLabel="Saving..." testId="login-reset-submit" />
         </form>
       )}

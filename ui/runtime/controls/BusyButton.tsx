@@ -1,18 +1,16 @@
-import type { ButtonHTMLAttributes } from 'react';
+import { Button, type ButtonProps } from './Button';
 
-interface BusyButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+interface BusyButtonProps extends Omit<ButtonProps, 'busy' | 'children'> {
   busy: boolean;
   label: string;
   busyLabel: string;
-  testId?: string;
 }
 
 /** A button that shows a spinner and its busy label while its action runs. */
-export function BusyButton({ busy, label, busyLabel, testId, type = 'button', ...button }: BusyButtonProps) {
+export function BusyButton({ busy, label, busyLabel, ...button }: BusyButtonProps) {
   return (
-    <button type={type} {...button} data-testid={testId}>
-      {busy && <span className="spinner" aria-hidden />}
+    <Button busy={busy} {...button}>
       {busy ? busyLabel : label}
-    </button>
+    </Button>
   );
 }

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { ExclamationCircleIcon, TrashIcon } from '../icons';
 import { Dialog } from './Dialog';
+import { Button } from './Button';
 import './ConfirmDialog.css';
 
 export interface ConfirmDialogProps {
@@ -41,27 +42,28 @@ export function ConfirmDialog({
       testId={testId}
       footer={
         <>
-          <button
-            type="button"
-            className="button button--secondary button--grow"
+          <Button
+            variant="secondary"
+            grow
             disabled={busy}
             onClick={onCancel}
             // A destructive action starts on the safe choice.
             data-autofocus={danger || undefined}
-            data-testid={`${testId}-cancel`}
+            testId={`${testId}-cancel`}
           >
             {cancelLabel}
-          </button>
-          <button
-            type="button"
-            className={`button button--grow ${danger ? 'kx-confirm__danger' : 'button--primary'}`}
+          </Button>
+          <Button
+            variant={danger ? 'danger' : 'primary'}
+            grow
+            className={danger ? 'kx-confirm__danger' : undefined}
             disabled={busy}
             onClick={onConfirm}
             data-autofocus={!danger || undefined}
-            data-testid={`${testId}-confirm`}
+            testId={`${testId}-confirm`}
           >
             {confirmLabel}
-          </button>
+          </Button>
         </>
       }
     >

@@ -7,6 +7,7 @@ import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeCalendar } from './placement';
 import { CalendarIcon, ChevronLeftIcon, ChevronRightIcon } from '../icons';
 import './DatePicker.css';
+import { IconButton } from './IconButton';
 
 export interface DatePickerProps {
   /** YYYY-MM-DD, or empty for none. */
@@ -77,15 +78,15 @@ export function DatePicker({ value, onChange, minDate, maxDate, placeholder, cla
             data-testid={testId && `${testId}-calendar`}
           >
             <div className="kx-calendar__head">
-              <button type="button" className="kx-icon-button" onClick={() => step(-1)} aria-label={t('datepicker.prevMonth')} title={t('datepicker.prevMonth')}>
+              <IconButton label={t('datepicker.prevMonth')} onClick={() => step(-1)}>
                 <ChevronLeftIcon />
-              </button>
+              </IconButton>
               <span className="kx-calendar__title">
                 {t(`datepicker.month.${shown.month as MonthIndex}`)} {shown.year}
               </span>
-              <button type="button" className="kx-icon-button" onClick={() => step(1)} aria-label={t('datepicker.nextMonth')} title={t('datepicker.nextMonth')}>
+              <IconButton label={t('datepicker.nextMonth')} onClick={() => step(1)}>
                 <ChevronRightIcon />
-              </button>
+              </IconButton>
             </div>
             <div className="kx-calendar__grid">
               {seven.map((day) => (

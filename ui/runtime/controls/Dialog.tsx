@@ -2,6 +2,7 @@ import { useId, useLayoutEffect, useRef, type KeyboardEvent, type MouseEvent, ty
 import { createPortal } from 'react-dom';
 import { useI18n } from '../../i18n';
 import { CloseIcon } from '../icons';
+import { IconButton } from './IconButton';
 import './Dialog.css';
 
 export interface DialogProps {
@@ -127,16 +128,9 @@ export function Dialog({
             {title}
           </h2>
           {closeButton && (
-            <button
-              type="button"
-              className="kx-icon-button kx-dialog__close"
-              onClick={onClose}
-              disabled={!dismissible}
-              aria-label={t('common.close')}
-              data-testid={testId && `${testId}-close`}
-            >
+            <IconButton className="kx-dialog__close" onClick={onClose} disabled={!dismissible} label={t('common.close')} testId={testId && `${testId}-close`}>
               <CloseIcon />
-            </button>
+            </IconButton>
           )}
         </div>
         {children !== undefined && <div className="kx-dialog__body">{children}</div>}

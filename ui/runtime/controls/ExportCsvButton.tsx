@@ -5,6 +5,7 @@ import { errorText } from '../api';
 import { exportCsv, type CsvTable } from '../exportCsv';
 import { UploadIcon } from '../icons';
 import { notify } from './notices';
+import { Button } from './Button';
 
 export interface ExportCsvButtonProps {
   /** The table to save, built when the button is pressed. */
@@ -30,9 +31,9 @@ export function ExportCsvButton({ table, disabled = false, testId = 'export-csv'
   };
 
   return (
-    <button type="button" className="button button--secondary" disabled={disabled || busy} onClick={run} data-testid={testId}>
+    <Button variant="secondary" disabled={disabled || busy} onClick={run} testId={testId}>
       <UploadIcon size={16} />
       {t('csv.export')}
-    </button>
+    </Button>
   );
 }

@@ -1,6 +1,7 @@
 import { useEffect, useRef, type CSSProperties, type PointerEvent } from 'react';
 import { holdRepeat, stepValue } from './stepping';
 import { ChevronDownIcon, ChevronUpIcon } from '../icons';
+import { useFieldControl } from './Field';
 import './NumberInput.css';
 
 export interface NumberInputProps {
@@ -22,6 +23,7 @@ export function NumberInput({ value, onChange, min, max, step = 1, placeholder, 
   const current = useRef(value);
   current.current = value;
   const timers = useRef<{ delay?: number; repeat?: number }>({});
+  const field = useFieldControl();
 
   const stop = () => {
     window.clearTimeout(timers.current.delay);
@@ -71,6 +73,7 @@ export function NumberInput({ value, onChange, min, max, step = 1, placeholder, 
   return (
     <div className={`kx-number ${disabled ? 'is-disabled' : ''} ${className}`} style={style}>
       <input
+        {...field}
         className="kx-number__input"
         type="text"
         inputMode="decimal"

@@ -16,13 +16,16 @@ export interface ViewPageProps {
   testId: string;
   /** Why the page's data did not load (the failure's text); shown above the content in the server's words. */
   problem?: string | null;
+  /** A bar under the page for its actions, outside the scrolling content so it never covers any. */
+  footer?: ReactNode;
   children: ReactNode;
 }
 
-export function ViewPage({ title, subtitle, actions, className, data, testId, problem, children }: ViewPageProps) {
+export function ViewPage({ title, subtitle, actions, className, data, testId, problem, footer, children }: ViewPageProps) {
   const { t } = useI18n();
-  return (
-    <div className={`kx-view${className ? ` ${className}` : ''}`} data-testid={testId} {...data}>
+  const classes = `kx-view${footer ? ' kx-view--with-footer' : ''}${className ? ` ${className}` : ''}`;
+  const content = (
+    <>
       <div className="kx-view__head">
         <div>
           <h1 className="kx-view__title">{title}</h1>
@@ -37,6 +40,21 @@ export function ViewPage({ title, subtitle, actions, className, data, testId, pr
         </div>
       )}
       {children}
+    </>
+  );
+  if (!footer) {
+    return (
+      <div className={classes} data-testid={testId} {...data}>
+        {content}
+      </div>
+    );
+  }
+  return (
+    <div className={classes} data-testid={testId} {...data}>
+      <div className="kx-view__scroll">{content}</div>
+      <div className="kx-view__footer">
+        <div className="kx-view__footer-inner">{footer}</div>
+      </div>
     </div>
   );
 }

@@ -15,7 +15,8 @@ import {
   UploadIcon,
   type IconComponent,
 } from '../../runtime/icons';
-import { AssistantSettingsSection } from '../admin/settings/assistant/AssistantSettingsSection';
+import { AssistantSettingsForm } from '../admin/settings/assistant/AssistantSettingsSection';
+import { Button } from '../../runtime/controls/Button';
 import { suggestions } from './chat';
 import { ModelMessage } from './ModelMessage';
 import { useChat } from './useChat';
@@ -178,12 +179,10 @@ export function AssistantPage() {
           onClose={() => setSettingsOpen(false)}
           testId="assistant-settings-dialog"
           footer={
-            <button type="button" className="assistant-settings__button" onClick={() => setSettingsOpen(false)}>
-              {t('ai.settings.close')}
-            </button>
+            <Button onClick={() => setSettingsOpen(false)}>{t('ai.settings.close')}</Button>
           }
         >
-          <AssistantSettingsSection />
+          <AssistantSettingsForm />
         </Dialog>
       )}
     </ViewPage>

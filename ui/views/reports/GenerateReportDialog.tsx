@@ -11,6 +11,8 @@ import { todayIso } from '../../runtime/dates';
 import { ActivityIcon, ClockIcon, FileTransferIcon, type IconComponent } from '../../runtime/icons';
 import { generateReport } from '../../runtime/server/reports';
 import { formProblem, generatedTypes, noticeMs, quickRange, reportRequest, type Choice, type GeneratedType, type QuickRange, type ReportForm } from './reportsModel';
+import { Button } from '../../runtime/controls/Button';
+import { SegmentedControl } from '../../runtime/controls/SegmentedControl';
 
 const typeCards: Record<GeneratedType, { icon: IconComponent; title: TranslationKey; description: TranslationKey }> = {
   time_status: { icon: ClockIcon, title: 'reports.type.timeStatus', description: 'reports.type.timeStatusDesc' },
@@ -58,21 +60,8 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
       .finally(() => setBusy(false));
   };
 
-  const segmented = <V extends string>(options: [V, TranslationKey][], value: V, pick: (value: V) => void, testId: string) => (
-    <div className="segmented" role="group">
-      {options.map(([option, label]) => (
-        <button
-          key={option}
-          type="button"
-          className={`segmented__option ${value === option ? 'is-active' : ''}`}
-          aria-pressed={value === option}
-          onClick={() => pick(option)}
-          data-testid={`${testId}-${option}`}
-        >
-          {t(label)}
-        </button>
-      ))}
-    </div>
+  const segmented = <V extends string>(label: TranslationKey, options: [V, TranslationKey][], value: V, pick: (value: V) => void, testId: string) => (
+    <SegmentedControl label={t(label)} options={options.map(([option, text]) => ({ value: option, label: t(text), testId: `${testId}-${option}` }))} value={value} onChange={pick} />
   );
 
   return (
@@ -85,11 +74,11 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
       testId="report-dialog"
       footer={
         <>
-          <button type="button" className="button button--secondary" disabled={busy} onClick={onClose} data-testid="report-dialog-cancel">
+          <Button variant="secondary" disabled={busy} onClick={onClose} testId="report-dialog-cancel">
             {t('reports.modal.cancel')}
-          </button>
+          </Button>
           <BusyButton
-            className="button button--primary"
+            variant="primary"
             busy={busy}
             disabled={busy}
             label={t('reports.modal.generateBtn')}
@@ -125,7 +114,7 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
         </div>
         <div className="field">
           <span className="field__label">{t('reports.modal.scope')}</span>
-          {segmented(scopes, form.scope, (scope) => onChange({ ...form, scope }), 'report-scope')}
+          {segmented('reports.modal.scope', scopes, form.scope, (scope) => onChange({ ...form, scope }), 'report-scope')}
           {form.scope === 'group' && (
             <Select
               value={form.groupId}
@@ -147,7 +136,7 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
         </div>
         <div className="field">
           <span className="field__label">{t('reports.modal.dateRange')}</span>
-          {segmented(ranges, form.range, (range) => onChange({ ...form, range, ...quickRange(range, new Date(), form) }), 'report-range')}
+          {segmented('reports.modal.dateRange', ranges, form.range, (range) => onChange({ ...form, range, ...quickRange(range, new Date(), form) }), 'report-range')}
           <div className="field-row">
             <label className="field field--grow">
               <span className="field__label">{t('reports.modal.dateFrom')}</span>

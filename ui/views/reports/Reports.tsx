@@ -16,6 +16,8 @@ import { usePermissions } from '../../runtime/session';
 import { GenerateReportDialog } from './GenerateReportDialog';
 import { downloadFileName, emptyReportsData, initialForm, loadReportsPage, noticeMs, reportTypeOf, type ReportForm } from './reportsModel';
 import './Reports.css';
+import { Button } from '../../runtime/controls/Button';
+import { IconButton } from '../../runtime/controls/IconButton';
 
 export function Reports() {
   const { t } = useI18n();
@@ -57,10 +59,10 @@ export function Reports() {
       subtitle={t('reports.subtitle')}
       actions={
         canGenerate && (
-          <button type="button" className="button button--primary" onClick={() => setDialogOpen(true)} data-testid="reports-generate">
+          <Button variant="primary" onClick={() => setDialogOpen(true)} testId="reports-generate">
             <PlusIcon />
             {t('reports.generate')}
-          </button>
+          </Button>
         )
       }
       testId="view-reports"
@@ -93,21 +95,14 @@ export function Reports() {
                   </div>
                 </div>
                 {canDownload && (
-                  <button
-                    type="button"
-                    className="reports-action"
-                    disabled={downloading === report.id}
-                    onClick={() => download(report)}
-                    title={t('reports.action.download')}
-                    data-testid="report-download"
-                  >
+                  <IconButton framed label={t('reports.action.download')} disabled={downloading === report.id} onClick={() => download(report)} testId="report-download">
                     {downloading === report.id ? <span className="spinner" aria-hidden /> : <DownloadIcon />}
-                  </button>
+                  </IconButton>
                 )}
                 {canGenerate && (
-                  <button type="button" className="reports-action reports-action--danger" onClick={() => setDeleting(report)} title={t('reports.action.delete')} data-testid="report-delete">
+                  <IconButton framed tone="danger" label={t('reports.action.delete')} onClick={() => setDeleting(report)} testId="report-delete">
                     <TrashIcon size={16} />
-                  </button>
+                  </IconButton>
                 )}
               </div>
             );

@@ -1,19 +1,19 @@
-// The settings page: one scrolling page of sections, loaded at once when it opens,
-// with one "Save Changes" for the general settings.
-import { useEffect, useState } from 'react';
+// The settings page: one scrolling page of sections, loaded at once through the data
+// hook when it opens, with one "Save Changes" for the general settings. The page holds
+// what those settings are being edited to; every section keeps its own working state.
+import { useEffect, useRef, useState } from 'react';
 import { useI18n } from '../../../i18n';
 import { CertificateDialog } from '../../../frame/certificate/CertificateDialog';
 import { invokeCommand } from '../../../runtime/bridge';
+import { Button } from '../../../runtime/controls/Button';
 import { notify } from '../../../runtime/controls/notices';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { canDo, defaultStatuses } from '../../../runtime/permissions';
-import type { AdminRecord } from '../../../runtime/server/admins';
-import type { GroupRecord } from '../../../runtime/server/groups';
-import { loadHealth, type Health } from '../../../runtime/server/health';
 import { loadAdmins } from '../../../runtime/server/admins';
+import { loadHealth } from '../../../runtime/server/health';
 import { saveSettings } from '../../../runtime/server/settings';
-import { defaultStorageConfig, loadStorageUsage, type ScreenshotForecast, type StorageBackend, type StorageUsage } from '../../../runtime/server/storage';
-import type { UserRecord } from '../../../runtime/server/users';
+import { defaultStorageConfig } from '../../../runtime/server/storage';
+import { useServerData } from '../../../runtime/server/useServerData';
 import { usePermissions, useStatusesSaved } from '../../../runtime/session';
 import { AdminsSection } from './admins/AdminsSection';
 import { AssistantSettingsSection } from './assistant/AssistantSettingsSection';
@@ -24,7 +24,7 @@ import { useFlash } from './fields';
 import { AboutSection, MonitoringSection, NotificationsSection, RetentionSection, ServerConnectionSection } from './general/GeneralSections';
 import { defaultGeneralValues, invalidFields, saveBody, type GeneralKey } from './general/generalModel';
 import { ServerUpdatesCard } from './general/ServerUpdates';
-import { applyPageLoad, loadSettingsPage, type PageValues } from './settingsModel';
+import { applyPageLoad, emptyPageLoad, loadSettingsPage, unsavedChanges, type Connection, type PageValues } from './settingsModel';
 import { StatusesSection } from './statuses/StatusesSection';
 import { StorageSection } from './storage/StorageSection';
 import './Settings.css';
@@ -44,57 +44,41 @@ export function SettingsPage() {
   const statusesSaved = useStatusesSaved();
   const canEdit = canDo(permissions, 'settings.edit');
   const isSuper = permissions.role === 'super';
-  const [page, setPage] = useState(initialValues);
-  const [loaded, setLoaded] = useState(false);
-  const [health, setHealth] = useState<Health | null>(null);
-  const [admins, setAdmins] = useState<AdminRecord[]>([]);
-  const [forecast, setForecast] = useState<ScreenshotForecast | null>(null);
-  const [usage, setUsage] = useState<StorageUsage | null>(null);
-  const [refreshingUsage, setRefreshingUsage] = useState(false);
-  const [users, setUsers] = useState<UserRecord[]>([]);
-  const [groups, setGroups] = useState<GroupRecord[]>([]);
-  const [fingerprint, setFingerprint] = useState<string | null>(null);
-  const [problem, setProblem] = useState<string | null>(null);
+  const { data, state, update, send } = useServerData(loadSettingsPage, [], { initial: emptyPageLoad });
+  const loaded = state !== 'loading';
+  // The values as the server holds them, and the page's edits over them (none yet: null).
+  const stored = loaded ? applyPageLoad(initialValues, data) : initialValues;
+  const [edited, setEdited] = useState<PageValues | null>(null);
+  // The values of the latest successful save, which the server now holds.
+  const [saved, setSaved] = useState<PageValues | null>(null);
+  const page = edited ?? saved ?? stored;
+  // The fallback address of the client configuration, as typed over the stored one; nothing saves it.
+  const [typedConnection, setConnection] = useState<Connection | null>(null);
+  const connection = typedConnection ?? stored.connection;
+  const edit = (change: (current: PageValues) => PageValues) => setEdited((current) => change(current ?? saved ?? stored));
+
   const [checkingCertificate, setCheckingCertificate] = useState(false);
   const [testing, setTesting] = useState(false);
   const [tested, setTested] = useFlash<'connected' | 'disconnected' | null>(null);
   const [saveState, setSaveState] = useFlash<SaveState>('idle');
 
-  useEffect(() => {
-    let shown = true;
-    loadSettingsPage().then((load) => {
-      if (!shown) return;
-      setPage((current) => applyPageLoad(current, load));
-      setHealth(load.health);
-      setAdmins(load.admins ?? []);
-      setForecast(load.forecast);
-      setUsage(load.usage);
-      setUsers(load.users ?? []);
-      setGroups(load.groups ?? []);
-      setFingerprint(load.fingerprint);
-      setProblem(load.problem);
-      setLoaded(true);
-    });
-    return () => {
-      shown = false;
-    };
-  }, []);
+  // Unsaved edits go with the page; the administrator is told so as it closes.
+  const unsaved = unsavedChanges(saved ?? stored, page);
+  const leaving = useRef({ unsaved, text: '' });
+  leaving.current = { unsaved, text: t('settings.unsavedDiscarded') };
+  useEffect(
+    () => () => {
+      if (leaving.current.unsaved) notify({ kind: 'info', text: leaving.current.text, lifetimeMs: 8000 });
+    },
+    [],
+  );
 
-  const setValue = (key: GeneralKey, value: string) => setPage((current) => ({ ...current, values: { ...current.values, [key]: value } }));
-  const refreshUsage = () => {
-    setRefreshingUsage(true);
-    loadStorageUsage()
-      .then(setUsage, () => setUsage(null))
-      .finally(() => setRefreshingUsage(false));
-  };
-  const chooseBackend = (backend: StorageBackend) => {
-    setPage((current) => ({ ...current, storage: { ...current.storage, backend }, values: { ...current.values, screenshot_storage: backend } }));
-    refreshUsage();
-  };
+  const setValue = (key: GeneralKey, value: string) => edit((current) => ({ ...current, values: { ...current.values, [key]: value } }));
   const testConnection = async () => {
     setTesting(true);
     try {
-      setHealth(await loadHealth());
+      const health = await loadHealth();
+      update((current) => ({ ...current, health }));
       setTested('connected');
     } catch {
       setTested('disconnected');
@@ -104,17 +88,20 @@ export function SettingsPage() {
   const certificatePinned = () => {
     setCheckingCertificate(false);
     notify({ kind: 'success', text: t('certificate.pinnedNotice') });
-    invokeCommand('get_pin_fingerprint').then(setFingerprint, () => undefined);
+    invokeCommand('get_pin_fingerprint').then((fingerprint) => update((current) => ({ ...current, fingerprint })), () => undefined);
   };
-  const reloadAdmins = () => loadAdmins().then(setAdmins, () => undefined);
+  const reloadAdmins = () => loadAdmins().then((admins) => update((current) => ({ ...current, admins })), () => undefined);
 
-  const invalid = invalidFields(page.values);
   const save = async () => {
-    if (invalid.length > 0) return setSaveState('invalid');
+    if (invalidFields(page.values).length > 0) return setSaveState('invalid');
     setSaveState('saving', true);
+    const saving = page;
     try {
-      await saveSettings(saveBody(page.values, page.statuses));
-      statusesSaved(page.statuses);
+      await send(() => saveSettings(saveBody(saving.values, saving.statuses)));
+      statusesSaved(saving.statuses);
+      setSaved(saving);
+      // Edits made while the save ran stay edits; the rest is now what the server holds.
+      setEdited((current) => (current === saving ? null : current));
       setSaveState('saved');
     } catch {
       setSaveState('error');
@@ -127,45 +114,64 @@ export function SettingsPage() {
     error: t('settings.saveError'),
     invalid: t('settings.fixFields'),
   };
-  const general = { values: page.values, onChange: setValue, disabled: !canEdit };
+  // Nothing is edited before the server's values are in, so that no edit is made over the defaults.
+  const general = { values: page.values, onChange: setValue, disabled: !canEdit || !loaded };
 
   return (
-    <ViewPage title={t('settings.title')} subtitle={t('settings.subtitle')} className="settings-page" testId="view-settings" problem={problem} data={{ 'data-state': loaded ? 'loaded' : 'loading' }}>
-      <ServerConnectionSection health={health} testing={testing} tested={tested} onTest={testConnection} connection={page.connection} onConnection={(connection) => setPage((current) => ({ ...current, connection }))} fingerprint={fingerprint} onCheckCertificate={() => setCheckingCertificate(true)} />
+    <ViewPage
+      title={t('settings.title')}
+      subtitle={t('settings.subtitle')}
+      className="settings-page"
+      testId="view-settings"
+      problem={data.problem}
+      data={{ 'data-state': loaded ? 'loaded' : 'loading', 'data-unsaved': unsaved }}
+      footer={
+        canEdit && (
+          <>
+            {unsaved && (
+              <span className="settings-unsaved" data-testid="settings-unsaved">
+                {t('settings.unsaved')}
+              </span>
+            )}
+            <Button variant="primary" className={`settings-save is-${saveState}`} disabled={!loaded || saveState === 'saving'} onClick={save} testId="settings-save" data-state={saveState}>
+              {saveLabel[saveState]}
+            </Button>
+          </>
+        )
+      }
+    >
+      <ServerConnectionSection
+        health={data.health}
+        testing={testing}
+        tested={tested}
+        onTest={testConnection}
+        connection={connection}
+        onConnection={setConnection}
+        fingerprint={data.fingerprint}
+        onCheckCertificate={() => setCheckingCertificate(true)}
+      />
       {checkingCertificate && <CertificateDialog onClose={() => setCheckingCertificate(false)} onPinned={certificatePinned} />}
       <RetentionSection {...general} />
-      <StorageSection
-        key={loaded ? 'loaded' : 'loading'}
-        config={page.storage}
-        onConfig={(storage) => setPage((current) => ({ ...current, storage }))}
-        onBackend={chooseBackend}
-        profile={page.values.screenshot_profile}
-        onProfile={(profile) => setValue('screenshot_profile', profile)}
-        health={health}
-        forecast={forecast}
-        usage={usage}
-        refreshingUsage={refreshingUsage}
-        onRefreshUsage={refreshUsage}
-      />
+      <StorageSection {...general} loaded={data} onStored={(storage) => update((current) => ({ ...current, storage }))} />
       <MonitoringSection {...general} />
       {canDo(permissions, 'admins.manage') && (
-        <AdminsSection admins={admins} onReload={reloadAdmins} onRemoved={(id) => setAdmins((list) => list.filter((admin) => admin.id !== id))} isSuper={isSuper} groups={groups} users={users} />
+        <AdminsSection
+          admins={data.admins ?? []}
+          onReload={reloadAdmins}
+          onRemoved={(id) => update((current) => ({ ...current, admins: (current.admins ?? []).filter((admin) => admin.id !== id) }))}
+          isSuper={isSuper}
+          groups={data.groups ?? []}
+          users={data.users ?? []}
+        />
       )}
-      <AgentsSection users={users} onUsers={(change) => setUsers(change)} />
-      <StatusesSection statuses={page.statuses} onChange={(statuses) => setPage((current) => ({ ...current, statuses }))} disabled={!canEdit} />
-      <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} connection={page.connection} onGenerated={() => setSaveState('saved')} />
+      <AgentsSection users={data.users ?? []} onUsers={(change) => update((current) => ({ ...current, users: change(current.users ?? []) }))} />
+      <StatusesSection statuses={page.statuses} onChange={(statuses) => edit((current) => ({ ...current, statuses }))} disabled={general.disabled} />
+      <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} disabled={general.disabled} connection={connection} onGenerated={() => setSaveState('saved')} />
       <NotificationsSection {...general} />
       {isSuper && <AssistantSettingsSection />}
       {isSuper && <DangerZone />}
       <ServerUpdatesCard />
-      <AboutSection version={__KORVANE_VERSION__} build={__KORVANE_BUILD_ID__} serverVersion={health?.version ?? ''} />
-      {canEdit && (
-        <div className="settings-footer">
-          <button type="button" className={`button button--primary settings-save is-${saveState}`} disabled={saveState === 'saving'} onClick={save} data-testid="settings-save" data-state={saveState}>
-            {saveLabel[saveState]}
-          </button>
-        </div>
-      )}
+      <AboutSection version={__KORVANE_VERSION__} build={__KORVANE_BUILD_ID__} serverVersion={data.health?.version ?? ''} />
     </ViewPage>
   );
 }

@@ -1,7 +1,10 @@
 // Small form pieces shared by the settings sections.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useI18n } from '../../../i18n';
+import { Field } from '../../../runtime/controls/Field';
 import { NumberInput } from '../../../runtime/controls/NumberInput';
+import { canDo } from '../../../runtime/permissions';
+import { usePermissions } from '../../../runtime/session';
 import { fieldProblem, type NumberLimits } from './general/generalModel';
 
 interface NumberFieldProps {
@@ -19,33 +22,9 @@ export function NumberField({ label, value, onChange, limits, placeholder, disab
   const { t } = useI18n();
   const problem = fieldProblem(value, limits);
   return (
-    <label className={`field settings-field ${problem ? 'is-invalid' : ''}`}>
-      <span className="field__label">{label}</span>
+    <Field label={label} className="settings-field" error={problem && t(problem.key, problem.params)} testId={testId}>
       <NumberInput value={value} onChange={onChange} min={limits.min} max={limits.max} placeholder={placeholder} disabled={disabled} testId={testId} />
-      {problem && (
-        <span className="settings-field__problem" data-testid={`${testId}-problem`}>
-          {t(problem.key, problem.params)}
-        </span>
-      )}
-    </label>
-  );
-}
-
-interface SwitchProps {
-  label: ReactNode;
-  checked: boolean;
-  onChange: (checked: boolean) => void;
-  disabled?: boolean;
-  testId: string;
-}
-
-export function Switch({ label, checked, onChange, disabled, testId }: SwitchProps) {
-  return (
-    <label className="settings-switch">
-      <input type="checkbox" role="switch" checked={checked} disabled={disabled} onChange={(event) => onChange(event.target.checked)} data-testid={testId} />
-      <span className="settings-switch__track" aria-hidden />
-      <span>{label}</span>
-    </label>
+    </Field>
   );
 }
 
@@ -61,3 +40,6 @@ export function useFlash<S>(idle: S, ms = 3000): [S, (state: S, hold?: boolean) 
   };
   return [state, set];
 }
+
+/** Whether the signed-in administrator may change the server's settings. */
+export const useCanEditSettings = (): boolean => canDo(usePermissions(), 'settings.edit');

@@ -18,7 +18,7 @@ import {
   type StorageUsage,
 } from '../../../runtime/server/storage';
 import { loadUsers, type UserRecord } from '../../../runtime/server/users';
-import { applyServerSettings, type GeneralValues } from './general/generalModel';
+import { applyServerSettings, saveBody, type GeneralValues } from './general/generalModel';
 
 export interface Connection {
   url: string;
@@ -86,3 +86,21 @@ export function applyPageLoad(current: PageValues, load: PageLoad): PageValues {
   }
   return { values, statuses, storage, connection };
 }
+
+export const emptyPageLoad: PageLoad = {
+  settings: null,
+  storage: null,
+  connection: null,
+  health: null,
+  admins: null,
+  forecast: null,
+  usage: null,
+  users: null,
+  groups: null,
+  fingerprint: null,
+  problem: null,
+};
+
+/** Whether "Save Changes" would store anything other than what `stored` holds. */
+export const unsavedChanges = (stored: PageValues, shown: PageValues): boolean =>
+  stored !== shown && JSON.stringify(saveBody(stored.values, stored.statuses)) !== JSON.stringify(saveBody(shown.values, shown.statuses));

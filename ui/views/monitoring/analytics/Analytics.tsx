@@ -27,6 +27,7 @@ import {
   type BadgeTone,
 } from './analyticsModel';
 import './Analytics.css';
+import { SegmentedControl } from '../../../runtime/controls/SegmentedControl';
 
 const Badge = ({ tone, children }: { tone: BadgeTone; children: number }) => (
   <span className={`analytics-badge analytics-badge--${tone}`}>{children}</span>
@@ -74,21 +75,13 @@ export function Analytics() {
 
   const head = (
     <div className="analytics-toolbar">
-      <div className="segmented analytics-periods" role="tablist">
-        {analyticsPeriods.map((option) => (
-          <button
-            key={option}
-            type="button"
-            role="tab"
-            aria-selected={option === period}
-            className={`segmented__option ${option === period ? 'is-active' : ''}`}
-            onClick={() => setPeriod(option)}
-            data-testid={`analytics-period-${option}`}
-          >
-            {t(`analytics.period.${option}`)}
-          </button>
-        ))}
-      </div>
+      <SegmentedControl
+        className="analytics-periods"
+        label={t('analytics.periodLabel')}
+        options={analyticsPeriods.map((option) => ({ value: option, label: t(`analytics.period.${option}`), testId: `analytics-period-${option}` }))}
+        value={period}
+        onChange={setPeriod}
+      />
       <Select
         value={group}
         onChange={setGroup}

@@ -10,6 +10,8 @@ import { statusOf } from './blockStyle';
 import { blockName, dialogTitle } from './monitoringModel';
 import { blockSites } from './siteVisits';
 import { clockText, durationText } from './timeText';
+import { Button } from '../../../runtime/controls/Button';
+import { IconButton } from '../../../runtime/controls/IconButton';
 
 export interface BlockDialogProps {
   user: TimelineUser;
@@ -39,15 +41,9 @@ function WorkDetails({ user, block }: { user: TimelineUser; block: ActivityBlock
             {sites.map((site) => (
               <li key={site.name} className="timeline-detail__row">
                 <span className="timeline-detail__name">{site.name}</span>
-                <button
-                  type="button"
-                  className="kx-icon-button"
-                  title={t('monitoring.copyUrl', { url: site.url })}
-                  aria-label={t('monitoring.copyUrl', { url: site.url })}
-                  onClick={() => copyText(site.url).catch((error) => console.error('Copy URL error:', error))}
-                >
+                <IconButton label={t('monitoring.copyUrl', { url: site.url })} onClick={() => copyText(site.url).catch((error) => console.error('Copy URL error:', error))}>
                   <CopyIcon size={14} />
-                </button>
+                </IconButton>
                 <span className="timeline-detail__figure">
                   {site.count > 1 && `${site.count}x · `}
                   {site.timestamp}
@@ -74,9 +70,9 @@ export function BlockDialog({ user, block, onClose }: BlockDialogProps) {
       size="md"
       testId="timeline-detail"
       footer={
-        <button type="button" className="button button--secondary" onClick={onClose} data-testid="timeline-detail-close">
+        <Button variant="secondary" onClick={onClose} testId="timeline-detail-close">
           {t('monitoring.close')}
-        </button>
+        </Button>
       }
     >
       <div className="timeline-detail__head">

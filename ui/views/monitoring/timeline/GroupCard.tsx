@@ -16,6 +16,7 @@ import { ticks } from './timeScale';
 import { TimelineTrack } from './TimelineTrack';
 import { blockOf, trackRows, type BlockRef } from './trackLayout';
 import { fullDay, isZoomed, type TimeWindow } from './zoom';
+import { Button } from '../../../runtime/controls/Button';
 
 export interface GroupCardProps {
   group: TimelineGroup;
@@ -104,9 +105,9 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
             <span className="timeline-zoom__window" data-testid="timeline-zoom-window">
               {clockText(window.start)} — {clockText(window.end)}
             </span>
-            <button type="button" className="button button--ghost timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} data-testid="timeline-zoom-reset">
+            <Button variant="ghost" className="timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} testId="timeline-zoom-reset">
               {t('monitoring.resetZoom')}
-            </button>
+            </Button>
           </>
         )}
       </div>

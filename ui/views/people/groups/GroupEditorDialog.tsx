@@ -1,8 +1,10 @@
 // The group editor: name, working hours, working days and members.
 import { useI18n } from '../../../i18n';
-import { Dialog } from '../../../runtime/controls/Dialog';
+import { EditorDialog } from '../../../runtime/controls/EditorDialog';
+import { Field } from '../../../runtime/controls/Field';
 import { Dot } from '../../../runtime/controls/Dot';
 import { Select } from '../../../runtime/controls/Select';
+import { TextInput } from '../../../runtime/controls/TextInput';
 import type { GroupMember } from '../../../runtime/server/groups';
 import { availableUsers, dayKeys, canSaveGroup, hourTexts, minuteTexts, type GroupEditor, type GroupsData } from './groupsModel';
 
@@ -46,76 +48,57 @@ export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: P
   );
 
   return (
-    <Dialog
+    <EditorDialog
       title={t(editor.id === null ? 'groups.modal.createTitle' : 'groups.modal.editTitle')}
       onClose={onClose}
-      closeButton
-      size="lg"
+      onSave={() => onSave(editor)}
+      canSave={canSaveGroup(editor)}
+      cancelLabel={t('groups.modal.cancel')}
+      saveLabel={t(editor.id === null ? 'groups.modal.create' : 'groups.modal.save')}
       testId="group-editor"
-      footer={
-        <>
-          <button type="button" className="button button--secondary" onClick={onClose} data-testid="group-editor-cancel">
-            {t('groups.modal.cancel')}
-          </button>
-          <button type="button" className="button button--primary" disabled={!canSaveGroup(editor)} onClick={() => onSave(editor)} data-testid="group-editor-save">
-            {t(editor.id === null ? 'groups.modal.create' : 'groups.modal.save')}
-          </button>
-        </>
-      }
     >
-      <div className="form-stack">
-        <label className="field">
-          <span className="field__label">{t('groups.modal.name')}</span>
-          <input
-            className="input"
-            value={editor.name}
-            maxLength={200}
-            placeholder={t('groups.modal.namePh')}
-            onChange={(event) => onChange({ ...editor, name: event.target.value })}
-            data-autofocus
-            data-testid="group-editor-name"
-          />
-        </label>
-        <div className="field-row">
-          <TimeField label={t('groups.modal.workStart')} value={editor.start} onChange={(start) => onChange({ ...editor, start })} testId="group-start" />
-          <TimeField label={t('groups.modal.workEnd')} value={editor.end} onChange={(end) => onChange({ ...editor, end })} testId="group-end" />
-        </div>
-        <div className="field">
-          <span className="field__label">{t('groups.modal.workDays')}</span>
-          <div className="groups-days">
-            {dayKeys.map((key, index) => (
-              <button
-                key={key}
-                type="button"
-                className={`groups-day groups-day--toggle ${editor.days[index] ? 'is-on' : ''}`}
-                aria-pressed={editor.days[index]}
-                onClick={() => onChange({ ...editor, days: editor.days.map((on, day) => (day === index ? !on : on)) })}
-                data-testid={`group-day-${index}`}
-              >
-                {t(key)}
-              </button>
-            ))}
-          </div>
-        </div>
-        {editor.members.length > 0 && (
-          <div className="field">
-            <span className="field__label">{t('groups.modal.inGroup', { count: editor.members.length })}</span>
-            <div className="groups-members" data-testid="group-members">
-              {editor.members.map((user) =>
-                memberRow(user, () => onChange({ ...editor, members: editor.members.filter((other) => other.id !== user.id) }), t('groups.modal.remove'), 'group-member-remove'),
-              )}
-            </div>
-          </div>
-        )}
-        {available.length > 0 && (
-          <div className="field">
-            <span className="field__label">{t('groups.modal.available', { count: available.length })}</span>
-            <div className="groups-members" data-testid="group-available">
-              {available.map((user) => memberRow(user, () => onChange({ ...editor, members: [...editor.members, user] }), t('groups.modal.add'), 'group-member-add'))}
-            </div>
-          </div>
-        )}
+      <Field label={t('groups.modal.name')}>
+        <TextInput value={editor.name} maxLength={200} placeholder={t('groups.modal.namePh')} onChange={(name) => onChange({ ...editor, name })} autoFocusInDialog testId="group-editor-name" />
+      </Field>
+      <div className="field-row">
+        <TimeField label={t('groups.modal.workStart')} value={editor.start} onChange={(start) => onChange({ ...editor, start })} testId="group-start" />
+        <TimeField label={t('groups.modal.workEnd')} value={editor.end} onChange={(end) => onChange({ ...editor, end })} testId="group-end" />
       </div>
-    </Dialog>
+      <div className="field">
+        <span className="field__label">{t('groups.modal.workDays')}</span>
+        <div className="groups-days">
+          {dayKeys.map((key, index) => (
+            <button
+              key={key}
+              type="button"
+              className={`groups-day groups-day--toggle ${editor.days[index] ? 'is-on' : ''}`}
+              aria-pressed={editor.days[index]}
+              onClick={() => onChange({ ...editor, days: editor.days.map((on, day) => (day === index ? !on : on)) })}
+              data-testid={`group-day-${index}`}
+            >
+              {t(key)}
+            </button>
+          ))}
+        </div>
+      </div>
+      {editor.members.length > 0 && (
+        <div className="field">
+          <span className="field__label">{t('groups.modal.inGroup', { count: editor.members.length })}</span>
+          <div className="groups-members" data-testid="group-members">
+            {editor.members.map((user) =>
+              memberRow(user, () => onChange({ ...editor, members: editor.members.filter((other) => other.id !== user.id) }), t('groups.modal.remove'), 'group-member-remove'),
+            )}
+          </div>
+        </div>
+      )}
+      {available.length > 0 && (
+        <div className="field">
+          <span className="field__label">{t('groups.modal.available', { count: available.length })}</span>
+          <div className="groups-members" data-testid="group-available">
+            {available.map((user) => memberRow(user, () => onChange({ ...editor, members: [...editor.members, user] }), t('groups.modal.add'), 'group-member-add'))}
+          </div>
+        </div>
+      )}
+    </EditorDialog>
   );
 }

@@ -13,6 +13,8 @@ import { usePermissions } from '../../../runtime/session';
 import { GroupEditorDialog } from './GroupEditorDialog';
 import { dayKeys, editorFor, emptyGroupsData, groupFields, loadGroupsPage, newGroupEditor, secondsToTime, type GroupEditor } from './groupsModel';
 import './Groups.css';
+import { Button } from '../../../runtime/controls/Button';
+import { IconButton } from '../../../runtime/controls/IconButton';
 
 export function Groups() {
   const { t } = useI18n();
@@ -46,10 +48,10 @@ export function Groups() {
       subtitle={t('groups.subtitle')}
       actions={
         canCreate && (
-          <button type="button" className="button button--primary" onClick={() => setEditor(newGroupEditor())} data-testid="groups-new">
+          <Button variant="primary" onClick={() => setEditor(newGroupEditor())} testId="groups-new">
             <PlusIcon />
             {t('groups.newGroup')}
-          </button>
+          </Button>
         )
       }
       testId="view-groups"
@@ -65,14 +67,14 @@ export function Groups() {
               </span>
               <div className="groups-card__actions">
                 {canDo(permissions, 'groups.edit') && (
-                  <button type="button" className="groups-action" onClick={() => setEditor(editorFor(group))} title={t('groups.modal.editTitle')} data-testid="group-edit">
+                  <IconButton framed label={t('groups.modal.editTitle')} onClick={() => setEditor(editorFor(group))} testId="group-edit">
                     <PencilIcon />
-                  </button>
+                  </IconButton>
                 )}
                 {canDo(permissions, 'groups.delete') && (
-                  <button type="button" className="groups-action groups-action--danger" onClick={() => setDeleting(group)} title={t('groups.confirmDelete.title')} data-testid="group-delete">
+                  <IconButton framed tone="danger" label={t('groups.confirmDelete.title')} onClick={() => setDeleting(group)} testId="group-delete">
                     <TrashIcon size={16} />
-                  </button>
+                  </IconButton>
                 )}
               </div>
             </div>

@@ -15,6 +15,8 @@ import { usePermissions } from '../../../runtime/session';
 import { PolicyEditorDialog, RuleTypeBadge } from './PolicyEditorDialog';
 import { editorFor, emptyPoliciesData, loadPoliciesPage, matchingPolicies, newPolicyEditor, policyFields, type PolicyEditor } from './policiesModel';
 import './Policies.css';
+import { Button } from '../../../runtime/controls/Button';
+import { IconButton } from '../../../runtime/controls/IconButton';
 
 export function Policies() {
   const { t } = useI18n();
@@ -60,10 +62,10 @@ export function Policies() {
       subtitle={t('policies.subtitle')}
       actions={
         canEdit && (
-          <button type="button" className="button button--primary" onClick={() => setEditor(newPolicyEditor())} data-testid="policies-new">
+          <Button variant="primary" onClick={() => setEditor(newPolicyEditor())} testId="policies-new">
             <PlusIcon />
             {t('policies.newPolicy')}
-          </button>
+          </Button>
         )
       }
       testId="view-policies"
@@ -89,12 +91,12 @@ export function Policies() {
                   <RuleTypeBadge ruleType={policy.ruleType} />
                   {canEdit && (
                     <>
-                      <button type="button" className="policies-action" onClick={() => setEditor(editorFor(policy))} title={t('policies.action.edit')} data-testid="policy-edit">
+                      <IconButton framed label={t('policies.action.edit')} onClick={() => setEditor(editorFor(policy))} testId="policy-edit">
                         <PencilIcon />
-                      </button>
-                      <button type="button" className="policies-action policies-action--danger" onClick={() => setDeleting(policy)} title={t('policies.action.delete')} data-testid="policy-delete">
+                      </IconButton>
+                      <IconButton framed tone="danger" label={t('policies.action.delete')} onClick={() => setDeleting(policy)} testId="policy-delete">
                         <TrashIcon size={16} />
-                      </button>
+                      </IconButton>
                     </>
                   )}
                 </div>
@@ -116,7 +118,7 @@ export function Policies() {
                   )}
                 </div>
               </div>
-              <Switch checked={policy.enabled} disabled={!canEdit} onChange={(enabled) => toggle(policy, enabled)} testId="policy-enabled" />
+              <Switch checked={policy.enabled} disabled={!canEdit} ariaLabel={policy.name} onChange={(enabled) => toggle(policy, enabled)} testId="policy-enabled" />
             </div>
           ))}
         </div>

@@ -1,7 +1,9 @@
 // The policy editor and the rule-type badge.
 import { useI18n } from '../../../i18n';
-import { Dialog } from '../../../runtime/controls/Dialog';
+import { EditorDialog } from '../../../runtime/controls/EditorDialog';
+import { Field } from '../../../runtime/controls/Field';
 import { NumberInput } from '../../../runtime/controls/NumberInput';
+import { TextInput } from '../../../runtime/controls/TextInput';
 import { isRuleType, ruleTypes } from '../../../runtime/server/policies';
 import { canSavePolicy, toggleGroup, type PolicyEditor } from './policiesModel';
 
@@ -31,97 +33,69 @@ export function PolicyEditorDialog({ editor, groups, onChange, onSave, onClose }
   const { t } = useI18n();
   const editing = editor.id !== null;
   return (
-    <Dialog
+    <EditorDialog
       title={t(editing ? 'policies.modal.editTitle' : 'policies.modal.createTitle')}
       onClose={onClose}
-      closeButton
-      size="lg"
+      onSave={() => onSave(editor)}
+      canSave={canSavePolicy(editor)}
+      cancelLabel={t('policies.modal.cancel')}
+      saveLabel={t(editing ? 'policies.modal.save' : 'policies.modal.create')}
       testId="policy-editor"
-      footer={
-        <>
-          <button type="button" className="button button--secondary" onClick={onClose} data-testid="policy-editor-cancel">
-            {t('policies.modal.cancel')}
-          </button>
-          <button type="button" className="button button--primary" disabled={!canSavePolicy(editor)} onClick={() => onSave(editor)} data-testid="policy-editor-save">
-            {t(editing ? 'policies.modal.save' : 'policies.modal.create')}
-          </button>
-        </>
-      }
     >
-      <div className="form-stack">
-        <label className="field">
-          <span className="field__label">{t('policies.modal.name')}</span>
-          <input
-            className="input"
-            value={editor.name}
-            maxLength={200}
-            placeholder={t('policies.modal.namePh')}
-            onChange={(event) => onChange({ ...editor, name: event.target.value })}
-            data-autofocus
-            data-testid="policy-editor-name"
-          />
-        </label>
-        <div className="field">
-          <span className="field__label">
-            {t('policies.modal.type')} {editing && <span className="policies-hint">{t('policies.modal.typeLocked')}</span>}
-          </span>
-          <div className="policies-types">
-            {ruleTypes.map((ruleType) => (
+      <Field label={t('policies.modal.name')}>
+        <TextInput value={editor.name} maxLength={200} placeholder={t('policies.modal.namePh')} onChange={(name) => onChange({ ...editor, name })} autoFocusInDialog testId="policy-editor-name" />
+      </Field>
+      <div className="field">
+        <span className="field__label">
+          {t('policies.modal.type')} {editing && <span className="policies-hint">{t('policies.modal.typeLocked')}</span>}
+        </span>
+        <div className="policies-types">
+          {ruleTypes.map((ruleType) => (
+            <button
+              key={ruleType}
+              type="button"
+              disabled={editing}
+              className={`policies-type policies-tone--${ruleType} ${editor.ruleType === ruleType ? 'is-active' : ''}`}
+              onClick={() => onChange({ ...editor, ruleType })}
+              data-testid={`policy-type-${ruleType}`}
+            >
+              <span className="policies-type__dot" />
+              {t(`policies.type.${ruleType}`)}
+            </button>
+          ))}
+        </div>
+      </div>
+      <Field label={t('policies.modal.target')}>
+        <TextInput value={editor.target} maxLength={2000} placeholder={t('policies.modal.targetPh')} onChange={(target) => onChange({ ...editor, target })} testId="policy-editor-target" />
+      </Field>
+      {editor.ruleType === 'time_limit' && (
+        <Field label={t('policies.modal.timeLimit')}>
+          <NumberInput value={editor.limit} onChange={(limit) => onChange({ ...editor, limit })} min={1} placeholder="30" testId="policy-editor-limit" />
+        </Field>
+      )}
+      <div className="field">
+        <span className="field__label">
+          {t('policies.modal.applyTo')} {editor.groupIds.length === 0 && <span className="policies-hint">{t('policies.modal.applyToAll')}</span>}
+        </span>
+        {groups.length === 0 ? (
+          <span className="policies-hint">{t('policies.modal.noGroups')}</span>
+        ) : (
+          <div className="policies-groups">
+            {groups.map((group) => (
               <button
-                key={ruleType}
+                key={group.id}
                 type="button"
-                disabled={editing}
-                className={`policies-type policies-tone--${ruleType} ${editor.ruleType === ruleType ? 'is-active' : ''}`}
-                onClick={() => onChange({ ...editor, ruleType })}
-                data-testid={`policy-type-${ruleType}`}
+                className={`policies-group ${editor.groupIds.includes(group.id) ? 'is-on' : ''}`}
+                aria-pressed={editor.groupIds.includes(group.id)}
+                onClick={() => onChange({ ...editor, groupIds: toggleGroup(editor.groupIds, group.id) })}
+                data-testid="policy-group"
               >
-                <span className="policies-type__dot" />
-                {t(`policies.type.${ruleType}`)}
+                {group.name}
               </button>
             ))}
           </div>
-        </div>
-        <label className="field">
-          <span className="field__label">{t('policies.modal.target')}</span>
-          <input
-            className="input"
-            value={editor.target}
-            maxLength={2000}
-            placeholder={t('policies.modal.targetPh')}
-            onChange={(event) => onChange({ ...editor, target: event.target.value })}
-            data-testid="policy-editor-target"
-          />
-        </label>
-        {editor.ruleType === 'time_limit' && (
-          <div className="field">
-            <span className="field__label">{t('policies.modal.timeLimit')}</span>
-            <NumberInput value={editor.limit} onChange={(limit) => onChange({ ...editor, limit })} min={1} placeholder="30" testId="policy-editor-limit" />
-          </div>
         )}
-        <div className="field">
-          <span className="field__label">
-            {t('policies.modal.applyTo')} {editor.groupIds.length === 0 && <span className="policies-hint">{t('policies.modal.applyToAll')}</span>}
-          </span>
-          {groups.length === 0 ? (
-            <span className="policies-hint">{t('policies.modal.noGroups')}</span>
-          ) : (
-            <div className="policies-groups">
-              {groups.map((group) => (
-                <button
-                  key={group.id}
-                  type="button"
-                  className={`policies-group ${editor.groupIds.includes(group.id) ? 'is-on' : ''}`}
-                  aria-pressed={editor.groupIds.includes(group.id)}
-                  onClick={() => onChange({ ...editor, groupIds: toggleGroup(editor.groupIds, group.id) })}
-                  data-testid="policy-group"
-                >
-                  {group.name}
-                </button>
-              ))}
-            </div>
-          )}
-        </div>
       </div>
-    </Dialog>
+    </EditorDialog>
   );
 }

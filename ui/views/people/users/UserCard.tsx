@@ -6,6 +6,8 @@ import { formatServerDateTime } from '../../../runtime/dates';
 import { CheckIcon, CloseIcon, PencilIcon, RestoreIcon, TrashIcon } from '../../../runtime/icons';
 import { userName, type UserRecord } from '../../../runtime/server/users';
 import { registeredDate, type GroupName } from './usersModel';
+import { IconButton } from '../../../runtime/controls/IconButton';
+import { TextInput } from '../../../runtime/controls/TextInput';
 
 export interface UserEdit {
   id: string;
@@ -31,9 +33,9 @@ interface UserCardProps {
 
 function Action({ label, onClick, tone, testId, children }: { label: string; onClick: () => void; tone?: 'danger' | 'safe'; testId: string; children: ReactNode }) {
   return (
-    <button type="button" className={`users-action ${tone ? `users-action--${tone}` : ''}`} onClick={onClick} title={label} aria-label={label} data-testid={testId}>
+    <IconButton framed label={label} tone={tone} onClick={onClick} testId={testId}>
       {children}
-    </button>
+    </IconButton>
   );
 }
 
@@ -57,17 +59,18 @@ export function UserCard({ user, groupName, groups, edit, canEdit, canDismiss, o
         <div className="users-card__names">
           {edit ? (
             <div className="users-edit">
-              <input
-                className="input users-edit__name"
+              <TextInput
+                className="users-edit__name"
                 value={edit.name}
                 maxLength={200}
                 autoFocus
-                onChange={(event) => onEditChange({ ...edit, name: event.target.value })}
+                aria-label={t('users.sortBy.name')}
+                onChange={(name) => onEditChange({ ...edit, name })}
                 onKeyDown={(event) => {
                   if (event.key === 'Enter') onSave();
                   if (event.key === 'Escape') onCancel();
                 }}
-                data-testid="user-edit-name"
+                testId="user-edit-name"
               />
               <Select
                 size="sm"

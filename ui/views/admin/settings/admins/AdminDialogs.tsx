@@ -3,7 +3,12 @@
 import { useState } from 'react';
 import { useI18n } from '../../../../i18n';
 import { serverWords } from '../../../../runtime/api';
+import { Button } from '../../../../runtime/controls/Button';
 import { Dialog } from '../../../../runtime/controls/Dialog';
+import { EditorDialog } from '../../../../runtime/controls/EditorDialog';
+import { Field } from '../../../../runtime/controls/Field';
+import { RadioGroup } from '../../../../runtime/controls/RadioGroup';
+import { TextArea, TextInput } from '../../../../runtime/controls/TextInput';
 import {
   changeAdminPassword,
   createAdmin,
@@ -24,14 +29,20 @@ interface Lists {
 
 function RoleCards({ role, onRole, hints }: { role: AdminRole; onRole: (role: AdminRole) => void; hints: [string, string] }) {
   return (
-    <div className="settings-cards">
-      {(['limited', 'super'] as const).map((value, index) => (
-        <button key={value} type="button" className={`settings-card ${role === value ? 'is-active' : ''}`} onClick={() => onRole(value)} data-testid={`admin-role-${value}`}>
-          <strong>{value === 'super' ? 'Super' : 'Limited'}</strong>
-          <span>{hints[index]}</span>
-        </button>
-      ))}
-    </div>
+    <Field label="Role">
+      <RadioGroup
+        look="cards"
+        label="Role"
+        options={(['limited', 'super'] as const).map((value, index) => ({
+          value,
+          label: value === 'super' ? 'Super' : 'Limited',
+          description: hints[index],
+          testId: `admin-role-${value}`,
+        }))}
+        value={role}
+        onChange={onRole}
+      />
+    </Field>
   );
 }
 
@@ -61,48 +72,48 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
     const select = (event: { currentTarget: HTMLInputElement | HTMLTextAreaElement }) => event.currentTarget.select();
     return (
       <Dialog title="Admin created" size="sm" onClose={() => onClose(true)} testId="admin-created" footer={
-        <button type="button" className="button button--primary" onClick={() => onClose(true)} data-testid="admin-created-done">Done</button>
+        <Button variant="primary" onClick={() => onClose(true)} testId="admin-created-done">Done</Button>
       }>
         <p className="settings-note">Share these credentials with the new admin. The connection key is used for first-time setup.</p>
-        <label className="field">
-          <span className="field__label">Username</span>
-          <input className="input" readOnly value={username || '(will be set on first login)'} data-testid="admin-created-username" />
-        </label>
-        <label className="field">
-          <span className="field__label">Temporary password</span>
-          <input className="input input--mono" readOnly value={created.password} onFocus={select} data-testid="admin-created-password" />
-        </label>
-        <label className="field">
-          <span className="field__label">Connection key</span>
-          <textarea className="input input--mono" readOnly rows={3} value={created.connectionKey} onFocus={select} data-testid="admin-created-key" />
-        </label>
+        <div className="form-stack">
+          <Field label="Username">
+            <TextInput readOnly value={username || '(will be set on first login)'} testId="admin-created-username" />
+          </Field>
+          <Field label="Temporary password">
+            <TextInput mono readOnly value={created.password} onFocus={select} testId="admin-created-password" />
+          </Field>
+          <Field label="Connection key">
+            <TextArea mono readOnly rows={3} value={created.connectionKey} onFocus={select} testId="admin-created-key" />
+          </Field>
+        </div>
       </Dialog>
     );
   }
 
   return (
-    <Dialog title="Create admin" size="lg" onClose={() => onClose(false)} dismissible={!busy} closeButton testId="admin-create" footer={
-      <>
-        <button type="button" className="button button--secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</button>
-        <button type="button" className="button button--primary" disabled={busy} onClick={create} data-testid="admin-create-submit">{busy ? 'Creating...' : 'Create'}</button>
-      </>
-    }>
-      <label className="field">
-        <span className="field__label">Username (optional)</span>
-        <input className="input" value={username} maxLength={64} placeholder="leave empty for auto" onChange={(event) => setUsername(event.target.value)} data-testid="admin-create-username" />
-      </label>
-      <label className="field">
-        <span className="field__label">Temp password</span>
+    <EditorDialog
+      title="Create admin"
+      onClose={() => onClose(false)}
+      onSave={create}
+      busy={busy}
+      cancelLabel="Cancel"
+      saveLabel={busy ? 'Creating...' : 'Create'}
+      testId="admin-create"
+      saveTestId="admin-create-submit"
+    >
+      <Field label="Username (optional)">
+        <TextInput value={username} maxLength={64} placeholder="leave empty for auto" onChange={setUsername} testId="admin-create-username" />
+      </Field>
+      <Field label="Temp password">
         <div className="field-row">
-          <input className="input input--mono field--grow" value={password} maxLength={128} onChange={(event) => setPassword(event.target.value)} data-testid="admin-create-password" />
-          <button type="button" className="button button--secondary" title="New password" onClick={() => setPassword(newTempPassword())} data-testid="admin-create-regenerate">⟳</button>
+          <TextInput mono className="field--grow" value={password} maxLength={128} onChange={setPassword} testId="admin-create-password" />
+          <Button variant="secondary" title="New password" aria-label="New password" onClick={() => setPassword(newTempPassword())} testId="admin-create-regenerate">⟳</Button>
         </div>
-      </label>
-      <span className="field__label">Role</span>
+      </Field>
       <RoleCards role={role} onRole={setRole} hints={['Access controlled by policy below', 'Full access, can manage other admins']} />
       {role === 'limited' && <PolicyEditor policy={policy} onChange={setPolicy} groups={groups} users={users} />}
-      {error && <p className="form-message form-message--error" data-testid="admin-create-error">{error}</p>}
-    </Dialog>
+      {error && <p className="form-message form-message--error" role="alert" data-testid="admin-create-error">{error}</p>}
+    </EditorDialog>
   );
 }
 
@@ -123,17 +134,11 @@ export function EditAdminDialog({ admin, groups, users, onClose }: Lists & { adm
     }
   };
   return (
-    <Dialog title={`Edit policy — ${admin.username}`} size="lg" onClose={() => onClose(false)} dismissible={!busy} closeButton testId="admin-edit" footer={
-      <>
-        <button type="button" className="button button--secondary" disabled={busy} onClick={() => onClose(false)}>Cancel</button>
-        <button type="button" className="button button--primary" disabled={busy} onClick={save} data-testid="admin-edit-save">{busy ? 'Saving...' : 'Save'}</button>
-      </>
-    }>
-      <span className="field__label">Role</span>
+    <EditorDialog title={`Edit policy — ${admin.username}`} onClose={() => onClose(false)} onSave={save} busy={busy} cancelLabel="Cancel" saveLabel={busy ? 'Saving...' : 'Save'} testId="admin-edit">
       <RoleCards role={role} onRole={setRole} hints={['Policy-based access', 'Full access']} />
       {role === 'limited' && <PolicyEditor policy={policy} onChange={setPolicy} groups={groups} users={users} />}
-      {error && <p className="form-message form-message--error" data-testid="admin-edit-error">{error}</p>}
-    </Dialog>
+      {error && <p className="form-message form-message--error" role="alert" data-testid="admin-edit-error">{error}</p>}
+    </EditorDialog>
   );
 }
 
@@ -157,17 +162,21 @@ export function PasswordDialog({ admin, onClose }: { admin: AdminRecord; onClose
     }
   };
   return (
-    <Dialog title={t('settings.changePwd.title')} size="sm" onClose={onClose} dismissible={!busy} closeButton testId="admin-password" footer={
-      <>
-        <button type="button" className="button button--secondary" disabled={busy} onClick={onClose}>{t('settings.changePwd.cancel')}</button>
-        <button type="button" className="button button--primary" disabled={busy || password.trim() === ''} onClick={update} data-testid="admin-password-save">{t('settings.changePwd.save')}</button>
-      </>
-    }>
-      <label className="field">
-        <span className="field__label">{t('settings.changePwd.newLabel')}</span>
-        <input className="input" type="password" autoComplete="new-password" data-autofocus value={password} maxLength={128} placeholder={t('settings.changePwd.newPlaceholder')} onChange={(event) => setPassword(event.target.value)} data-testid="admin-password-input" />
-      </label>
-      {error && <p className="form-message form-message--error" data-testid="admin-password-error">{error}</p>}
-    </Dialog>
+    <EditorDialog
+      title={t('settings.changePwd.title')}
+      size="sm"
+      onClose={onClose}
+      onSave={update}
+      canSave={password.trim() !== ''}
+      busy={busy}
+      cancelLabel={t('settings.changePwd.cancel')}
+      saveLabel={t('settings.changePwd.save')}
+      testId="admin-password"
+    >
+      <Field label={t('settings.changePwd.newLabel')}>
+        <TextInput type="password" autoComplete="new-password" autoFocusInDialog value={password} maxLength={128} placeholder={t('settings.changePwd.newPlaceholder')} onChange={setPassword} testId="admin-password-input" />
+      </Field>
+      {error && <p className="form-message form-message--error" role="alert" data-testid="admin-password-error">{error}</p>}
+    </EditorDialog>
   );
 }

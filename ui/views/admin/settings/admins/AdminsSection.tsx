@@ -14,6 +14,7 @@ import type { UserRecord } from '../../../../runtime/server/users';
 import { useFlash } from '../fields';
 import { CreateAdminDialog, EditAdminDialog, PasswordDialog } from './AdminDialogs';
 import './Admins.css';
+import { Button } from '../../../../runtime/controls/Button';
 
 type Open =
   | { kind: 'create' }
@@ -83,9 +84,9 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
       header: t('settings.admins.col.actions'),
       render: (admin) => (
         <span className="settings-actions" data-testid={`admin-actions-${admin.username}`}>
-          <button type="button" className="button button--secondary button--small" onClick={() => setOpen({ kind: 'edit', admin })} data-testid="admin-edit-open">{t('settings.admins.action.editPolicy')}</button>
-          <button type="button" className="button button--secondary button--small" onClick={() => setOpen({ kind: 'password', admin })} data-testid="admin-password-open">{t('settings.admins.action.changePassword')}</button>
-          <button type="button" className="button button--small settings-danger-button" onClick={() => setOpen({ kind: 'delete', admin })} data-testid="admin-delete-open">{t('settings.admins.action.delete')}</button>
+          <Button variant="secondary" size="small" onClick={() => setOpen({ kind: 'edit', admin })} testId="admin-edit-open">{t('settings.admins.action.editPolicy')}</Button>
+          <Button variant="secondary" size="small" onClick={() => setOpen({ kind: 'password', admin })} testId="admin-password-open">{t('settings.admins.action.changePassword')}</Button>
+          <Button variant="danger" size="small" onClick={() => setOpen({ kind: 'delete', admin })} testId="admin-delete-open">{t('settings.admins.action.delete')}</Button>
         </span>
       ),
     },
@@ -99,7 +100,7 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
   return (
     <Panel
       title={t('settings.section.adminAccounts')}
-      badge={<button type="button" className="button button--primary button--small" onClick={() => setOpen({ kind: 'create' })} data-testid="admin-create-open">{t('settings.admins.create')}</button>}
+      badge={<Button variant="primary" size="small" onClick={() => setOpen({ kind: 'create' })} testId="admin-create-open">{t('settings.admins.create')}</Button>}
       testId="settings-admins"
     >
       <DataTable columns={columns} rows={admins} rowKey={(admin) => admin.id} empty={t('settings.admins.loading')} testId="admins-table" />
@@ -107,7 +108,7 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
         <div className="storage-box" data-testid="recovery-box">
           <strong>{t('settings.admins.recoveryTitle')}</strong>
           <p className="settings-note">{t('settings.admins.recoveryDesc')}</p>
-          <button type="button" className="button button--secondary" onClick={() => setOpen({ kind: 'regenerate' })} data-testid="recovery-regenerate">{t('settings.admins.regenerateRecovery')}</button>
+          <Button variant="secondary" className="settings-start" onClick={() => setOpen({ kind: 'regenerate' })} testId="recovery-regenerate">{t('settings.admins.regenerateRecovery')}</Button>
         </div>
       )}
 
@@ -141,14 +142,14 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
       )}
       {open?.kind === 'recovery' && (
         <Dialog title={t('settings.recovery.modalTitle')} size="sm" onClose={() => setOpen(null)} testId="recovery-dialog" footer={
-          <button type="button" className="button button--primary" onClick={() => setOpen(null)} data-testid="recovery-done">{t('settings.recovery.saved')}</button>
+          <Button variant="primary" onClick={() => setOpen(null)} testId="recovery-done">{t('settings.recovery.saved')}</Button>
         }>
           <p className="form-message form-message--error">{t('settings.recovery.modalWarning')}</p>
           <div className="field-row">
             <span className="field__label field--grow">{t('settings.recovery.keyLabel')}</span>
-            <button type="button" className="button button--secondary button--small" onClick={() => copyText(open.key).then(() => setCopied(true), () => undefined)} data-testid="recovery-copy">
+            <Button variant="secondary" size="small" onClick={() => copyText(open.key).then(() => setCopied(true), () => undefined)} testId="recovery-copy">
               {t(copied ? 'settings.recovery.copied' : 'settings.recovery.copy')}
-            </button>
+            </Button>
           </div>
           <code className="settings-secret" data-testid="recovery-key">{open.key}</code>
         </Dialog>

@@ -3,10 +3,13 @@ import { useState } from 'react';
 import { useI18n } from '../../../../i18n';
 import { serverWords } from '../../../../runtime/api';
 import { Dialog } from '../../../../runtime/controls/Dialog';
+import { Field } from '../../../../runtime/controls/Field';
+import { TextInput } from '../../../../runtime/controls/TextInput';
 import { Panel } from '../../../../runtime/controls/Panel';
 import { localeForLang } from '../../../../runtime/dates';
 import { wipeServer } from '../../../../runtime/server/admins';
 import { wipeProblem } from './adminsModel';
+import { Button } from '../../../../runtime/controls/Button';
 
 export function DangerZone() {
   const { t, lang } = useI18n();
@@ -47,33 +50,33 @@ export function DangerZone() {
         <strong>{t('settings.danger.wipeTitle')}</strong>
         <p className="settings-note">{t('settings.danger.wipeDesc')}</p>
         <p className="settings-warning">{t('settings.danger.wipeWarning')}</p>
-        <button type="button" className="button settings-danger-button" onClick={() => setOpen(true)} data-testid="wipe-open">{t('settings.danger.wipeButton')}</button>
+        <Button variant="danger" className="settings-start" onClick={() => setOpen(true)} testId="wipe-open">{t('settings.danger.wipeButton')}</Button>
       </div>
       {open && (
         <Dialog title={<span className="settings-warning">{t('settings.danger.wipeModal.title')}</span>} size="md" onClose={close} dismissible={!busy} testId="wipe-dialog" footer={
           <>
-            <button type="button" className="button button--secondary" disabled={busy} onClick={close}>{t('settings.danger.wipeModal.cancel')}</button>
-            <button type="button" className="button settings-danger-button" disabled={busy || wipeProblem(word, key) !== null} onClick={wipe} data-testid="wipe-submit">
+            <Button variant="secondary" disabled={busy} onClick={close}>{t('settings.danger.wipeModal.cancel')}</Button>
+            <Button variant="danger" disabled={busy || wipeProblem(word, key) !== null} onClick={wipe} testId="wipe-submit">
               {t(busy ? 'settings.danger.wipeModal.wiping' : 'settings.danger.wipeModal.submit')}
-            </button>
+            </Button>
           </>
         }>
           <p className="settings-danger">{t('settings.danger.wipeModal.warning')}</p>
-          <label className="field">
-            <span className="field__label">{t('settings.danger.wipeModal.confirmLabel')}</span>
-            <input className="input input--mono" value={word} maxLength={16} placeholder="WIPE" disabled={busy} onChange={(event) => edit(setWord)(event.target.value)} data-testid="wipe-word" />
-          </label>
-          <label className="field">
-            <span className="field__label">{t('settings.danger.wipeModal.recoveryLabel')}</span>
-            <input className="input input--mono" type="password" autoComplete="off" value={key} maxLength={128} placeholder={t('settings.danger.wipeModal.recoveryPlaceholder')} disabled={busy} onChange={(event) => edit(setKey)(event.target.value)} data-testid="wipe-key" />
-          </label>
-          {error && <p className="form-message form-message--error" data-testid="wipe-error">{error}</p>}
+          <div className="form-stack">
+            <Field label={t('settings.danger.wipeModal.confirmLabel')}>
+              <TextInput mono value={word} maxLength={16} placeholder="WIPE" disabled={busy} onChange={edit(setWord)} testId="wipe-word" />
+            </Field>
+            <Field label={t('settings.danger.wipeModal.recoveryLabel')}>
+              <TextInput mono type="password" autoComplete="off" value={key} maxLength={128} placeholder={t('settings.danger.wipeModal.recoveryPlaceholder')} disabled={busy} onChange={edit(setKey)} testId="wipe-key" />
+            </Field>
+            {error && <p className="form-message form-message--error" role="alert" data-testid="wipe-error">{error}</p>}
+          </div>
         </Dialog>
       )}
       {deleted !== null && (
         // The whole interface starts again once the administrator has read the outcome.
         <Dialog title={t('settings.danger.wipeTitle')} size="sm" onClose={() => location.reload()} testId="wipe-done" footer={
-          <button type="button" className="button button--primary" onClick={() => location.reload()} data-testid="wipe-done-reload">{t('settings.danger.reload')}</button>
+          <Button variant="primary" onClick={() => location.reload()} testId="wipe-done-reload">{t('settings.danger.reload')}</Button>
         }>
           {t('settings.danger.wipeDone', { count: deleted.toLocaleString(localeForLang(lang)) })}
         </Dialog>

@@ -1,4 +1,6 @@
 // The access policy editor of the create and edit dialogs (fixed English labels).
+import { Checkbox } from '../../../../runtime/controls/Checkbox';
+import { RadioGroup } from '../../../../runtime/controls/RadioGroup';
 import type { GroupRecord } from '../../../../runtime/server/groups';
 import type { AccessPolicy } from '../../../../runtime/server/admins';
 import { userName, type UserRecord } from '../../../../runtime/server/users';
@@ -13,10 +15,7 @@ interface PolicyEditorProps {
 
 export function PolicyEditor({ policy, onChange, groups, users }: PolicyEditorProps) {
   const check = (label: string, checked: boolean, change: (on: boolean) => void, testId?: string) => (
-    <label key={label + (testId ?? '')} className="settings-check">
-      <input type="checkbox" checked={checked} onChange={(event) => change(event.target.checked)} data-testid={testId} />
-      {label}
-    </label>
+    <Checkbox key={label + (testId ?? '')} label={label} checked={checked} onChange={change} testId={testId} />
   );
   const offered = accessibleUsers(users, policy.groups);
   return (
@@ -28,14 +27,13 @@ export function PolicyEditor({ policy, onChange, groups, users }: PolicyEditorPr
         )}
       </div>
       <strong>Teams (groups) access</strong>
-      <div className="admins-policy__modes">
-        {groupModes.map(({ mode, label }) => (
-          <label key={mode} className="settings-check">
-            <input type="radio" checked={policy.groups.mode === mode} onChange={() => onChange({ ...policy, groups: { ...policy.groups, mode } })} />
-            {label}
-          </label>
-        ))}
-      </div>
+      <RadioGroup
+        className="admins-policy__modes"
+        label="Teams (groups) access"
+        options={groupModes.map(({ mode, label }) => ({ value: mode, label, testId: `policy-groups-${mode}` }))}
+        value={policy.groups.mode}
+        onChange={(mode) => onChange({ ...policy, groups: { ...policy.groups, mode } })}
+      />
       {policy.groups.mode !== 'all' && (
         <div className="admins-policy__scroll admins-policy__grid">
           {groups.length === 0

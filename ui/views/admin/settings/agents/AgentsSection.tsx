@@ -6,12 +6,15 @@ import { serverWords } from '../../../../runtime/api';
 import { invokeCommand } from '../../../../runtime/bridge';
 import type { ReleaseBuild, ReleaseManifest } from '../../../../runtime/commands';
 import { isRecord } from '../../../../runtime/records';
+import { Button } from '../../../../runtime/controls/Button';
 import { ConfirmDialog } from '../../../../runtime/controls/ConfirmDialog';
 import { DataTable, type Column } from '../../../../runtime/controls/DataTable';
 import { Dot } from '../../../../runtime/controls/Dot';
+import { IconButton } from '../../../../runtime/controls/IconButton';
 import { notify } from '../../../../runtime/controls/notices';
 import { Panel, PanelBadge } from '../../../../runtime/controls/Panel';
 import { countOnline, setScreenshotsDisabled, userName, type UserRecord } from '../../../../runtime/server/users';
+import { useCanEditSettings } from '../fields';
 import { networkChips } from './agentsModel';
 import './Agents.css';
 
@@ -48,9 +51,15 @@ function Downloads() {
       <strong>{t('settings.clientDownload.title')}</strong>
       <p className="settings-note">{t('settings.clientDownload.hint')}</p>
       {error !== null && (
-        <p className="settings-warning" data-testid="agents-manifest-error">
-          {`${t('settings.clientDownload.manifestError')}: ${error}`}
-        </p>
+        <div className="agents-manifest-error" role="alert">
+          <p className="settings-warning" data-testid="agents-manifest-error">
+            {t('settings.clientDownload.manifestError')}
+          </p>
+          <details className="agents-manifest-error__detail">
+            <summary>{t('settings.clientDownload.details')}</summary>
+            <code data-testid="agents-manifest-error-detail">{error}</code>
+          </details>
+        </div>
       )}
       <div className="agents-tiles">
         {platforms.map(([key, label]) => {
@@ -62,9 +71,9 @@ function Downloads() {
                 <>
                   <span>v{entry.version}</span>
                   <span className="agents-tile__hash" title={entry.sha256}>{`SHA-256: ${entry.sha256.slice(0, 12)}…`}</span>
-                  <button type="button" className="button button--secondary button--small" onClick={() => download(entry.url)}>
+                  <Button size="small" onClick={() => download(entry.url)}>
                     {t('settings.clientDownload.download')}
-                  </button>
+                  </Button>
                 </>
               ) : (
                 <span className="settings-note">{t('settings.clientDownload.notAvailable')}</span>
@@ -84,6 +93,7 @@ interface AgentsProps {
 
 export function AgentsSection({ users, onUsers }: AgentsProps) {
   const { t } = useI18n();
+  const canEdit = useCanEditSettings();
   const [asking, setAsking] = useState<UserRecord | null>(null);
   const [busy, setBusy] = useState(false);
 
@@ -130,19 +140,20 @@ export function AgentsSection({ users, onUsers }: AgentsProps) {
       header: t('settings.agents.col.screenshots'),
       align: 'center',
       render: (row) => (
-        <button
-          type="button"
+        <IconButton
           className={`agents-camera ${row.screenshotsDisabled ? 'is-off' : 'is-on'}`}
-          title={t(row.screenshotsDisabled ? 'settings.agents.screenshotsDisabled' : 'settings.agents.screenshotsEnabled')}
+          label={t(row.screenshotsDisabled ? 'settings.agents.screenshotsDisabled' : 'settings.agents.screenshotsEnabled')}
+          disabled={!canEdit}
+          aria-pressed={!row.screenshotsDisabled}
           onClick={() => setAsking(row)}
-          data-testid={`agents-camera-${row.id}`}
+          testId={`agents-camera-${row.id}`}
         >
           <svg viewBox="0 0 24 24" width="18" height="18" fill="none" stroke="currentColor" strokeWidth="2" aria-hidden>
             <path d="M4 8h3l2-3h6l2 3h3v11H4z" />
             <circle cx="12" cy="13" r="3.5" />
             {row.screenshotsDisabled && <path d="M3 3l18 18" />}
           </svg>
-        </button>
+        </IconButton>
       ),
     },
   ];

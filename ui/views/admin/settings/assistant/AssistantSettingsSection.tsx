@@ -4,6 +4,10 @@ import { useEffect, useState, type FormEvent } from 'react';
 import { useI18n } from '../../../../i18n';
 import { errorText } from '../../../../runtime/api';
 import { invokeCommand } from '../../../../runtime/bridge';
+import { Button } from '../../../../runtime/controls/Button';
+import { Field } from '../../../../runtime/controls/Field';
+import { Panel } from '../../../../runtime/controls/Panel';
+import { TextInput } from '../../../../runtime/controls/TextInput';
 import { usePermissions } from '../../../../runtime/session';
 import './AssistantSettings.css';
 
@@ -12,7 +16,8 @@ interface Stored {
   baseUrl: string;
 }
 
-export function AssistantSettingsSection() {
+/** The fields and their outcome, for the settings section and the assistant page's dialog. */
+export function AssistantSettingsForm() {
   const { t } = useI18n();
   const isSuper = usePermissions().role === 'super';
   const [stored, setStored] = useState<Stored | null>(null);
@@ -40,31 +45,23 @@ export function AssistantSettingsSection() {
   };
 
   return (
-    <section className="assistant-settings" data-testid="assistant-settings">
-      <h2 className="assistant-settings__title">{t('ai.settings.title')}</h2>
-      <p className="assistant-settings__hint">{t('ai.settings.hint')}</p>
-      {!isSuper && <p className="assistant-settings__hint">{t('ai.settings.superOnly')}</p>}
-      <p data-testid="assistant-key-state">{stored?.hasKey ? t('ai.settings.keyStored') : t('ai.settings.keyMissing')}</p>
+    <div className="assistant-settings" data-testid="assistant-settings">
+      <p className="settings-note">{t('ai.settings.hint')}</p>
+      {!isSuper && <p className="settings-note">{t('ai.settings.superOnly')}</p>}
+      <p className="assistant-settings__state" data-testid="assistant-key-state">
+        {stored?.hasKey ? t('ai.settings.keyStored') : t('ai.settings.keyMissing')}
+      </p>
       <form className="assistant-settings__row" onSubmit={saveKey}>
-        <label>
-          {t('ai.settings.keyLabel')}
-          <input
-            type="password"
-            autoComplete="off"
-            value={key}
-            placeholder={t('ai.settings.keyPlaceholder')}
-            onChange={(event) => setKey(event.target.value)}
-            disabled={!isSuper}
-            data-testid="assistant-key-input"
-          />
-        </label>
-        <button type="submit" className="assistant-settings__button" disabled={!isSuper || key.trim() === ''} data-testid="assistant-key-save">
+        <Field label={t('ai.settings.keyLabel')} grow>
+          <TextInput type="password" autoComplete="off" value={key} placeholder={t('ai.settings.keyPlaceholder')} onChange={setKey} disabled={!isSuper} testId="assistant-key-input" />
+        </Field>
+        <Button type="submit" disabled={!isSuper || key.trim() === ''} testId="assistant-key-save">
           {t('ai.settings.saveKey')}
-        </button>
+        </Button>
         {stored?.hasKey && (
-          <button type="button" className="assistant-settings__button" disabled={!isSuper} onClick={() => void apply(invokeCommand('assistant_set_key', { key: '' }))}>
+          <Button variant="danger" disabled={!isSuper} onClick={() => void apply(invokeCommand('assistant_set_key', { key: '' }))}>
             {t('ai.settings.removeKey')}
-          </button>
+          </Button>
         )}
       </form>
       <form
@@ -74,19 +71,27 @@ export function AssistantSettingsSection() {
           void apply(invokeCommand('assistant_set_base_url', { baseUrl: base.trim() }));
         }}
       >
-        <label>
-          {t('ai.settings.baseLabel')}
-          <input value={base} onChange={(event) => setBase(event.target.value)} disabled={!isSuper} data-testid="assistant-base-input" />
-        </label>
-        <button type="submit" className="assistant-settings__button" disabled={!isSuper} data-testid="assistant-base-save">
+        <Field label={t('ai.settings.baseLabel')} grow>
+          <TextInput value={base} onChange={setBase} disabled={!isSuper} testId="assistant-base-input" />
+        </Field>
+        <Button type="submit" disabled={!isSuper} testId="assistant-base-save">
           {t('ai.settings.saveBase')}
-        </button>
+        </Button>
       </form>
       {status && (
-        <p className={status.ok ? 'assistant-settings__ok' : 'assistant-settings__error'} role="status" data-testid="assistant-settings-status">
+        <p className={`form-message ${status.ok ? 'form-message--success' : 'form-message--error'}`} role="status" data-testid="assistant-settings-status">
           {status.text}
         </p>
       )}
-    </section>
+    </div>
+  );
+}
+
+export function AssistantSettingsSection() {
+  const { t } = useI18n();
+  return (
+    <Panel title={t('ai.settings.title')} testId="settings-assistant">
+      <AssistantSettingsForm />
+    </Panel>
   );
 }

@@ -2,11 +2,15 @@
 // notifications and the console's identity.
 import { useI18n } from '../../../../i18n';
 import { BusyButton } from '../../../../runtime/controls/BusyButton';
+import { Button } from '../../../../runtime/controls/Button';
+import { Field } from '../../../../runtime/controls/Field';
+import { Switch } from '../../../../runtime/controls/Switch';
+import { TextInput } from '../../../../runtime/controls/TextInput';
 import { Panel, PanelBadge } from '../../../../runtime/controls/Panel';
 import { ServerIcon } from '../../../../runtime/icons';
 import type { Health } from '../../../../runtime/server/health';
 import { copyText } from '../../../../runtime/clipboard';
-import { NumberField, Switch, useFlash } from '../fields';
+import { NumberField, useFlash } from '../fields';
 import type { Connection } from '../settingsModel';
 import { fieldShown, formatUptime, numberLimits, type GeneralKey, type GeneralValues } from './generalModel';
 
@@ -55,17 +59,9 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
         </p>
       )}
       <div className="field-row">
-        <label className="field field--grow">
-          <span className="field__label">{t('settings.server.url')}</span>
-          <input
-            className="input"
-            value={connection.url}
-            maxLength={253}
-            placeholder="192.168.1.100"
-            onChange={(event) => onConnection({ ...connection, url: event.target.value })}
-            data-testid="settings-server-url"
-          />
-        </label>
+        <Field label={t('settings.server.url')} grow>
+          <TextInput value={connection.url} maxLength={253} placeholder="192.168.1.100" onChange={(url) => onConnection({ ...connection, url })} testId="settings-server-url" />
+        </Field>
         <NumberField
           label={t('settings.server.port')}
           value={connection.port}
@@ -78,15 +74,15 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
         <div className="settings-fingerprint">
           <span className="field__label">{t('settings.server.fingerprint')}</span>
           <code className="settings-secret" data-testid="settings-fingerprint">{fingerprint}</code>
-          <button type="button" className="button button--secondary button--small" onClick={() => copyText(fingerprint).then(() => setCopied(true), () => undefined)} data-testid="settings-fingerprint-copy">
+          <Button size="small" onClick={() => copyText(fingerprint).then(() => setCopied(true), () => undefined)} testId="settings-fingerprint-copy">
             {t(copied ? 'settings.server.copied' : 'settings.server.copyFingerprint')}
-          </button>
-          <button type="button" className="button button--secondary button--small" onClick={onCheckCertificate} data-testid="settings-check-certificate">
+          </Button>
+          <Button size="small" onClick={onCheckCertificate} testId="settings-check-certificate">
             {t('certificate.check')}
-          </button>
+          </Button>
         </div>
       )}
-      <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} className="button button--secondary" onClick={onTest} testId="settings-test-connection" />
+      <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} variant="secondary" className="settings-start" onClick={onTest} testId="settings-test-connection" />
     </Panel>
   );
 }

@@ -2,16 +2,20 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useI18n } from '../../../../i18n';
 import { failureText } from '../../../../runtime/api';
+import { Button } from '../../../../runtime/controls/Button';
+import { Checkbox } from '../../../../runtime/controls/Checkbox';
 import { notify } from '../../../../runtime/controls/notices';
 import { Panel } from '../../../../runtime/controls/Panel';
 import { formatLocalDateTime } from '../../../../runtime/dates';
 import { checkServerUpdate, loadUpdateStatus, setAutoUpdate, type ServerUpdateStatus } from '../../../../runtime/server/updates';
+import { useCanEditSettings } from '../fields';
 import { checkOutcomeText } from './generalModel';
 
 export const updatePollMs = 120_000;
 
 export function ServerUpdatesCard() {
   const { t } = useI18n();
+  const canEdit = useCanEditSettings();
   const [status, setStatus] = useState<ServerUpdateStatus | null>(null);
   const [switching, setSwitching] = useState(false);
   const [checking, setChecking] = useState(false);
@@ -71,13 +75,10 @@ export function ServerUpdatesCard() {
         ))}
       </dl>
       <div className="settings-actions">
-        <label className="settings-check">
-          <input type="checkbox" checked={status.autoUpdateEnabled} disabled={switching} onChange={(event) => switchAuto(event.target.checked)} data-testid="settings-update-auto" />
-          {t('settings.updater.autoLabel')}
-        </label>
-        <button type="button" className="button button--secondary" disabled={checking} onClick={checkNow} data-testid="settings-update-check">
+        <Checkbox label={t('settings.updater.autoLabel')} checked={status.autoUpdateEnabled} disabled={!canEdit || switching} onChange={switchAuto} testId="settings-update-auto" />
+        <Button disabled={!canEdit || checking} onClick={checkNow} testId="settings-update-check">
           {t(checking ? 'settings.updater.checking' : 'settings.updater.checkNow')}
-        </button>
+        </Button>
       </div>
     </Panel>
   );

@@ -2,8 +2,10 @@
 // and a preview of how the timeline draws them.
 import { useRef, useState } from 'react';
 import { useI18n } from '../../../../i18n';
+import { Button } from '../../../../runtime/controls/Button';
 import { useDismiss } from '../../../../runtime/controls/floating';
 import { Panel, PanelBadge } from '../../../../runtime/controls/Panel';
+import { TextInput } from '../../../../runtime/controls/TextInput';
 import type { InactivityStatus } from '../../../../runtime/permissions';
 import {
   addStatus,
@@ -33,27 +35,28 @@ export function StatusesSection({ statuses, onChange, disabled }: StatusesProps)
       {statuses.map((status, index) => (
         <div key={index} className="statuses-row" data-testid={`status-row-${index}`}>
           <ColorPicker color={status.color} onChange={(color) => onChange(recolorStatus(statuses, index, color))} disabled={disabled} testId={`status-color-${index}`} />
-          <input
-            className="input statuses-row__label"
+          <TextInput
+            className="statuses-row__label"
             value={status.label}
             maxLength={maxLabelLength}
             placeholder={t('settings.statuses.namePlaceholder')}
+            aria-label={t('settings.statuses.nameLabel', { index: index + 1 })}
             disabled={disabled}
-            onChange={(event) => onChange(renameStatus(statuses, index, event.target.value))}
-            data-testid={`status-label-${index}`}
+            onChange={(label) => onChange(renameStatus(statuses, index, label))}
+            testId={`status-label-${index}`}
           />
           <span className="statuses-row__id" data-testid={`status-id-${index}`}>
             {t('settings.statuses.id', { id: status.id })}
           </span>
-          <button type="button" className="button button--small statuses-row__remove" disabled={disabled} onClick={() => onChange(removeStatus(statuses, index))} data-testid={`status-remove-${index}`}>
+          <Button variant="ghost" size="small" className="statuses-row__remove" disabled={disabled} onClick={() => onChange(removeStatus(statuses, index))} testId={`status-remove-${index}`}>
             {t('settings.statuses.remove')}
-          </button>
+          </Button>
         </div>
       ))}
       {statuses.length < maxStatuses && (
-        <button type="button" className="button button--secondary button--small" disabled={disabled} onClick={() => onChange(addStatus(statuses))} data-testid="status-add">
+        <Button size="small" className="statuses-add" disabled={disabled} onClick={() => onChange(addStatus(statuses))} testId="status-add">
           {t('settings.statuses.add')}
-        </button>
+        </Button>
       )}
       <span className="field__label">{t('settings.statuses.preview')}</span>
       <div className="statuses-strip">
@@ -120,17 +123,18 @@ function ColorPicker({ color, onChange, disabled, testId }: ColorPickerProps) {
           <span className="field__label">{t('settings.statuses.customHex')}</span>
           <div className="statuses-picker__custom">
             <span className="statuses-picker__preview" style={{ background: custom.color ?? '#333' }} />
-            <input
-              className="input input--mono"
+            <TextInput
+              mono
               value={custom.text}
               maxLength={7}
               placeholder="#RRGGBB"
-              onChange={(event) => {
-                const next = customHex(event.target.value);
+              aria-label={t('settings.statuses.customHex')}
+              onChange={(text) => {
+                const next = customHex(text);
                 setTyped(next.text);
                 if (next.color) onChange(next.color);
               }}
-              data-testid={`${testId}-hex`}
+              testId={`${testId}-hex`}
             />
           </div>
         </div>

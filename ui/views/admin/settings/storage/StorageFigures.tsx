@@ -3,6 +3,7 @@ import { useI18n } from '../../../../i18n';
 import { localeForLang } from '../../../../runtime/dates';
 import type { ScreenshotForecast, StorageUsage } from '../../../../runtime/server/storage';
 import { formatBytes, sharePercent } from './storageModel';
+import { Button } from '../../../../runtime/controls/Button';
 
 export function ForecastBox({ forecast }: { forecast: ScreenshotForecast }) {
   const { t, lang } = useI18n();
@@ -71,9 +72,9 @@ export function UsageBox({ usage, s3, bucket, refreshing, onRefresh }: UsageBoxP
     <div className="storage-box" data-testid="storage-usage">
       <div className="storage-usage__head">
         <strong>{s3 ? `S3 · ${bucket || '—'}` : t('settings.storage.local')}</strong>
-        <button type="button" className="button button--ghost button--small" disabled={refreshing} title={t('settings.storage.usageRefresh')} onClick={onRefresh} data-testid="storage-usage-refresh">
+        <Button variant="ghost" size="small" disabled={refreshing} title={t('settings.storage.usageRefresh')} onClick={onRefresh} testId="storage-usage-refresh">
           ⟳
-        </button>
+        </Button>
       </div>
       {row(t('settings.storage.usageUsed'), formatBytes(usage.usedBytes) + (s3 && usage.objectCount > 0 ? ` · ${grouped(usage.objectCount)} ${t('settings.storage.usageObjects')}` : ''), 'used')}
       {knownTotal && (

@@ -3,36 +3,40 @@
 import { useState } from 'react';
 import { useI18n } from '../../../../i18n';
 import { failureText } from '../../../../runtime/api';
-import { Panel } from '../../../../runtime/controls/Panel';
+import { Button } from '../../../../runtime/controls/Button';
+import { Checkbox } from '../../../../runtime/controls/Checkbox';
+import { Field } from '../../../../runtime/controls/Field';
 import { NumberInput } from '../../../../runtime/controls/NumberInput';
+import { Panel } from '../../../../runtime/controls/Panel';
+import { RadioGroup } from '../../../../runtime/controls/RadioGroup';
+import { SegmentedControl } from '../../../../runtime/controls/SegmentedControl';
 import { Select } from '../../../../runtime/controls/Select';
-import type { Health } from '../../../../runtime/server/health';
+import { TextInput } from '../../../../runtime/controls/TextInput';
 import {
+  defaultStorageConfig,
+  loadStorageUsage,
   saveStorage,
   testStorage,
-  type ScreenshotForecast,
   type StorageBackend,
   type StorageConfig,
   type StorageTestResult,
   type StorageUsage,
 } from '../../../../runtime/server/storage';
 import { useFlash } from '../fields';
-import { profiles, type Profile } from '../general/generalModel';
+import { profiles, type GeneralKey, type GeneralValues, type Profile } from '../general/generalModel';
+import type { PageLoad } from '../settingsModel';
 import { ForecastBox, UsageBox } from './StorageFigures';
 import './Storage.css';
 import { applyPreset, diskBar, presets, quotaBytes, quotaOf, quotaUnits, type QuotaUnit } from './storageModel';
 
 interface StorageSectionProps {
-  config: StorageConfig;
-  onConfig: (config: StorageConfig) => void;
-  onBackend: (backend: StorageBackend) => void;
-  profile: string;
-  onProfile: (profile: Profile) => void;
-  health: Health | null;
-  forecast: ScreenshotForecast | null;
-  usage: StorageUsage | null;
-  refreshingUsage: boolean;
-  onRefreshUsage: () => void;
+  values: GeneralValues;
+  onChange: (key: GeneralKey, value: string) => void;
+  disabled: boolean;
+  /** The page's load: the stored configuration, the disk figures, the forecast and the usage. */
+  loaded: Pick<PageLoad, 'storage' | 'health' | 'forecast' | 'usage'>;
+  /** The configuration the server holds after a save here. */
+  onStored: (config: StorageConfig) => void;
 }
 
 type SaveState = 'idle' | 'saving' | 'saved' | 'failed';
@@ -43,17 +47,40 @@ const profileFigures: Record<Profile, [string, string]> = {
   economy: ['~80 KB', '~90 MB'],
 };
 
-export function StorageSection(props: StorageSectionProps) {
-  const { config, onConfig, onBackend, profile, onProfile, health, forecast, usage, refreshingUsage, onRefreshUsage } = props;
+export function StorageSection({ values, onChange, disabled, loaded, onStored }: StorageSectionProps) {
   const { t } = useI18n();
+  // The object-store form and the quota as edited here, over what the server holds.
+  const stored = loaded.storage ?? defaultStorageConfig;
+  const [edited, setEdited] = useState<StorageConfig | null>(null);
+  const [editedQuota, setQuota] = useState<{ text: string; unit: QuotaUnit } | null>(null);
   const [secret, setSecret] = useState('');
-  const [quota, setQuota] = useState(() => quotaOf(config.softQuotaBytes));
   const [saveState, setSaveState] = useFlash<SaveState>('idle');
   const [testing, setTesting] = useState(false);
   const [result, setResult] = useState<StorageTestResult | null>(null);
-  const s3 = config.backend === 's3';
+  // The usage as refreshed here, once it has been.
+  const [usage, setUsage] = useState<{ value: StorageUsage | null } | null>(null);
+  const [refreshingUsage, setRefreshingUsage] = useState(false);
+
+  const backend = values.screenshot_storage === 's3' ? 's3' : 'local';
+  const config: StorageConfig = { ...(edited ?? stored), backend };
+  const quota = editedQuota ?? quotaOf(config.softQuotaBytes);
+  const s3 = backend === 's3';
   const withQuota = (): StorageConfig => ({ ...config, softQuotaBytes: quotaBytes(quota.text, quota.unit) });
-  const set = (change: Partial<StorageConfig>) => onConfig({ ...config, ...change });
+  const set = (change: Partial<StorageConfig>) => setEdited({ ...config, ...change });
+
+  const refreshUsage = () => {
+    setRefreshingUsage(true);
+    loadStorageUsage()
+      .then(
+        (value) => setUsage({ value }),
+        () => setUsage({ value: null }),
+      )
+      .finally(() => setRefreshingUsage(false));
+  };
+  const chooseBackend = (next: StorageBackend) => {
+    onChange('screenshot_storage', next);
+    refreshUsage();
+  };
 
   const runTest = async () => {
     setTesting(true);
@@ -68,41 +95,43 @@ export function StorageSection(props: StorageSectionProps) {
 
   const save = async () => {
     setSaveState('saving', true);
-    const saved = withQuota();
+    const saving = withQuota();
     try {
-      await saveStorage(saved, secret);
-      onConfig({ ...saved, hasSecret: saved.hasSecret || secret !== '' });
+      await saveStorage(saving, secret);
+      onStored({ ...saving, hasSecret: saving.hasSecret || secret !== '' });
+      setEdited(null);
+      setQuota(null);
       setSecret('');
       setSaveState('saved');
-      onRefreshUsage();
+      refreshUsage();
     } catch {
       setSaveState('failed');
     }
   };
 
   const saveButton = (
-    <button type="button" className="button button--primary" disabled={saveState === 'saving'} onClick={save} data-testid="storage-save">
+    <Button variant="primary" disabled={disabled || saveState === 'saving'} onClick={save} testId="storage-save">
       {saveState === 'saving' ? t('common.loading') : saveState === 'saved' ? t('settings.storage.saved') : saveState === 'failed' ? t('settings.storage.saveFailed') : t('settings.storage.save')}
-    </button>
+    </Button>
   );
   const text = (field: 'endpoint' | 'region' | 'bucket' | 'pathPrefix' | 'accessKeyId', label: string, placeholder: string) => (
-    <label className="field field--grow">
-      <span className="field__label">{label}</span>
-      <input className="input" value={config[field]} maxLength={512} placeholder={placeholder} onChange={(event) => set({ [field]: event.target.value })} data-testid={`storage-${field}`} />
-    </label>
+    <Field label={label} grow>
+      <TextInput value={config[field]} maxLength={512} placeholder={placeholder} disabled={disabled} onChange={(value) => set({ [field]: value })} testId={`storage-${field}`} />
+    </Field>
   );
-  const figures = s3 ? undefined : health?.disk;
+  const figures = s3 ? undefined : loaded.health?.disk;
   const disk = figures ? diskBar(figures.totalGb, figures.usedGb, figures.screenshotsMb) : null;
+  const shownUsage = usage ? usage.value : loaded.usage;
 
   return (
     <Panel title={t('settings.section.screenshotStorage')} testId="settings-storage">
-      <div className="segmented" role="radiogroup" aria-label={t('settings.storage.backend')}>
-        {(['local', 's3'] as const).map((backend) => (
-          <button key={backend} type="button" role="radio" aria-checked={config.backend === backend} className={`segmented__option ${config.backend === backend ? 'is-active' : ''}`} onClick={() => onBackend(backend)} data-testid={`storage-backend-${backend}`}>
-            {t(backend === 'local' ? 'settings.storage.local' : 'settings.storage.s3')}
-          </button>
-        ))}
-      </div>
+      <SegmentedControl
+        label={t('settings.storage.backend')}
+        options={(['local', 's3'] as const).map((value) => ({ value, label: t(value === 'local' ? 'settings.storage.local' : 'settings.storage.s3'), testId: `storage-backend-${value}` }))}
+        value={backend}
+        onChange={chooseBackend}
+        disabled={disabled}
+      />
 
       {disk && figures && (
         <div className="storage-disk" data-testid="storage-disk">
@@ -121,18 +150,19 @@ export function StorageSection(props: StorageSectionProps) {
           </div>
         </div>
       )}
-      {forecast && <ForecastBox forecast={forecast} />}
+      {loaded.forecast && <ForecastBox forecast={loaded.forecast} />}
       {!s3 && !disk && <p className="settings-note">{t('settings.storage.localNote')}</p>}
-      {usage && <UsageBox usage={usage} s3={s3} bucket={config.bucket} refreshing={refreshingUsage} onRefresh={onRefreshUsage} />}
+      {shownUsage && <UsageBox usage={shownUsage} s3={s3} bucket={config.bucket} refreshing={refreshingUsage} onRefresh={refreshUsage} />}
 
       {s3 && (
         <div className="storage-form" data-testid="storage-s3-form">
-          <div className="field-row">
+          <div className="field-row storage-endpoint">
             {text('endpoint', t('settings.storage.endpoint'), 'https://s3.us-east-1.amazonaws.com')}
             <Select
               value=""
-              onChange={(value: string) => onConfig(applyPreset(config, value))}
+              onChange={(value: string) => setEdited(applyPreset(config, value))}
               options={[{ value: '', label: t('settings.storage.presetChoose') }, ...presets.map((preset) => ({ value: preset.value, label: t(preset.labelKey) }))]}
+              disabled={disabled}
               testId="storage-preset"
             />
           </div>
@@ -143,42 +173,39 @@ export function StorageSection(props: StorageSectionProps) {
           </div>
           <div className="field-row">
             {text('accessKeyId', t('settings.storage.accessKey'), t('settings.storage.s3.accessKey'))}
-            <label className="field field--grow">
-              <span className="field__label">{t('settings.storage.secretKey')}</span>
-              <input
-                className="input"
+            <Field label={t('settings.storage.secretKey')} grow hint={config.hasSecret && t('settings.storage.secretHint')} hintTestId="storage-secret-held">
+              <TextInput
                 type="password"
                 autoComplete="off"
                 value={secret}
                 maxLength={512}
+                disabled={disabled}
                 placeholder={config.hasSecret ? '••••••••' : t('settings.storage.s3.secretKey')}
-                onChange={(event) => setSecret(event.target.value)}
-                data-testid="storage-secret"
+                onChange={setSecret}
+                testId="storage-secret"
               />
-              {config.hasSecret && <span className="form-hint" data-testid="storage-secret-held">{t('settings.storage.secretHint')}</span>}
-            </label>
+            </Field>
           </div>
-          <label className="settings-check">
-            <input type="checkbox" checked={config.forcePathStyle} onChange={(event) => set({ forcePathStyle: event.target.checked })} data-testid="storage-path-style" />
-            {t('settings.storage.forcePathStyle')}
-          </label>
-          <label className="settings-check">
-            <input type="checkbox" checked={config.useSsl} onChange={(event) => set({ useSsl: event.target.checked })} data-testid="storage-ssl" />
-            {t('settings.storage.useSsl')}
-          </label>
+          <Checkbox label={t('settings.storage.forcePathStyle')} checked={config.forcePathStyle} disabled={disabled} onChange={(forcePathStyle) => set({ forcePathStyle })} testId="storage-path-style" />
+          <Checkbox label={t('settings.storage.useSsl')} checked={config.useSsl} disabled={disabled} onChange={(useSsl) => set({ useSsl })} testId="storage-ssl" />
           <span className="field__label">{t('settings.storage.servingMode')}</span>
-          <div className="settings-cards">
-            {(['presigned', 'proxy'] as const).map((mode) => (
-              <button key={mode} type="button" className={`settings-card ${config.servingMode === mode ? 'is-active' : ''}`} onClick={() => set({ servingMode: mode })} data-testid={`storage-serving-${mode}`}>
-                <strong>{t(mode === 'proxy' ? 'settings.storage.servingProxy' : 'settings.storage.servingPresigned')}</strong>
-                <span>{t(mode === 'proxy' ? 'settings.storage.servingProxyDesc' : 'settings.storage.servingPresignedDesc')}</span>
-              </button>
-            ))}
-          </div>
+          <RadioGroup
+            look="cards"
+            label={t('settings.storage.servingMode')}
+            options={(['presigned', 'proxy'] as const).map((mode) => ({
+              value: mode,
+              label: t(mode === 'proxy' ? 'settings.storage.servingProxy' : 'settings.storage.servingPresigned'),
+              description: t(mode === 'proxy' ? 'settings.storage.servingProxyDesc' : 'settings.storage.servingPresignedDesc'),
+              testId: `storage-serving-${mode}`,
+            }))}
+            value={config.servingMode}
+            onChange={(servingMode) => set({ servingMode })}
+            disabled={disabled}
+          />
           <div className="settings-actions">
-            <button type="button" className="button button--secondary" disabled={testing} onClick={runTest} data-testid="storage-test">
+            <Button variant="secondary" disabled={disabled || testing} onClick={runTest} testId="storage-test">
               {t(testing ? 'common.loading' : 'settings.storage.testConnection')}
-            </button>
+            </Button>
             {saveButton}
           </div>
           {result && <TestResult result={result} />}
@@ -186,14 +213,14 @@ export function StorageSection(props: StorageSectionProps) {
       )}
 
       <div className="field-row storage-quota">
-        <label className="field">
-          <span className="field__label">{t('settings.storage.softQuota')}</span>
-          <NumberInput value={quota.text} min={0} onChange={(text) => setQuota({ ...quota, text })} testId="storage-quota" />
-        </label>
+        <Field label={t('settings.storage.softQuota')}>
+          <NumberInput value={quota.text} min={0} disabled={disabled} onChange={(value) => setQuota({ ...quota, text: value })} testId="storage-quota" />
+        </Field>
         <Select<QuotaUnit>
           value={quota.unit}
           onChange={(unit) => setQuota({ ...quota, unit })}
           options={(Object.keys(quotaUnits) as QuotaUnit[]).map((unit) => ({ value: unit, label: t(`settings.storage.unit${unit}`) }))}
+          disabled={disabled}
           testId="storage-quota-unit"
         />
         {!s3 && saveButton}
@@ -201,20 +228,29 @@ export function StorageSection(props: StorageSectionProps) {
       <p className="form-hint">{t('settings.storage.softQuotaHint')}</p>
 
       <span className="field__label">{t('settings.storage.qualityProfile')}</span>
-      <div className="settings-cards">
-        {profiles.map((value) => (
-          <button key={value} type="button" className={`settings-card ${profile === value ? 'is-active' : ''}`} onClick={() => onProfile(value)} data-testid={`storage-profile-${value}`}>
-            <strong>
+      <RadioGroup<Profile>
+        look="cards"
+        label={t('settings.storage.qualityProfile')}
+        options={profiles.map((value) => ({
+          value,
+          label: (
+            <>
               {t(`settings.storage.profile.${value}`)}
               {value === 'balanced' && <span className="settings-badge">{t('settings.storage.profile.recommended')}</span>}
-            </strong>
-            <span>{t(`settings.storage.profile.${value}.desc`)}</span>
+            </>
+          ),
+          description: t(`settings.storage.profile.${value}.desc`),
+          extra: (
             <span className="settings-card__figures">
               {t('settings.storage.profile.perScreenshot')}: {profileFigures[value][0]} · {t('settings.storage.profile.perUserDay')}: {profileFigures[value][1]}
             </span>
-          </button>
-        ))}
-      </div>
+          ),
+          testId: `storage-profile-${value}`,
+        }))}
+        value={values.screenshot_profile as Profile}
+        onChange={(profile) => onChange('screenshot_profile', profile)}
+        disabled={disabled}
+      />
       <p className="settings-note">{t('settings.storage.profile.note')}</p>
     </Panel>
   );
