@@ -29,13 +29,21 @@ function parseCsv(content) {
   for (let i = 1; i < content.length; i++) {
     const c = content[i];
     if (quoted) {
-      if (c === '"' && content[i + 1] === '"') (cell += '"'), i++;
-      else if (c === '"') quoted = false;
+      if (c === '"' && content[i + 1] === '"') {
+        cell += '"';
+        i++;
+      } else if (c === '"') quoted = false;
       else cell += c;
     } else if (c === '"') quoted = true;
-    else if (c === ',') rows.at(-1).push(cell), (cell = '');
-    else if (c === '\r' && content[i + 1] === '\n') rows.at(-1).push(cell), (cell = ''), rows.push([]), i++;
-    else cell += c;
+    else if (c === ',') {
+      rows.at(-1).push(cell);
+      cell = '';
+    } else if (c === '\r' && content[i + 1] === '\n') {
+      rows.at(-1).push(cell);
+      cell = '';
+      rows.push([]);
+      i++;
+    } else cell += c;
   }
   rows.pop();
   return rows;

@@ -28,11 +28,11 @@ const droppedPlaceholders: Partial<Record<'es' | 'uk', Partial<Record<Translatio
 // Texts that are rightly the same as in English: names, units, codes and examples.
 const sameAsEnglish: Record<'es' | 'uk', TranslationKey[]> = {
   es: [
-    'common.no', 'dashboard.dbOk', 'dashboard.dbError', 'datepicker.monthShort.1',
+    'dashboard.dbOk', 'dashboard.dbError', 'datepicker.monthShort.1',
     'datepicker.monthShort.2', 'datepicker.monthShort.4', 'datepicker.monthShort.5',
     'datepicker.monthShort.6', 'datepicker.monthShort.9', 'datepicker.monthShort.10',
     'screenshots.storage.local', 'screenshots.storage.s3', 'files.field.bytes', 'users.detail.cpuRam',
-    'reports.card.size', 'settings.admins.role.super', 'settings.storage.bucket',
+    'settings.admins.role.super', 'settings.storage.bucket',
     'settings.storage.unitMB', 'settings.storage.unitGB', 'settings.storage.unitTB',
     'settings.storage.presetAwsUsEast', 'settings.storage.presetAwsEu', 'settings.storage.presetDoSpaces',
     'settings.storage.presetB2', 'settings.storage.presetWasabi', 'settings.storage.presetR2',

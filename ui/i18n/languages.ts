@@ -30,7 +30,7 @@ export function chooseInitialLang(readStored: () => string | null, preferredTag:
   try {
     stored = readStored();
   } catch {
-    stored = null;
+    // Storage unavailable: nothing stored.
   }
   if (isLang(stored)) return stored;
   const prefix = (preferredTag || 'en').slice(0, 2).toLowerCase();

@@ -5,7 +5,7 @@
   try {
     var stored = localStorage.getItem('korvane_theme');
     if (stored === 'light' || stored === 'dark') theme = stored;
-  } catch (error) {
+  } catch {
     // Storage unavailable: the desktop decides.
   }
   if (!theme) theme = window.matchMedia && matchMedia('(prefers-color-scheme: light)').matches ? 'light' : 'dark';

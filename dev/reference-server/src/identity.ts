@@ -56,7 +56,7 @@ export function loadIdentity(stateDir: string): Identity {
     const cert = new X509Certificate(certPem);
     if (!cert.checkPrivateKey(createPrivateKey(keyPem))) throw new Error("the key does not match the certificate");
   } catch (e) {
-    throw new Error(`${certPath} / ${keyPath} are not a usable certificate and key (${(e as Error).message}); delete them to create new ones`);
+    throw new Error(`${certPath} / ${keyPath} are not a usable certificate and key (${(e as Error).message}); delete them to create new ones`, { cause: e });
   }
   if (!existsSync(idPath)) {
     writePrivate(idPath, JSON.stringify({ server_id: randomUUID(), master_key: randomBytes(32).toString("hex") }, null, 2));
@@ -65,7 +65,7 @@ export function loadIdentity(stateDir: string): Identity {
   try {
     stored = JSON.parse(readFileSync(idPath, "utf8"));
   } catch (e) {
-    throw new Error(`${idPath} is not valid JSON (${(e as Error).message}); delete it to create a new one`);
+    throw new Error(`${idPath} is not valid JSON (${(e as Error).message}); delete it to create a new one`, { cause: e });
   }
   if (typeof stored.server_id !== "string" || typeof stored.master_key !== "string" || !/^[0-9a-f]{64}$/.test(stored.master_key)) {
     throw new Error(`${idPath} lacks "server_id" or a 64-digit "master_key"; delete it to create a new one`);

@@ -62,14 +62,10 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point time) {
     std::strftime(base, sizeof base, "%Y-%m-%dT%H:%M:%S", &tm);
     std::string text = base;
     if (nanos != 0) {
-        char fraction[16];
-        if (nanos % 1'000'000 == 0)
-            std::snprintf(fraction, sizeof fraction, ".%03lld", static_cast<long long>(nanos / 1'000'000));
-        else if (nanos % 1'000 == 0)
-            std::snprintf(fraction, sizeof fraction, ".%06lld", static_cast<long long>(nanos / 1'000));
-        else
-            std::snprintf(fraction, sizeof fraction, ".%09lld", static_cast<long long>(nanos));
-        text += fraction;
+        // Nine digits less each trailing group of three zeros: milli-, micro- or nanoseconds.
+        std::string digits = std::to_string(1'000'000'000 + nanos).substr(1);
+        while (digits.ends_with("000")) digits.resize(digits.size() - 3);
+        text += "." + digits;
     }
     return text + "+00:00";
 }

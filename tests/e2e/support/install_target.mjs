@@ -107,7 +107,7 @@ export class InstallSandbox {
       }, { what: `the sandbox sshd to listen on port ${port}` });
     } catch (error) {
       await sandbox.stop();
-      throw new Error(`${error.message}: ${log.join('')}`);
+      throw new Error(`${error.message}: ${log.join('')}`, { cause: error });
     }
     await sandbox.write('/etc/os-release', 'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nNAME="Debian GNU/Linux"\nID=debian\n');
     return sandbox;

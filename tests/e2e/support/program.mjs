@@ -125,7 +125,7 @@ export class Program {
       });
     } catch (error) {
       await this.endDriver();
-      throw new Error(`${error.message}\n${log.join('')}`);
+      throw new Error(`${error.message}\n${log.join('')}`, { cause: error });
     }
     const { session } = this;
     await session.setTimeouts({ script: 60000 });

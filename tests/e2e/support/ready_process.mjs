@@ -12,7 +12,8 @@ export async function startReadyProcess(name, args, options) {
     const lines = createInterface({ input: child.stdout });
     lines.once('line', (line) => {
       const match = /^READY port=(\d+) control=(\d+)/.exec(line);
-      match ? resolve({ port: Number(match[1]), control: Number(match[2]) }) : reject(new Error(line));
+      if (match) resolve({ port: Number(match[1]), control: Number(match[2]) });
+      else reject(new Error(line));
       lines.on('line', () => {});
     });
     child.once('exit', (code) => reject(new Error(`${name} exited (${code}): ${errors.join('')}`)));

@@ -95,7 +95,7 @@ export function Chart<K extends ChartKind>({ kind, data, options, height, classN
     } catch {
       setFailed(true);
     }
-    // The kind is read, not watched: a new kind draws a new chart above.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the kind is read, not watched: a new kind draws a new chart above.
   }, [data, options]);
 
   return (

@@ -47,6 +47,6 @@ export function useDismiss(open: boolean, parts: RefObject<HTMLElement | null>[]
       document.removeEventListener('mousedown', onPress);
       document.removeEventListener('keydown', onKey);
     };
-    // The element refs are stable objects.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the element refs are stable objects.
   }, [open, close]);
 }

@@ -37,6 +37,7 @@ export function useServerData<T>(
     return data.stop;
   }, [data]);
 
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's deps are what its load reads.
   useEffect(data.reload, deps);
 
   useLiveMessages((message) => data.notify(message.type));

@@ -99,7 +99,6 @@ export async function runRequest(earlier: readonly ChatMessage[], question: stri
 
     const text = parts.map((part) => (typeof part.text === 'string' ? part.text : '')).join('').trim();
     const attachment: PdfAttachment | null = slot;
-    slot = null;
     if (text) return answer(text, attachment);
     if (attachment) return answer(texts.pdfOnly, attachment);
     return answer(texts.noAnswer(textOf(candidate.finishReason) || 'unknown'));

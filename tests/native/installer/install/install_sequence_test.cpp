@@ -7,7 +7,6 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "installer/install/install_sequence.hpp"
 #include "installer/install/server_identity.hpp"
@@ -15,6 +14,7 @@
 #include "support/install_sandbox.hpp"
 #include "support/install_sandbox_events.hpp"
 #include "support/release_site_server.hpp"
+#include "support/text_shape.hpp"
 
 namespace kx::installer {
 namespace {
@@ -25,6 +25,15 @@ using test::ReleaseSiteServer;
 
 const std::string kBuild = "#!/bin/sh\necho 'korvane-server 1.4.2 (sandbox)'\n";
 const std::string kBuildName = "korvane-server-linux-x64";
+
+// The text between the first `before` and the next `after`; empty when either is missing.
+std::string text_between(const std::string& text, std::string_view before, std::string_view after) {
+    const auto start = text.find(before);
+    if (start == std::string::npos) return {};
+    const auto from = start + before.size();
+    const auto end = text.find(after, from);
+    return end == std::string::npos ? std::string() : text.substr(from, end - from);
+}
 
 struct Stat {
     unsigned mode;
@@ -193,26 +202,22 @@ TEST_F(InstallTest, FullRunProvisionsTheMachine) {
     const Json body = Json::parse(decoded.substr(0, length));
     EXPECT_EQ(body["port"], 8443);
     EXPECT_EQ(body["server_url"], "127.0.0.1");
-    EXPECT_TRUE(std::regex_match(body["server_id"].get<std::string>(),
-                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-    EXPECT_TRUE(std::regex_match(body["created_at"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
-    const std::string secret_class = "[" + std::string(kSecretAlphabet) + "]";
-    EXPECT_TRUE(std::regex_match(all[24]["admin_password"].get<std::string>(), std::regex(secret_class + "{16}")));
+    EXPECT_TRUE(test::is_uuid_v4(body["server_id"].get<std::string>())) << body["server_id"];
+    EXPECT_TRUE(test::is_rfc3339_utc(body["created_at"].get<std::string>())) << body["created_at"];
+    EXPECT_TRUE(test::is_drawn_from(all[24]["admin_password"].get<std::string>(), kSecretAlphabet, 16));
 
     // The server configuration: created 0600, owned by the service user.
     const std::string env = test::read_text(sandbox_->path("/opt/korvane/.env"));
-    std::smatch secrets;
-    ASSERT_TRUE(
-        std::regex_match(env, secrets,
-                         std::regex("DATABASE_URL=postgres://korvane:(" + secret_class +
-                                    "{24})@localhost/korvane\nHOST=0.0.0.0\nPORT=8443\nJWT_SECRET=(" + secret_class +
-                                    "{64})\nKORVANE_DATA_DIR=/var/lib/korvane\nLOG_RETENTION_DAYS=90\n"
-                                    "SCREENSHOT_RETENTION_DAYS=90\nSCREENSHOT_STORAGE=local\n")))
-        << env;
+    const std::string password = text_between(env, "DATABASE_URL=postgres://korvane:", "@");
+    const std::string token_secret = text_between(env, "\nJWT_SECRET=", "\n");
+    EXPECT_TRUE(test::is_drawn_from(password, kSecretAlphabet, 24)) << env;
+    EXPECT_TRUE(test::is_drawn_from(token_secret, kSecretAlphabet, 64)) << env;
+    EXPECT_EQ(env, "DATABASE_URL=postgres://korvane:" + password +
+                       "@localhost/korvane\nHOST=0.0.0.0\nPORT=8443\nJWT_SECRET=" + token_secret +
+                       "\nKORVANE_DATA_DIR=/var/lib/korvane\nLOG_RETENTION_DAYS=90\nSCREENSHOT_RETENTION_DAYS=90\n"
+                       "SCREENSHOT_STORAGE=local\n");
     EXPECT_EQ(stat_of(sandbox_->path("/opt/korvane/.env")).mode, 0600u);
     EXPECT_EQ(stat_of(sandbox_->path("/opt/korvane/.env")).uid, InstallSandbox::kServiceUid);
-    const std::string password = secrets[1];
     EXPECT_TRUE(
         called("psql -c DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'korvane') "
                "THEN CREATE ROLE korvane LOGIN PASSWORD '" +
@@ -253,12 +258,37 @@ TEST_F(InstallTest, FullRunProvisionsTheMachine) {
     EXPECT_EQ(*(ssh_rule + 2), "ufw --force enable");
 }
 
+// `text` with each generated secret, the run of secret characters after
+// "korvane:" or "JWT_SECRET=", written as <secret>.
+std::string masked_secrets(std::string_view text) {
+    std::string masked;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        for (std::string_view marker : {"korvane:", "JWT_SECRET="}) {
+            if (!text.substr(i).starts_with(marker)) continue;
+            const std::size_t secret = i + marker.size();
+            const std::size_t past = std::min(text.find_first_not_of(kSecretAlphabet, secret), text.size());
+            if (past > secret) {
+                masked.append(marker).append("<secret>");
+                end = past;
+            }
+            break;
+        }
+        if (end > i) {
+            i = end;
+        } else {
+            masked += text[i++];
+        }
+    }
+    return masked;
+}
+
 // What an installation leaves on the machine, one line per entry: path,
 // type, mode, owner and, for files, the content. The generated secrets of the
 // configuration, new on every run, are masked.
 std::string machine_state(const InstallSandbox& sandbox) {
     namespace fs = std::filesystem;
-    const std::regex secrets("(korvane:|JWT_SECRET=)[" + std::string(kSecretAlphabet) + "]+");
     std::string lines;
     auto describe = [&](const fs::path& file, const std::string& shown) {
         struct stat st {};
@@ -269,7 +299,7 @@ std::string machine_state(const InstallSandbox& sandbox) {
         lines += shown + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
                  std::to_string(st.st_gid);
         if (S_ISLNK(st.st_mode)) lines += " -> " + fs::read_symlink(file).string();
-        if (S_ISREG(st.st_mode)) lines += "\n" + std::regex_replace(test::read_text(file), secrets, "$1<secret>");
+        if (S_ISREG(st.st_mode)) lines += "\n" + masked_secrets(test::read_text(file));
         lines += "\n";
     };
     for (const char* top : {"/opt/korvane", "/var/lib/korvane", "/etc/systemd/system", "/etc/sudoers.d", "/tmp",

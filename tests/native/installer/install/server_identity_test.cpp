@@ -3,11 +3,11 @@
 
 #include <sodium.h>
 
-#include <regex>
 #include <set>
 
 #include "installer/install/server_identity.hpp"
 #include "installer/install/shell_text.hpp"
+#include "support/text_shape.hpp"
 
 namespace kx::installer {
 namespace {
@@ -28,8 +28,31 @@ TEST(ServerIdentity, SecretsUseOnlyTheAlphabetAndReachAllOfIt) {
 }
 
 TEST(ServerIdentity, UuidIsVersionFour) {
-    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE(std::regex_match(uuid_v4(), form));
+    for (int i = 0; i < 50; ++i) {
+        const std::string id = uuid_v4();
+        EXPECT_TRUE(test::is_uuid_v4(id)) << id;
+    }
+}
+
+// The shape checks that the identity tests rely on refuse near misses.
+TEST(ServerIdentity, ShapeChecksRefuseNearMisses) {
+    EXPECT_TRUE(test::is_uuid_v4("0f1e2d3c-4b5a-4697-8877-665544332211"));
+    for (const char* wrong : {"0f1e2d3c-4b5a-5697-8877-665544332211", "0f1e2d3c-4b5a-4697-c877-665544332211",
+                              "0F1E2D3C-4b5a-4697-8877-665544332211", "0f1e2d3c-4b5a-4697-8877-66554433221",
+                              "0f1e2d3c4b5a-4697-8877-6655443322112", "0f1e2d3c-4b5a-4697-8877-66554433221g"}) {
+        EXPECT_FALSE(test::is_uuid_v4(wrong)) << wrong;
+    }
+    for (const char* right : {"2026-12-15T04:05:06+00:00", "2026-12-15T04:05:06.120+00:00",
+                              "2026-12-15T04:05:06.123400+00:00", "2026-12-15T04:05:06.123456789+00:00"}) {
+        EXPECT_TRUE(test::is_rfc3339_utc(right)) << right;
+    }
+    for (const char* wrong : {"2026-12-15T04:05:06Z", "2026-12-15T04:05:06.12+00:00", "2026-12-15 04:05:06+00:00",
+                              "2026-12-15T04:05:06.1234567890+00:00", "2026-1a-15T04:05:06+00:00"}) {
+        EXPECT_FALSE(test::is_rfc3339_utc(wrong)) << wrong;
+    }
+    EXPECT_TRUE(test::is_drawn_from("abcab", "abc", 5));
+    EXPECT_FALSE(test::is_drawn_from("abcab", "abc", 4));
+    EXPECT_FALSE(test::is_drawn_from("abdab", "abc", 5));
 }
 
 TEST(ServerIdentity, Rfc3339WritesOnlyTheFractionDigitsNeeded) {

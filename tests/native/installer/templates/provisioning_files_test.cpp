@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "installer/templates/provisioning_files.hpp"
 #include "support/install_sandbox_process.hpp"
+#include "support/text_shape.hpp"
 
 namespace kx::installer::templates {
 namespace {
@@ -157,7 +158,7 @@ TEST(UpdateWorker, InstallsAHealthyBuildAndRemovesTheStagingFile) {
     EXPECT_EQ(box.after("korvane-server"), UpdateWorkerSandbox::build("2.0.0"));
     EXPECT_EQ(box.after("korvane-server.bak"), UpdateWorkerSandbox::build("1.0.0"));
     const std::string log = box.log();
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] update starting)")));
+    EXPECT_TRUE(test::has_shape(std::string_view(log).substr(0, 37), "[####-##-## ##:##:##] update starting")) << log;
     EXPECT_NE(log.find("] update starting: new_bin=/tmp/korvane-server-new\n"), std::string::npos);
     EXPECT_NE(log.find("] new binary reports version: 2.0.0\n"), std::string::npos);
     EXPECT_NE(log.find("] health check passed (attempt 1)\n"), std::string::npos);

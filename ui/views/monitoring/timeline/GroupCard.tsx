@@ -32,7 +32,7 @@ function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: stri
     const read = (name: string) => style.getPropertyValue(name).trim();
     const styleOf = blockStyles(statuses, { surface2: read('--color-surface-2'), borderStrong: read('--color-border-strong') });
     return legibleStyles(styleOf, { track: read('--color-surface-2'), band: read('--color-accent-soft') });
-    // The theme is read through the document's variables, which change with it.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the theme is read through the document's variables, which change with it.
   }, [statuses, theme]);
 }
 
