@@ -46,13 +46,35 @@ Result<bool> read_token(CommandContext& ctx) {
     return *token;
 }
 
+struct PostArgs {
+    std::string endpoint;
+    Json body;
+    KX_FIELDS(PostArgs, endpoint, body)
+};
+struct ConnectionArgs {
+    std::string serverUrl;
+    Port serverPort{};
+    std::string connectionKey;
+    KX_FIELDS(ConnectionArgs, serverUrl, serverPort, connectionKey)
+};
+struct PortArgs {
+    Port port{};
+    KX_FIELDS(PortArgs, port)
+};
+struct ChooseArgs {
+    std::optional<std::string> title;
+    std::optional<bool> folder;
+    std::optional<std::vector<std::string>> kinds;
+    KX_FIELDS(ChooseArgs, title, folder, kinds)
+};
+
 class CommandRegistryTest : public ::testing::Test {
 protected:
     CommandRegistryTest() {
-        registry.add("api_post", Mode::Task, {"endpoint", "body"}, echo_post);
-        registry.add("save_connection", Mode::MainThread, {"serverUrl", "serverPort", "connectionKey"}, save);
-        registry.add("port_only", Mode::MainThread, {"port"}, port_only);
-        registry.add("choose", Mode::MainThread, {"title", "folder", "kinds"}, choose);
+        registry.add<PostArgs>("api_post", Mode::Task, echo_post, TsType{"unknown"});
+        registry.add<ConnectionArgs>("save_connection", Mode::MainThread, save);
+        registry.add<PortArgs>("port_only", Mode::MainThread, port_only);
+        registry.add<ChooseArgs>("choose", Mode::MainThread, choose, TsType{"unknown"});
         registry.add("fail_inside_lock", Mode::Task, fail_inside_lock);
         registry.add("read_token", Mode::MainThread, read_token);
         handler_runs = 0;

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/app/command_table.hpp"
+#include "command_table.hpp"
 #include "core/server/live_channel.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/server/server_access.hpp"

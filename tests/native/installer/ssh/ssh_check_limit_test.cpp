@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/command_table.hpp"
+#include "command_table.hpp"
 #include "core/app/task_pool.hpp"
 #include "installer/installer_commands.hpp"
 #include "installer/ssh/ssh_session.hpp"
