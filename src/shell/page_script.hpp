@@ -24,13 +24,14 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
   const key = '@BRIDGE_KEY@';
   const listeners = new Map();
   // A failed call: its error text is the message and what String() gives,
-  // beside its code and, for an HTTP failure, the status.
+  // beside its code and, for an HTTP failure, the status and answer body.
   class CommandError extends Error {
     constructor(reply) {
       super(reply.error);
       this.name = 'CommandError';
       this.code = reply.code;
       if (reply.status !== undefined) this.status = reply.status;
+      if (reply.body !== undefined) this.body = reply.body;
     }
     toString() { return this.message; }
   }

@@ -31,7 +31,10 @@ std::string reply_envelope(Result<Json>&& result) {
         const Error& error = result.error();
         envelope["error"] = error.text;
         envelope["code"] = std::string(to_string(error.code));
-        if (error.code == ErrorCode::Http) envelope["status"] = error.status;
+        if (error.code == ErrorCode::Http) {
+            envelope["status"] = error.status;
+            envelope["body"] = error.body;
+        }
     }
     return envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

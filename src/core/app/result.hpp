@@ -56,16 +56,21 @@ constexpr std::string_view to_string(ErrorCode code) {
 struct Error {
     ErrorCode code = ErrorCode::Failed;
     std::string text;
-    int status = 0;  // the HTTP status of an ErrorCode::Http error, else 0
+    // An ErrorCode::Http error's status and the server's answer body.
+    int status = 0;
+    std::string body;
 
     // The same error with `prefix` put before its text: a stage names itself
     // without hiding what failed.
-    Error prefixed(std::string_view prefix) const& { return {code, std::string(prefix) + text, status}; }
+    Error prefixed(std::string_view prefix) const& { return {code, std::string(prefix) + text, status, body}; }
 };
 
-inline Error fail(std::string text) { return Error{ErrorCode::Failed, std::move(text)}; }
-inline Error fail(ErrorCode code, std::string text) { return Error{code, std::move(text)}; }
-inline Error http_error(int status, std::string text) { return Error{ErrorCode::Http, std::move(text), status}; }
+inline Error fail(std::string text) { return Error{ErrorCode::Failed, std::move(text), 0, {}}; }
+inline Error fail(ErrorCode code, std::string text) { return Error{code, std::move(text), 0, {}}; }
+// A server's failing answer: "API error <status>: <body>".
+inline Error http_error(int status, std::string body) {
+    return Error{ErrorCode::Http, "API error " + std::to_string(status) + ": " + body, status, std::move(body)};
+}
 
 template <class T>
 class [[nodiscard]] Result {
