@@ -17,6 +17,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/app/app_state.hpp"
 #include "core/app/command_args.hpp"
@@ -39,10 +40,17 @@ struct TsSignature {
     std::string result;
 };
 
+// One argument key, in the order the handler takes it.
+struct ArgKey {
+    std::string_view key;
+    bool optional;
+};
+
 template <class Context>
 struct Handler {
     Mode mode;
     std::function<Result<Json>(Context&, const Json& args)> invoke;
+    std::vector<ArgKey> keys;
     TsSignature ts;
 };
 
@@ -90,10 +98,14 @@ private:
         static_assert(std::is_same_v<FieldTypes<Args>, std::tuple<std::decay_t<P>...>>,
                       "the handler takes the members of its argument struct, in order, with their types");
         TsSignature ts{std::is_same_v<Args, NoArgs> ? "void" : TsOf<Args>::name(ts_types_), std::move(ts_result)};
+        std::vector<ArgKey> keys = std::apply(
+            [](auto... f) { return std::vector<ArgKey>{{f.key, detail::Optional<typename decltype(f)::Type>::value}...}; },
+            fields_of<Args>());
         auto invoke = [name, handler](Context& ctx, const Json& args) -> Result<Json> {
             return call_decoded<Args>(name, handler, ctx, args);
         };
-        handlers_.insert_or_assign(std::move(name), Handler<Context>{mode, std::move(invoke), std::move(ts)});
+        handlers_.insert_or_assign(std::move(name),
+                                   Handler<Context>{mode, std::move(invoke), std::move(keys), std::move(ts)});
     }
 
     template <class Args, class R, class... P>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/app/app_commands.hpp"
+#include "command_table.hpp"
 #include "core/app/command_registry.hpp"
 #include "support/registry_calls.hpp"
 
@@ -90,8 +92,10 @@ protected:
     CommandContext ctx{state, events, opener};
 };
 
+// The cases of real commands run against the program's own table.
 TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
-    const RejectedCall cases[] = {
+    const CommandRegistry table = build_command_table();
+    const RejectedCall table_cases[] = {
         {"api_post", R"({"endpoint": "/api/users"})", "command api_post missing required key body"},
         {"api_post", R"({"body": {}})", "command api_post missing required key endpoint"},
         {"api_post", "null", "command api_post missing required key endpoint"},
@@ -113,6 +117,16 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
          "invalid args `serverUrl` for command `save_connection`: invalid type: sequence, expected a string"},
         {"save_connection", R"({"serverUrl": "h", "serverPort": 8443, "connectionKey": true})",
          "invalid args `connectionKey` for command `save_connection`: invalid type: boolean `true`, expected a string"},
+    };
+    test::expect_rejected(
+        [&](const std::string& name, const Json& args) {
+            auto result = test::call_registered(table, ctx, unknown_command_text, name, args);
+            EXPECT_TRUE(!result.ok() && result.error_code() == ErrorCode::Args) << name;
+            return result;
+        },
+        table_cases);
+
+    const RejectedCall cases[] = {
         {"choose", R"({"folder": "yes"})",
          "invalid args `folder` for command `choose`: invalid type: string \"yes\", expected a boolean"},
         {"choose", R"({"title": 1})", "invalid args `title` for command `choose`: invalid type: integer `1`, expected a string"},
@@ -122,8 +136,49 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
          "invalid args `kinds` for command `choose`: invalid type: integer `1`, expected a string"},
         {"no_such_command", "{}", "command no_such_command not found"},
     };
-    test::expect_rejected([this](const std::string& name, const Json& args) { return call(name, args); }, cases);
+    test::expect_rejected(
+        [this](const std::string& name, const Json& args) {
+            auto result = call(name, args);
+            const ErrorCode expected = name == "no_such_command" ? ErrorCode::UnknownCommand : ErrorCode::Args;
+            EXPECT_TRUE(!result.ok() && result.error_code() == expected) << name;
+            return result;
+        },
+        cases);
     EXPECT_EQ(handler_runs, 0);
+}
+
+// Every command of the table, called without any argument, is refused for
+// the first key it requires, as its declaration lists them; one that
+// requires none gets past the decoding.
+TEST_F(CommandRegistryTest, EveryCommandOfTheTableRefusesACallWithoutItsRequiredKeys) {
+    const CommandRegistry table = build_command_table();
+    ASSERT_GT(table.size(), 0u);
+    for (const auto& [name, command] : table.entries()) {
+        const auto required = std::find_if(command.keys.begin(), command.keys.end(), [](const ArgKey& k) { return !k.optional; });
+        if (required == command.keys.end()) continue;
+        auto refused = test::call_registered(table, ctx, unknown_command_text, name, Json::object());
+        ASSERT_FALSE(refused.ok()) << name;
+        EXPECT_EQ(refused.error_code(), ErrorCode::Args) << name;
+        EXPECT_EQ(refused.error_text(), "command " + name + " missing required key " + std::string(required->key));
+    }
+}
+
+// The keys the table declares are the ones the UI's generated types name.
+TEST_F(CommandRegistryTest, TheDeclaredKeysAreTheGeneratedTypesMembers) {
+    const CommandRegistry table = build_command_table();
+    const auto& types = table.ts_types().all();
+    for (const auto& [name, command] : table.entries()) {
+        if (command.keys.empty()) {
+            EXPECT_EQ(command.ts.args, "void") << name;
+            continue;
+        }
+        const auto type = types.find(command.ts.args);
+        ASSERT_NE(type, types.end()) << name;
+        for (const ArgKey& key : command.keys) {
+            const std::string member = std::string(key.key) + (key.optional ? "?: " : ": ");
+            EXPECT_NE(type->second.find(member), std::string::npos) << name << " " << member << " in " << type->second;
+        }
+    }
 }
 
 TEST_F(CommandRegistryTest, PassesDecodedArgumentsAndIgnoresExtraKeys) {

@@ -21,7 +21,7 @@ template <class Context>
 Result<Json> call_registered(const Registry<Context>& registry, Context& ctx, std::string (*unknown_text)(std::string_view),
                              const std::string& name, const Json& args) {
     const Handler<Context>* handler = registry.find(name);
-    if (!handler) return fail(unknown_text(name));
+    if (!handler) return fail(ErrorCode::UnknownCommand, unknown_text(name));
     return run_command(*handler, ctx, args);
 }
 
