@@ -117,8 +117,9 @@ void Bridge::dispatch(const Registry<Context>& registry, Context& context,
     // last job holding it is dropped.
     auto owed = std::make_shared<PendingReply>(std::move(reply));
     tasks_.post([this, handler, &context, args = std::move(args), owed]() mutable {
-        auto result = std::make_shared<Result<json>>(run_command(*handler, context, args));
-        main_thread_.post([owed = std::move(owed), result] { answer(std::move(*owed), std::move(*result)); });
+        main_thread_.post([owed = std::move(owed), result = run_command(*handler, context, args)]() mutable {
+            answer(std::move(*owed), std::move(result));
+        });
     });
 }
 

@@ -59,10 +59,6 @@ struct Error {
     // An ErrorCode::Http error's status and the server's answer body.
     int status = 0;
     std::string body;
-
-    // The same error with `prefix` put before its text: a stage names itself
-    // without hiding what failed.
-    Error prefixed(std::string_view prefix) const& { return {code, std::string(prefix) + text, status, body}; }
 };
 
 inline Error fail(std::string text) { return Error{ErrorCode::Failed, std::move(text), 0, {}}; }

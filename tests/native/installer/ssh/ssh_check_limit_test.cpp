@@ -67,6 +67,7 @@ TEST(SshCheckLimitTest, ServerCallsRunWhileHeldSshChecksFillThePool) {
     for (const auto& result : finished_checks) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error_text(), kSshChecksBusy);
+        EXPECT_EQ(result.error_code(), ErrorCode::Busy);
     }
 }
 
