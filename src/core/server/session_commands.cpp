@@ -54,11 +54,12 @@ Result<HttpResponse> post_login(const ServerAccess& access, const std::string& p
 
 // A refused sign-in: the server's "error" text, else "Invalid credentials".
 Error refusal(const HttpResponse& response) {
+    std::string text = "Invalid credentials";
     auto body = parse_bounded_json(response.body);
     if (body && body->is_object()) {
-        if (auto text = member<std::string>(*body, "error")) return fail(*text);
+        if (auto words = member<std::string>(*body, "error")) text = std::move(*words);
     }
-    return fail("Invalid credentials");
+    return Error{ErrorCode::Http, std::move(text), static_cast<int>(response.status), response.body};
 }
 
 Result<SignIn> read_sign_in(const HttpResponse& response) {
