@@ -4,9 +4,11 @@
 // and the UI's types are generated from it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace kx {
 
@@ -55,9 +57,33 @@ struct TsOverride {
 template <class S>
 concept Reflected = requires { kx_fields(std::type_identity<S>{}); };
 
+namespace detail {
+// Converts to any member type, to count an aggregate's members.
+struct AnyMember {
+    template <class T>
+    operator T() const;
+};
+template <class S, std::size_t... I>
+constexpr bool takes_members(std::index_sequence<I...>) {
+    return requires { S{(void(I), AnyMember{})...}; };
+}
+// How many members S holds: the most that brace initialisation takes.
+template <class S, std::size_t N = 0>
+constexpr std::size_t member_count() {
+    if constexpr (takes_members<S>(std::make_index_sequence<N + 1>{})) {
+        return member_count<S, N + 1>();
+    } else {
+        return N;
+    }
+}
+}  // namespace detail
+
 template <Reflected S>
 constexpr auto fields_of() {
-    return kx_fields(std::type_identity<S>{});
+    constexpr auto fields = kx_fields(std::type_identity<S>{});
+    static_assert(detail::member_count<S>() == std::tuple_size_v<decltype(fields)>,
+                  "KX_FIELDS lists every member of the struct");
+    return fields;
 }
 
 template <Reflected S>
