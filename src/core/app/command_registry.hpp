@@ -54,15 +54,6 @@ struct Handler {
     TsSignature ts;
 };
 
-namespace detail {
-template <class T>
-struct Optional : std::false_type {};
-template <class T>
-struct Optional<std::optional<T>> : std::true_type {
-    using Value = T;
-};
-}  // namespace detail
-
 template <class Context>
 class Registry {
 public:
@@ -99,7 +90,7 @@ private:
                       "the handler takes the members of its argument struct, in order, with their types");
         TsSignature ts{std::is_same_v<Args, NoArgs> ? "void" : TsOf<Args>::name(ts_types_), std::move(ts_result)};
         std::vector<ArgKey> keys = std::apply(
-            [](auto... f) { return std::vector<ArgKey>{{f.key, detail::Optional<typename decltype(f)::Type>::value}...}; },
+            [](auto... f) { return std::vector<ArgKey>{{f.key, IsOptional<typename decltype(f)::Type>::value}...}; },
             fields_of<Args>());
         auto invoke = [name, handler](Context& ctx, const Json& args) -> Result<Json> {
             return call_decoded<Args>(name, handler, ctx, args);
@@ -137,9 +128,9 @@ private:
     template <class T>
     static Result<T> decode_key(const std::string& command, const std::string& key, const Json& args) {
         const bool present = args.is_object() && args.contains(key);
-        if constexpr (detail::Optional<T>::value) {
+        if constexpr (IsOptional<T>::value) {
             if (!present || args.at(key).is_null()) return T{};
-            auto value = decode_value<typename detail::Optional<T>::Value>(command, key, args.at(key));
+            auto value = decode_value<typename IsOptional<T>::Value>(command, key, args.at(key));
             if (!value) return value.error();
             return T{std::move(value).value()};
         } else {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -100,6 +101,14 @@ struct FieldTypesOf<std::tuple<F...>> {
 };
 template <Reflected S>
 using FieldTypes = typename FieldTypesOf<decltype(fields_of<S>())>::type;
+
+// A std::optional member may be left out.
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {
+    using Value = T;
+};
 
 // The arguments of a command that takes none.
 struct NoArgs {

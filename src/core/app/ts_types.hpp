@@ -89,10 +89,19 @@ struct TsOf<std::optional<T>> {
     static std::string name(TsTypes& types) { return TsOf<T>::name(types) + " | null"; }
 };
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+// One member as TypeScript declares it: "key: type", or "key?: type" for one
+// that may be left out; the struct's kTsOverrides, if any, win.
+template <class S, class F>
+std::string ts_member_of(const F& field, TsTypes& types) {
+    using Type = typename F::Type;
+    std::string type;
+    if constexpr (requires { S::kTsOverrides; }) {
+        for (const TsOverride& o : S::kTsOverrides)
+            if (o.key == field.key) type = o.type;
+    }
+    if (type.empty()) type = TsOf<Type>::name(types);
+    return std::string(field.key) + (IsOptional<Type>::value ? "?: " : ": ") + type;
+}
 
 // The members of S as a TypeScript object type ("{ a: string; b?: number | null }");
 // an optional member may be left out.
@@ -105,19 +114,7 @@ std::string ts_object_of(TsTypes& types) {
         }
     }
     std::string body;
-    std::apply(
-        [&](auto... f) {
-            ((body += "; " + std::string(f.key) + (IsOptional<typename decltype(f)::Type>::value ? "?: " : ": ") +
-                      [&] {
-                          if constexpr (requires { S::kTsOverrides; }) {
-                              for (const TsOverride& o : S::kTsOverrides)
-                                  if (o.key == f.key) return std::string(o.type);
-                          }
-                          return TsOf<typename decltype(f)::Type>::name(types);
-                      }()),
-             ...);
-        },
-        fields_of<S>());
+    std::apply([&](auto... f) { ((body += "; " + ts_member_of<S>(f, types)), ...); }, fields_of<S>());
     return body.empty() ? "Record<string, never>" : "{ " + body.substr(2) + " }";
 }
 
