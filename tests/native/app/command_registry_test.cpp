@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <optional>
@@ -147,38 +146,12 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
     EXPECT_EQ(handler_runs, 0);
 }
 
-// Every command of the table, called without any argument, is refused for
-// the first key it requires, as its declaration lists them; one that
-// requires none gets past the decoding.
-TEST_F(CommandRegistryTest, EveryCommandOfTheTableRefusesACallWithoutItsRequiredKeys) {
+// The program's table, as its declarations give it: each command refuses a
+// call without its required keys, and the UI's types name exactly its keys.
+TEST_F(CommandRegistryTest, TheTableKeepsItsDeclarations) {
     const CommandRegistry table = build_command_table();
     ASSERT_GT(table.size(), 0u);
-    for (const auto& [name, command] : table.entries()) {
-        const auto required = std::find_if(command.keys.begin(), command.keys.end(), [](const ArgKey& k) { return !k.optional; });
-        if (required == command.keys.end()) continue;
-        auto refused = test::call_registered(table, ctx, unknown_command_text, name, Json::object());
-        ASSERT_FALSE(refused.ok()) << name;
-        EXPECT_EQ(refused.error_code(), ErrorCode::Args) << name;
-        EXPECT_EQ(refused.error_text(), "command " + name + " missing required key " + std::string(required->key));
-    }
-}
-
-// The keys the table declares are the ones the UI's generated types name.
-TEST_F(CommandRegistryTest, TheDeclaredKeysAreTheGeneratedTypesMembers) {
-    const CommandRegistry table = build_command_table();
-    const auto& types = table.ts_types().all();
-    for (const auto& [name, command] : table.entries()) {
-        if (command.keys.empty()) {
-            EXPECT_EQ(command.ts.args, "void") << name;
-            continue;
-        }
-        const auto type = types.find(command.ts.args);
-        ASSERT_NE(type, types.end()) << name;
-        for (const ArgKey& key : command.keys) {
-            const std::string member = std::string(key.key) + (key.optional ? "?: " : ": ");
-            EXPECT_NE(type->second.find(member), std::string::npos) << name << " " << member << " in " << type->second;
-        }
-    }
+    test::expect_declared_keys(table, ctx, unknown_command_text);
 }
 
 TEST_F(CommandRegistryTest, PassesDecodedArgumentsAndIgnoresExtraKeys) {
