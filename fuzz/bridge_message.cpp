@@ -21,17 +21,46 @@ Result<void> accept(Probe&, Args...) {
     return {};
 }
 
+// A probe's one argument, "value".
+#define KX_VALUE_PROBE(Name, T) \
+    struct Name {               \
+        T value{};              \
+        KX_FIELDS(Name, value)  \
+    };
+KX_VALUE_PROBE(TextArg, std::string)
+KX_VALUE_PROBE(FlagArg, bool)
+KX_VALUE_PROBE(PortArg, Port)
+KX_VALUE_PROBE(JsonArg, Json)
+KX_VALUE_PROBE(ListArg, std::vector<std::string>)
+KX_VALUE_PROBE(PortsArg, std::vector<Port>)
+KX_VALUE_PROBE(MaybeArg, std::optional<std::string>)
+#undef KX_VALUE_PROBE
+
+struct Connect {
+    std::string host;
+    Port port{};
+    std::optional<std::string> key;
+    bool save{};
+    std::optional<Port> extra;
+    KX_FIELDS(Connect, host, port, key, save, extra)
+};
+
+template <class Args>
+void add_value(kx::Registry<Probe>& table, std::string name) {
+    table.add<Args>(std::move(name), kx::Mode::Task, &accept<decltype(Args::value)>);
+}
+
 kx::Registry<Probe> probe_table() {
     kx::Registry<Probe> table;
-    table.add("text", kx::Mode::Task, {"value"}, &accept<std::string>);
-    table.add("flag", kx::Mode::Task, {"value"}, &accept<bool>);
-    table.add("port", kx::Mode::Task, {"value"}, &accept<Port>);
-    table.add("json", kx::Mode::Task, {"value"}, &accept<Json>);
-    table.add("list", kx::Mode::Task, {"value"}, &accept<std::vector<std::string>>);
-    table.add("ports", kx::Mode::Task, {"value"}, &accept<std::vector<Port>>);
-    table.add("maybe", kx::Mode::Task, {"value"}, &accept<std::optional<std::string>>);
-    table.add("connect", kx::Mode::Task, {"host", "port", "key", "save", "extra"},
-              &accept<std::string, Port, std::optional<std::string>, bool, std::optional<Port>>);
+    add_value<TextArg>(table, "text");
+    add_value<FlagArg>(table, "flag");
+    add_value<PortArg>(table, "port");
+    add_value<JsonArg>(table, "json");
+    add_value<ListArg>(table, "list");
+    add_value<PortsArg>(table, "ports");
+    add_value<MaybeArg>(table, "maybe");
+    table.add<Connect>("connect", kx::Mode::Task,
+                       &accept<std::string, Port, std::optional<std::string>, bool, std::optional<Port>>);
     table.add("none", kx::Mode::Task, &accept<>);
     return table;
 }
@@ -49,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const char* data, std::size_t size) {
     }
     Probe probe;
     auto result = kx::run_command(*handler, probe, call->args);
-    // Error texts go back to the page as JSON text.
-    if (!result) (void)Json(result.error_text()).dump(-1, ' ', false, Json::error_handler_t::replace);
+    // The reply goes back to the page as JSON text.
+    (void)kx::reply_envelope(std::move(result));
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/app/app_commands.hpp"
-#include "core/app/command_table.hpp"
+#include "command_table.hpp"
 #ifdef KORVANE_AUTOMATION
 #include "core/app/automation_commands.hpp"
 #endif

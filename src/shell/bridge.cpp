@@ -12,6 +12,7 @@
 #include "core/app/glib_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/page_script.hpp"
+#include "shell/script_reply.hpp"
 #include "shell/start_script.hpp"
 #include "shell/services/process_services.hpp"
 
@@ -26,13 +27,6 @@ constexpr const char* kHandlerName = "korvane";
 constexpr const char* kRefusedText = "refused";
 
 std::string to_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-std::string reply_text(Result<json>&& result) {
-    if (!result) return to_text(json{{"ok", false}, {"error", result.error_text()}});
-    json envelope{{"ok", true}};
-    envelope["value"] = std::move(result).value();
-    return to_text(envelope);
-}
 
 // 32 random bytes in hexadecimal.
 std::string random_key() {
@@ -108,36 +102,32 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 template <class Context>
 void Bridge::dispatch(const Registry<Context>& registry, Context& context,
                       std::string (*unknown_text)(std::string_view), const std::string& name, json args,
-                      Reply reply) {
+                      PendingReply reply) {
     const Handler<Context>* handler = registry.find(name);
     if (!handler) {
-        reply(fail(unknown_text(name)));
+        answer(std::move(reply), fail(ErrorCode::UnknownCommand, unknown_text(name)));
         return;
     }
     if (handler->mode == Mode::MainThread) {
-        reply(run_command(*handler, context, args));
+        answer(std::move(reply), run_command(*handler, context, args));
         return;
     }
-    tasks_.post([this, handler, &context, args = std::move(args), reply = std::move(reply)]() mutable {
-        auto result = run_command(*handler, context, args);
-        main_thread_.post(
-            [reply = std::move(reply), result = std::move(result)]() mutable { reply(std::move(result)); });
+    // The queues take copyable jobs, so the owner travels in a shared
+    // pointer; it still answers exactly once, or with Cancelled when the
+    // last job holding it is dropped.
+    auto owed = std::make_shared<PendingReply>(std::move(reply));
+    tasks_.post([this, handler, &context, args = std::move(args), owed]() mutable {
+        main_thread_.post([owed = std::move(owed), result = run_command(*handler, context, args)]() mutable {
+            answer(std::move(*owed), std::move(result));
+        });
     });
 }
 
 void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context) {
-    webkit_script_message_reply_ref(reply);
-    g_object_ref(context);
-    Reply respond = [reply, context](Result<json>&& result) {
-        GObjectPtr<JSCValue> value(jsc_value_new_string(context, reply_text(std::move(result)).c_str()));
-        webkit_script_message_reply_return_value(reply, value.get());
-        webkit_script_message_reply_unref(reply);
-        g_object_unref(context);
-    };
-
+    PendingReply respond = pending_reply(reply, context);
     auto call = read_bridge_message(text);
     if (!call) {
-        respond(call.error());
+        answer(std::move(respond), call.error());
         return;
     }
     if (call->kind == "shell") {

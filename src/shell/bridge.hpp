@@ -11,14 +11,13 @@
 #include "core/app/command_registry.hpp"
 #include "core/app/task_pool.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/script_reply.hpp"
 #include "shell/services/shell_services.hpp"
 
 namespace kx::shell {
 
 class Bridge final : public EventSink {
 public:
-    using Reply = std::function<void(Result<nlohmann::json>&&)>;
-
     Bridge(CommandRegistry commands, ShellRegistry services, AppState& state, DefaultHandler& opener,
            MainThreadQueue& main_thread);
 
@@ -36,7 +35,7 @@ private:
     // the main thread.
     template <class Context>
     void dispatch(const Registry<Context>& registry, Context& context, std::string (*unknown_text)(std::string_view),
-                  const std::string& name, nlohmann::json args, Reply reply);
+                  const std::string& name, nlohmann::json args, PendingReply reply);
     void deliver(const std::string& script);
 
     CommandRegistry commands_;

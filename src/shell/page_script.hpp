@@ -23,10 +23,22 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
   const parse = JSON.parse;
   const key = '@BRIDGE_KEY@';
   const listeners = new Map();
+  // A failed call: its error text is the message and what String() gives,
+  // beside its code and, for an HTTP failure, the status and answer body.
+  class CommandError extends Error {
+    constructor(reply) {
+      super(reply.error);
+      this.name = 'CommandError';
+      this.code = reply.code;
+      if (reply.status !== undefined) this.status = reply.status;
+      if (reply.body !== undefined) this.body = reply.body;
+    }
+    toString() { return this.message; }
+  }
   const call = (kind, name, args) =>
     post(key + stringify({ kind, name, args: args ?? {} })).then((text) => {
       const reply = parse(text);
-      if (!reply.ok) throw reply.error;
+      if (!reply.ok) throw new CommandError(reply);
       return reply.value;
     });
   const shell = (name, args) => call('shell', name, args);

@@ -50,6 +50,28 @@ describe('command bridge', () => {
     });
   }
 
+  // The page sees each failure's code beside its exact text; only an answer of
+  // the server carries a status.
+  test('a failure reaches the page with its code beside its text', async () => {
+    const failures = await program.run(async () => {
+      const failure = (call) => call.then(() => 'answered', (error) =>
+        ({ text: String(error), message: error.message, code: error.code, status: error.status ?? null }));
+      return Promise.all([
+        failure(window.__korvane.invoke('api_post', { endpoint: '/api/users' })),
+        failure(window.__korvane.invoke('no_such_command', {})),
+        failure(window.__korvane.shell('window.fly', {})),
+        failure(window.__korvane.invoke('api_get', { endpoint: '/api/users' })),
+      ]);
+    });
+    const failure = (text, code) => ({ text, message: text, code, status: null });
+    assert.deepEqual(failures, [
+      failure('command api_post missing required key body', 'Args'),
+      failure('command no_such_command not found', 'UnknownCommand'),
+      failure('unknown shell operation window.fly', 'UnknownCommand'),
+      failure('No server connection configured', 'NotConfigured'),
+    ]);
+  });
+
   test('a message larger than the limit is refused with a clear text', async () => {
     const answer = await program.run(() =>
       window.__korvane.invoke('api_post', { endpoint: '/api/x', body: 'x'.repeat(64 * 1024 * 1024) }).then(

@@ -57,6 +57,9 @@ describe('server relay', () => {
     await server.control('POST', '/faults/no-content');
     try {
       assert.deepEqual(await program.invoke('api_delete', { endpoint: '/api/alerts' }), { ok: false, error: 'API error 204: ' });
+      const failure = await program.run(() => window.__korvane.invoke('api_delete', { endpoint: '/api/alerts' }).then(
+        () => 'answered', (error) => ({ code: error.code, status: error.status, body: error.body })));
+      assert.deepEqual(failure, { code: 'Http', status: 204, body: '' });
     } finally {
       await server.control('POST', '/faults/reset');
     }

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { startupCheck, type StartupCalls } from './startup';
+import { commandError } from '../runtime/testing/fakeBridge';
 
 const missingPin = "Server connection error: no server certificate is pinned; check the server's certificate and sign in again";
 
@@ -22,7 +23,7 @@ describe('startupCheck', () => {
     ['me without username', { me: async () => ({ permissions: { role: 'super' } }) }, 'login', true],
     ['me fails', { me: () => Promise.reject('API error 500') }, 'login', true],
     // The kept token waits for the certificate check: a sign-out would let the next sign-in trust any server.
-    ['me refused for a missing pin', { me: () => Promise.reject(missingPin) }, 'login', false],
+    ['me refused for a missing pin', { me: () => Promise.reject(commandError(missingPin, 'MissingPin')) }, 'login', false],
     ['me answers', {}, 'dashboard', false],
   ])('%s → %s', async (_, overrides, screen, loggedOut) => {
     const fake = calls(overrides);

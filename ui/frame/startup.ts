@@ -1,5 +1,5 @@
 // The start-up check of the root: which screen the console opens on.
-import { errorText, isMissingPinError } from '../runtime/api';
+import { isMissingPinError } from '../runtime/api';
 import type { InactivityStatus, Permissions } from '../runtime/permissions';
 import { readMe } from '../runtime/server/auth';
 
@@ -27,7 +27,7 @@ export async function startupCheck(calls: StartupCalls): Promise<StartupOutcome>
     let pinMissing = false;
     const me = readMe(
       await calls.me().catch((error: unknown) => {
-        pinMissing = isMissingPinError(errorText(error));
+        pinMissing = isMissingPinError(error);
         return null;
       }),
     );

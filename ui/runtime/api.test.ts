@@ -1,15 +1,20 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiErrorStatus, errorText, failureText, rethrowApiError, serverWords, setSessionExpiredHandler } from './api';
+import { commandError } from './testing/fakeBridge';
+
+const http = (status: number, body: string) => commandError(`API error ${status}: ${body}`, 'Http', { status, body });
 
 afterEach(() => setSessionExpiredHandler(null));
 
 describe('rethrowApiError', () => {
+  // Only the code and status count: a text that reads like a 401 is no expired session.
   it.each([
-    ['API error 401: token expired', true],
-    ['Request failed: UNAUTHORIZED', true],
-    ['API error 403: forbidden', false],
-    ['API error 4010', true],
-  ])('%j signs out: %s', (error, signsOut) => {
+    ['an answer 401', http(401, 'token expired'), true],
+    ['an image answered 401', commandError('Image error: 401 Unauthorized', 'Http', { status: 401, body: '' }), true],
+    ['an answer 403', http(403, 'forbidden'), false],
+    ['a transport failure', commandError('Request failed: UNAUTHORIZED', 'Transport'), false],
+    ['a text naming 401', 'API error 401: token expired', false],
+  ])('%s signs out: %s', (_, error, signsOut) => {
     const handler = vi.fn();
     setSessionExpiredHandler(handler);
     expect(() => rethrowApiError(error)).toThrow();
@@ -32,7 +37,7 @@ describe('rethrowApiError', () => {
     const second = vi.fn();
     setSessionExpiredHandler(first);
     setSessionExpiredHandler(second);
-    expect(() => rethrowApiError(new Error('API error 401'))).toThrow();
+    expect(() => rethrowApiError(http(401, ''))).toThrow();
     expect([first.mock.calls.length, second.mock.calls.length]).toEqual([0, 1]);
   });
 });
@@ -50,23 +55,23 @@ describe('failure texts', () => {
 
 describe('serverWords', () => {
   it.each([
-    ['API error 409: {"error":"Username already exists"}', 'Username already exists'],
-    ['API error 500: {"error":"  "}', 'API error 500: {"error":"  "}'],
-    ['API error 502: <html>Bad gateway</html>', 'API error 502: <html>Bad gateway</html>'],
-    ['API error 400: {"message":"x"}', 'API error 400: {"message":"x"}'],
+    [http(409, '{"error":"Username already exists"}'), 'Username already exists'],
+    [http(500, '{"error":"  "}'), 'API error 500: {"error":"  "}'],
+    [http(502, '<html>Bad gateway</html>'), 'API error 502: <html>Bad gateway</html>'],
+    [http(400, '{"message":"x"}'), 'API error 400: {"message":"x"}'],
     ['Request failed: Couldn\'t connect to server', 'Request failed: Couldn\'t connect to server'],
-    [new Error('API error 403: {"error":"Forbidden"}'), 'Forbidden'],
+    ['API error 403: {"error":"Forbidden"}', 'API error 403: {"error":"Forbidden"}'],
   ])('%s reads %j', (error, words) => expect(serverWords(error)).toBe(words));
 });
 
 describe('apiErrorStatus', () => {
   it.each([
-    ['API error 403: {"error":"Forbidden"}', 403],
-    [new Error('API error 404: '), 404],
-    ['API error 500: line one\nline two', 500],
-    ['Request failed: API error 403: relayed', null],
-    ['Parse error: expected value', null],
-    ['API error 40: short', null],
+    [http(403, '{"error":"Forbidden"}'), 403],
+    [http(404, ''), 404],
+    [http(500, 'line one\nline two'), 500],
+    [commandError('Request failed: API error 403: relayed', 'Transport'), null],
+    [commandError('Parse error: expected value', 'Parse'), null],
+    ['API error 403: a text', null],
     [{ status: 403 }, null],
   ])('%j has the status %s', (error, status) => expect(apiErrorStatus(error)).toBe(status));
 });

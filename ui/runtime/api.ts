@@ -1,6 +1,7 @@
 // The four wrappers through which views reach the monitoring server's API,
 // and the central handling of an expired session.
 import { invokeCommand } from './bridge';
+import type { ErrorCode } from './commands';
 import { isRecord } from './records';
 
 let sessionExpiredHandler: (() => void) | null = null;
@@ -23,10 +24,27 @@ export function failureText(error: unknown, fallback: string): string {
   return errorText(error) || fallback;
 }
 
-/** The status and body of an "API error <status>: <body>" failure; null for any other failure. */
+/** A failed native call as the page script rejects it: its text is the message. */
+export interface CommandFailure extends Error {
+  code: ErrorCode;
+  /** An "Http" failure's status and the server's answer body. */
+  status?: number;
+  body?: string;
+}
+
+/** The failure's bridge record; null for anything else (a text, a thrown exception). */
+function commandFailure(error: unknown): CommandFailure | null {
+  return error instanceof Error && typeof (error as Partial<CommandFailure>).code === 'string' ? (error as CommandFailure) : null;
+}
+
+/** The code a native call failed with; null for a failure that did not come from one. */
+export const errorCode = (error: unknown): ErrorCode | null => commandFailure(error)?.code ?? null;
+
+/** The status and body of a failure the server answered; null for any other failure. */
 function apiFailure(error: unknown): { status: number; body: string } | null {
-  const match = /^API error (\d{3}): (.*)$/s.exec(errorText(error));
-  return match ? { status: Number(match[1]), body: match[2] } : null;
+  const failure = commandFailure(error);
+  if (failure?.code !== 'Http' || failure.status === undefined) return null;
+  return { status: failure.status, body: failure.body ?? '' };
 }
 
 /** The HTTP status the server answered a failed call with; null when the call failed before any answer. */
@@ -34,7 +52,7 @@ export const apiErrorStatus = (error: unknown): number | null => apiFailure(erro
 
 /**
  * The words a person should read for a failed server call: the server's own "error"
- * text when an "API error <status>: <body>" carries one, otherwise the whole text.
+ * text when its answer carries one, otherwise the whole text.
  */
 export function serverWords(error: unknown): string {
   const text = errorText(error);
@@ -53,17 +71,14 @@ export function serverWords(error: unknown): string {
  * A session whose pinned certificate is gone: the native side sends nothing until the
  * certificate check has pinned one again, and the kept token waits for that sign-in.
  */
-export function isMissingPinError(text: string): boolean {
-  return text.includes('no server certificate is pinned');
-}
+export const isMissingPinError = (error: unknown): boolean => errorCode(error) === 'MissingPin';
 
-export function isSessionExpiredError(text: string): boolean {
-  return text.includes('API error 401') || text.includes('UNAUTHORIZED');
-}
+/** The server no longer accepts the session. */
+export const isSessionExpiredError = (error: unknown): boolean => apiErrorStatus(error) === 401;
 
 /** Signs out on an expired session, then rethrows the same error so the caller still fails. */
 export function rethrowApiError(error: unknown): never {
-  if (isSessionExpiredError(errorText(error)) && sessionExpiredHandler) sessionExpiredHandler();
+  if (isSessionExpiredError(error) && sessionExpiredHandler) sessionExpiredHandler();
   throw error;
 }
 

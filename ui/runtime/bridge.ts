@@ -40,7 +40,7 @@ function call(kind: 'invoke' | 'shell', name: string, args: unknown): Promise<un
   }
 }
 
-/** Calls a native command; rejects with the command's error text. */
+/** Calls a native command; rejects with a `CommandFailure` (see api.ts): the error text with its code. */
 export function invokeCommand<K extends CommandName>(name: K, ...args: CommandParams<K>): Promise<CommandResult<K>> {
   return call('invoke', name, args[0]) as Promise<CommandResult<K>>;
 }

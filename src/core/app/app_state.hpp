@@ -44,7 +44,7 @@ public:
     auto with(Fn&& fn) -> Result<std::invoke_result_t<Fn, AppStateFields&>> {
         using R = std::invoke_result_t<Fn, AppStateFields&>;
         std::lock_guard lock(mutex_);
-        if (poisoned_) return fail(kPoisonedLockText);
+        if (poisoned_) return fail(ErrorCode::Internal, kPoisonedLockText);
         try {
             if constexpr (std::is_void_v<R>) {
                 fn(fields_);

@@ -33,14 +33,14 @@ bool nesting_within_limit(std::string_view text) {
 }  // namespace
 
 Result<Json> parse_bounded_json(std::string_view text, std::size_t max_bytes) {
-    if (text.size() > max_bytes) return fail("JSON text larger than " + std::to_string(max_bytes) + " bytes");
+    if (text.size() > max_bytes) return fail(ErrorCode::Parse, "JSON text larger than " + std::to_string(max_bytes) + " bytes");
     if (!nesting_within_limit(text)) {
-        return fail("nesting deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+        return fail(ErrorCode::Parse, "nesting deeper than " + std::to_string(kMaxJsonNesting) + " levels");
     }
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {
-        return fail(e.what());
+        return fail(ErrorCode::Parse, e.what());
     }
 }
 

@@ -6,7 +6,7 @@ namespace kx {
 
 Result<BridgeCall> read_bridge_message(std::string_view text) {
     auto parsed = parse_bounded_json(text, kMaxBridgeMessageBytes);
-    if (!parsed) return fail("malformed bridge message: " + parsed.error_text());
+    if (!parsed) return fail(ErrorCode::Args, "malformed bridge message: " + parsed.error_text());
     Json& message = *parsed;
     // find() gives end() for anything but an object. Every member is checked
     // before use: Json::value() would throw on a member of another type.
@@ -14,9 +14,29 @@ Result<BridgeCall> read_bridge_message(std::string_view text) {
     const auto kind = message.find("kind");
     const auto args = message.find("args");
     if (name == message.end() || !name->is_string() || (kind != message.end() && !kind->is_string()))
-        return fail("malformed bridge message");
+        return fail(ErrorCode::Args, "malformed bridge message");
     return BridgeCall{kind != message.end() ? kind->get<std::string>() : std::string(), name->get<std::string>(),
                       args != message.end() ? std::move(*args) : Json::object()};
+}
+
+}  // namespace kx
+
+namespace kx {
+
+std::string reply_envelope(Result<Json>&& result) {
+    Json envelope{{"ok", result.ok()}};
+    if (result) {
+        envelope["value"] = std::move(result).value();
+    } else {
+        const Error& error = result.error();
+        envelope["error"] = error.text;
+        envelope["code"] = std::string(to_string(error.code));
+        if (error.code == ErrorCode::Http) {
+            envelope["status"] = error.status;
+            envelope["body"] = error.body;
+        }
+    }
+    return envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace kx

@@ -25,4 +25,10 @@ inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{64} << 20;
 // JSON object with a text "name" and, if present, a text "kind".
 Result<BridgeCall> read_bridge_message(std::string_view text);
 
+// The reply to one call, as JSON text: {"ok": true, "value": …} or
+// {"ok": false, "error": text, "code": "Http", "status": 401, "body": …};
+// "status" and "body" (the server's answer) only for an Http error. Text
+// that is not UTF-8 is replaced, never refused.
+std::string reply_envelope(Result<Json>&& result);
+
 }  // namespace kx

@@ -17,7 +17,7 @@ std::string describe_json_value(const Json& value) {
 }
 
 Error invalid_type(const Json& value, const char* expected) {
-    return fail("invalid type: " + describe_json_value(value) + ", expected " + expected);
+    return fail(ErrorCode::Args, "invalid type: " + describe_json_value(value) + ", expected " + expected);
 }
 
 Result<std::string> ArgDecoder<std::string>::decode(const Json& value) {
@@ -27,7 +27,7 @@ Result<std::string> ArgDecoder<std::string>::decode(const Json& value) {
 
 Result<FilePath> FilePath::from(std::string text) {
     if (text.find('\0') != std::string::npos)
-        return fail("invalid value: string " + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) +
+        return fail(ErrorCode::Args, "invalid value: string " + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) +
                     ", expected a path without NUL bytes");
     return FilePath(std::move(text));
 }
@@ -47,7 +47,7 @@ Result<Port> ArgDecoder<Port>::decode(const Json& value) {
     if (!value.is_number_integer()) return invalid_type(value, "u16");  // also true for unsigned numbers
     const bool in_range = value.is_number_unsigned() ? value.get<std::uint64_t>() <= 65535
                                                      : value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 65535;
-    if (!in_range) return fail("invalid value: integer `" + value.dump() + "`, expected u16");
+    if (!in_range) return fail(ErrorCode::Args, "invalid value: integer `" + value.dump() + "`, expected u16");
     return static_cast<Port>(value.get<std::uint64_t>());
 }
 

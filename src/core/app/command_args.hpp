@@ -26,6 +26,7 @@ using Port = std::uint16_t;
 // goes through this one check when its arguments are decoded.
 class FilePath {
 public:
+    FilePath() = default;  // the empty path
     // Fails with "invalid value: string "…", expected a path without NUL bytes".
     static Result<FilePath> from(std::string text);
     const std::string& text() const { return text_; }

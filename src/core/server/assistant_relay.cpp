@@ -17,9 +17,10 @@ bool is_plain_http(const std::string& base) { return base.starts_with("http://")
 
 Result<Json> relay_generate(const AssistantService& service, const Json& body) {
     auto base = settings::check_assistant_base(service.base);
-    if (!base) return fail(kFailed + base.error_text());
+    if (!base) return fail(ErrorCode::Args, kFailed + base.error_text());
     const std::string payload = body.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (payload.size() > kMaxAssistantRequestBytes) return fail(std::string(kFailed) + "the request is too large");
+    if (payload.size() > kMaxAssistantRequestBytes)
+        return fail(ErrorCode::Args, std::string(kFailed) + "the request is too large");
 
     net::HttpsRequest request{
         .method = "POST",
@@ -33,17 +34,17 @@ Result<Json> relay_generate(const AssistantService& service, const Json& body) {
         .allow_plain_http = is_plain_http(*base),
     };
     auto response = net::https_exchange(std::move(request));
-    if (!response) return fail(kFailed + response.error_text());
+    if (!response) return fail(ErrorCode::Transport, kFailed + response.error_text());
     if (response->status >= 300 && response->status <= 399)
-        return fail(std::string(kFailed) + "the service answered with a redirect, which is not followed");
-    if (response->body_error) return fail(kFailed + *response->body_error);
+        return fail(ErrorCode::Transport, std::string(kFailed) + "the service answered with a redirect, which is not followed");
+    if (response->body_error) return fail(ErrorCode::Parse, kFailed + *response->body_error);
     return Json{{"status", response->status}, {"body", std::move(response->body)}};
 }
 
 Result<Json> assistant_generate(CommandContext&, Json body) {
-    if (!body.is_object()) return fail(std::string(kFailed) + "the request must be a JSON object");
+    if (!body.is_object()) return fail(ErrorCode::Args, std::string(kFailed) + "the request must be a JSON object");
     auto key = settings::load_assistant_key();
-    if (!key) return fail(kNoAssistantKey);
+    if (!key) return fail(ErrorCode::NotConfigured, kNoAssistantKey);
     return relay_generate({settings::load_assistant_base(), std::move(*key)}, body);
 }
 

@@ -30,25 +30,23 @@ Result<HttpResponse> call_server(CommandContext& ctx, std::string method, const 
     auto access = copy_server_access(ctx.state);
     if (!access) return access.error();
     auto url = access->url_of(endpoint);
-    if (!url) return fail(failed_prefix + url.error_text());
+    if (!url) return fail(ErrorCode::Args, failed_prefix + url.error_text());
     std::optional<std::string> json_body;
     if (body) json_body = body->dump();
     auto response =
         send_request({std::move(method), *url, access->bearer(), std::move(json_body), max_bytes}, access->pin);
-    if (!response) return fail(failed_prefix + response.error_text());
+    if (!response) return fail(ErrorCode::Transport, failed_prefix + response.error_text());
     return response;
 }
 
-Error api_error(const HttpResponse& response) {
-    return fail("API error " + std::to_string(response.status) + ": " + response.body);
-}
+Error api_error(const HttpResponse& response) { return http_error(static_cast<int>(response.status), response.body); }
 
 Result<Json> json_result(Result<HttpResponse> response) {
     if (!response) return response.error();
     if (!response->is_success()) return api_error(*response);
-    if (response->body_error) return fail("Parse error: " + *response->body_error);
+    if (response->body_error) return fail(ErrorCode::Parse, "Parse error: " + *response->body_error);
     auto parsed = parse_bounded_json(response->body);
-    if (!parsed) return fail("Parse error: " + parsed.error_text());
+    if (!parsed) return fail(ErrorCode::Parse, "Parse error: " + parsed.error_text());
     return parsed;
 }
 
@@ -57,8 +55,11 @@ Result<std::string> fetch_file(CommandContext& ctx, const std::string& endpoint,
                                const std::string& failed_prefix, const std::string& status_prefix) {
     auto response = call_server(ctx, "GET", endpoint, std::nullopt, failed_prefix, max_bytes);
     if (!response) return response.error();
-    if (!response->is_success()) return fail(status_prefix + net::status_text(response->status));
-    if (response->body_error) return fail(*response->body_error);
+    if (!response->is_success()) {
+        const int status = static_cast<int>(response->status);
+        return Error{ErrorCode::Http, status_prefix + net::status_text(status), status, {}};
+    }
+    if (response->body_error) return fail(ErrorCode::Parse, *response->body_error);
     return std::move(response->body);
 }
 
@@ -107,7 +108,7 @@ Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint,
     if (!file) return file.error();
     if (names_a_folder(target)) {
         if (auto written = write_file_bytes(target, *file); !written) {
-            return fail("Failed to save file to " + target + ": " + written.error_text());
+            return fail(ErrorCode::Io, "Failed to save file to " + target + ": " + written.error_text());
         }
         open_saved_file(ctx, target);
         return target;
@@ -116,16 +117,16 @@ Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint,
     const auto dir = downloads_dir();
     const std::string name = target.empty() ? kDefaultFileName : target;
     auto path = write_new_file(dir, name, *file);
-    if (!path) return fail("Failed to save file to " + (dir / name).string() + ": " + path.error_text());
+    if (!path) return fail(ErrorCode::Io, "Failed to save file to " + (dir / name).string() + ": " + path.error_text());
     open_saved_file(ctx, *path);
     return path->string();
 }
 
 Result<std::string> save_and_open_pdf(CommandContext& ctx, FilePath filename, std::string data_base64) {
     auto bytes = decode_base64(data_base64);
-    if (!bytes) return fail("Invalid base64: " + bytes.error_text());
+    if (!bytes) return fail(ErrorCode::Args, "Invalid base64: " + bytes.error_text());
     auto path = write_new_file(downloads_dir(), clean_file_name(filename.text()), *bytes);
-    if (!path) return fail("Failed to save: " + path.error_text());
+    if (!path) return fail(ErrorCode::Io, "Failed to save: " + path.error_text());
     open_saved_file(ctx, *path);
     return path->string();
 }
@@ -133,7 +134,7 @@ Result<std::string> save_and_open_pdf(CommandContext& ctx, FilePath filename, st
 // The files written this way carry secrets (an agent's key), so only their owner may read them.
 Result<void> write_file(CommandContext&, FilePath path, std::string content) {
     if (auto written = write_file_bytes(path.text(), content, FileAccess::OwnerOnly); !written) {
-        return fail("Failed to write " + path.text() + ": " + written.error_text());
+        return fail(ErrorCode::Io, "Failed to write " + path.text() + ": " + written.error_text());
     }
     return {};
 }
@@ -169,8 +170,9 @@ bool stays_inside_folder(std::string_view rest) {
 Result<void> open_external_url(CommandContext& ctx, std::string url) {
     // Only the vendor's download site; an empty setting allows nothing.
     std::string_view allowed = build::release_downloads_base;
-    if (allowed.empty() || !url.starts_with(allowed)) return fail("url not allowed");
-    if (!stays_inside_folder(std::string_view(url).substr(allowed.size()))) return fail("url not allowed");
+    if (allowed.empty() || !url.starts_with(allowed)) return fail(ErrorCode::NotAllowed, "url not allowed");
+    if (!stays_inside_folder(std::string_view(url).substr(allowed.size())))
+        return fail(ErrorCode::NotAllowed, "url not allowed");
     return ctx.opener.open_uri(url);
 }
 

@@ -13,17 +13,17 @@ std::string ServerAccess::base_url() const { return "https://" + authority(); }
 std::string ServerAccess::bearer() const { return "Bearer " + token.value_or(""); }
 
 Result<std::string> ServerAccess::url_of(const std::string& endpoint) const {
-    if (!endpoint.starts_with('/')) return fail("endpoint must begin with \"/\": " + endpoint);
+    if (!endpoint.starts_with('/')) return fail(ErrorCode::Args, "endpoint must begin with \"/\": " + endpoint);
     return base_url() + endpoint;
 }
 
 Result<ServerAccess> copy_server_access(AppState& state, Pinning pinning) {
     auto copied = state.with([pinning](AppStateFields& f) -> Result<ServerAccess> {
         // Without its pin a call would trust any certificate: none goes out.
-        if (f.server_pin_error) return fail(*f.server_pin_error);
-        if (!f.config) return fail(kNoServerConnectionText);
+        if (f.server_pin_error) return fail(ErrorCode::Tls, *f.server_pin_error);
+        if (!f.config) return fail(ErrorCode::NotConfigured, kNoServerConnectionText);
         const bool session = f.token && !f.token->empty();
-        if (pinning == Pinning::Session && session && !f.server_pin) return fail(kMissingPinText);
+        if (pinning == Pinning::Session && session && !f.server_pin) return fail(ErrorCode::MissingPin, kMissingPinText);
         return ServerAccess{f.config->server_url, f.config->server_port, f.token, f.server_pin};
     });
     if (!copied) return copied.error();

@@ -48,25 +48,26 @@ Result<HttpResponse> post_login(const ServerAccess& access, const std::string& p
     auto response = send_request(
         {"POST", access.base_url() + "/api/auth/login", std::nullopt, request.dump(), kMaxJsonAnswerBytes, true},
         access.pin);
-    if (!response) return fail("Server connection error: " + response.error_text());
+    if (!response) return fail(ErrorCode::Transport, "Server connection error: " + response.error_text());
     return response;
 }
 
 // A refused sign-in: the server's "error" text, else "Invalid credentials".
 Error refusal(const HttpResponse& response) {
+    std::string text = "Invalid credentials";
     auto body = parse_bounded_json(response.body);
     if (body && body->is_object()) {
-        if (auto text = member<std::string>(*body, "error")) return fail(*text);
+        if (auto words = member<std::string>(*body, "error")) text = std::move(*words);
     }
-    return fail("Invalid credentials");
+    return Error{ErrorCode::Http, std::move(text), static_cast<int>(response.status), response.body};
 }
 
 Result<SignIn> read_sign_in(const HttpResponse& response) {
-    if (response.body_error) return fail(*response.body_error);
+    if (response.body_error) return fail(ErrorCode::Parse, *response.body_error);
     auto parsed = parse_bounded_json(response.body);
-    if (!parsed) return fail("error decoding response body: " + parsed.error_text());
+    if (!parsed) return fail(ErrorCode::Parse, "error decoding response body: " + parsed.error_text());
     const Json& body = *parsed;
-    if (!body.is_object()) return fail("error decoding response body: expected a JSON object");
+    if (!body.is_object()) return fail(ErrorCode::Parse, "error decoding response body: expected a JSON object");
     SignIn answer;
     answer.token = member<std::string>(body, "token").value_or("");
     answer.username = member<std::string>(body, "username").value_or(answer.username);
@@ -107,9 +108,10 @@ Result<std::string> proven_pin(const ServerAccess& access, const HttpResponse& r
     const auto& presented = response.presented_certificate;
     auto presented_fingerprint =
         presented ? net::certificate_fingerprint(*presented) : Result<std::string>(fail(""));
-    if (!presented_fingerprint) return fail(std::string("Server connection error: ") + net::kNoPresentedCertificateText);
+    if (!presented_fingerprint)
+        return fail(ErrorCode::Tls, std::string("Server connection error: ") + net::kNoPresentedCertificateText);
     if (auto fingerprint = named_fingerprint(named); fingerprint && *fingerprint != *presented_fingerprint) {
-        return fail(kCertificateMismatchText);
+        return fail(ErrorCode::PinMismatch, kCertificateMismatchText);
     }
     return access.pin ? *access.pin : *presented;
 }
@@ -148,9 +150,9 @@ Result<Json> get_presented_certificate(CommandContext& ctx) {
     auto access = copy_server_access(ctx.state, Pinning::CallerProves);
     if (!access) return access.error();
     auto pem = net::fetch_presented_certificate(access->base_url() + "/");
-    if (!pem) return fail("Server connection error: " + pem.error_text());
+    if (!pem) return fail(ErrorCode::Transport, "Server connection error: " + pem.error_text());
     auto fingerprint = net::certificate_fingerprint(*pem);
-    if (!fingerprint) return fail(net::kNoPresentedCertificateText);
+    if (!fingerprint) return fail(ErrorCode::Tls, net::kNoPresentedCertificateText);
     return Json{{"certificate", std::move(*pem)}, {"fingerprint", std::move(*fingerprint)}};
 }
 
@@ -209,13 +211,13 @@ Result<void> save_connection(CommandContext& ctx, std::string server_url, Port s
 Result<Json> get_connection_info(CommandContext& ctx) {
     auto config = ctx.state.with([](AppStateFields& f) { return f.config; });
     if (!config) return config.error();
-    if (!*config) return fail("No connection configured");
+    if (!*config) return fail(ErrorCode::NotConfigured, "No connection configured");
     return Json{{"server_url", (*config)->server_url}, {"server_port", (*config)->server_port}};
 }
 
 Result<std::string> get_pin_fingerprint(CommandContext& ctx) {
     auto copied = ctx.state.with([](AppStateFields& f) -> Result<std::optional<std::string>> {
-        if (f.server_pin_error) return fail(*f.server_pin_error);
+        if (f.server_pin_error) return fail(ErrorCode::Tls, *f.server_pin_error);
         return f.server_pin;
     });
     if (!copied) return copied.error();

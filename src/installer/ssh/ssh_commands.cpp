@@ -14,7 +14,7 @@ template <class Check>
 auto in_ssh_check_slot(Check&& check) -> decltype(check()) {
     static TaskSlots slots(kSshCheckLimit);
     auto slot = slots.try_take();
-    if (!slot) return fail(kSshChecksBusy);
+    if (!slot) return fail(ErrorCode::Busy, kSshChecksBusy);
     return check();
 }
 

@@ -19,6 +19,7 @@ inline constexpr const char* kProgramTitle = "Korvane X \u2014 Admin";
 struct FileFilter {
     std::string name;
     std::vector<std::string> extensions;
+    KX_FIELDS(FileFilter, name, extensions)
 };
 
 // "kind" is "error", "warning" or anything else for information.

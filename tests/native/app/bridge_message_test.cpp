@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kx {
 namespace {
@@ -43,12 +46,42 @@ TEST(BridgeMessage, ReadsACallOrRefusesTheMessage) {
         ASSERT_EQ(call.ok(), c.ok);
         if (!c.ok) {
             EXPECT_TRUE(call.error_text().starts_with("malformed bridge message")) << call.error_text();
+            EXPECT_EQ(call.error_code(), ErrorCode::Args);
             continue;
         }
         EXPECT_EQ(call->kind, c.kind);
         EXPECT_EQ(call->name, c.name);
         EXPECT_EQ(call->args, c.args);
     }
+}
+
+// The reply keeps the error's text exactly and adds its code; only an HTTP
+// failure carries a status and the server's body.
+TEST(BridgeMessage, RepliesWithTheValueOrTheErrorsTextAndCode) {
+    const std::pair<Result<Json>, Json> cases[] = {
+        {Json{{"a", 1}}, {{"ok", true}, {"value", {{"a", 1}}}}},
+        {Json(nullptr), {{"ok", true}, {"value", nullptr}}},
+        {fail("disk full"), {{"ok", false}, {"error", "disk full"}, {"code", "Failed"}}},
+        {fail(ErrorCode::MissingPin, "no pin"), {{"ok", false}, {"error", "no pin"}, {"code", "MissingPin"}}},
+        {http_error(401, R"({"error":"expired"})"),
+         {{"ok", false},
+          {"error", R"(API error 401: {"error":"expired"})"},
+          {"code", "Http"},
+          {"status", 401},
+          {"body", R"({"error":"expired"})"}}},
+    };
+    for (auto [result, expected] : cases) {
+        EXPECT_EQ(Json::parse(reply_envelope(std::move(result))), expected) << expected.dump();
+    }
+    // Bytes that are not UTF-8 are replaced, never a reason to fail the reply.
+    EXPECT_EQ(Json::parse(reply_envelope(fail(ErrorCode::Io, "bad \xff byte"))).at("error"), "bad \xef\xbf\xbd byte");
+}
+
+TEST(ErrorCodes, EachHasItsOwnName) {
+    std::set<std::string_view> names;
+    for (ErrorCode code : kErrorCodes) EXPECT_TRUE(names.insert(to_string(code)).second) << to_string(code);
+    EXPECT_EQ(to_string(ErrorCode::Http), "Http");
+    EXPECT_EQ(http_error(404, "").text, "API error 404: ");
 }
 
 }  // namespace

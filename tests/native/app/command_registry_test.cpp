@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/app_commands.hpp"
+#include "command_table.hpp"
 #include "core/app/command_registry.hpp"
 #include "support/registry_calls.hpp"
 
@@ -46,13 +47,35 @@ Result<bool> read_token(CommandContext& ctx) {
     return *token;
 }
 
+struct PostArgs {
+    std::string endpoint;
+    Json body;
+    KX_FIELDS(PostArgs, endpoint, body)
+};
+struct ConnectionArgs {
+    std::string serverUrl;
+    Port serverPort{};
+    std::string connectionKey;
+    KX_FIELDS(ConnectionArgs, serverUrl, serverPort, connectionKey)
+};
+struct PortArgs {
+    Port port{};
+    KX_FIELDS(PortArgs, port)
+};
+struct ChooseArgs {
+    std::optional<std::string> title;
+    std::optional<bool> folder;
+    std::optional<std::vector<std::string>> kinds;
+    KX_FIELDS(ChooseArgs, title, folder, kinds)
+};
+
 class CommandRegistryTest : public ::testing::Test {
 protected:
     CommandRegistryTest() {
-        registry.add("api_post", Mode::Task, {"endpoint", "body"}, echo_post);
-        registry.add("save_connection", Mode::MainThread, {"serverUrl", "serverPort", "connectionKey"}, save);
-        registry.add("port_only", Mode::MainThread, {"port"}, port_only);
-        registry.add("choose", Mode::MainThread, {"title", "folder", "kinds"}, choose);
+        registry.add<PostArgs>("api_post", Mode::Task, echo_post, TsType{"unknown"});
+        registry.add<ConnectionArgs>("save_connection", Mode::MainThread, save);
+        registry.add<PortArgs>("port_only", Mode::MainThread, port_only);
+        registry.add<ChooseArgs>("choose", Mode::MainThread, choose, TsType{"unknown"});
         registry.add("fail_inside_lock", Mode::Task, fail_inside_lock);
         registry.add("read_token", Mode::MainThread, read_token);
         handler_runs = 0;
@@ -68,8 +91,10 @@ protected:
     CommandContext ctx{state, events, opener};
 };
 
+// The cases of real commands run against the program's own table.
 TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
-    const RejectedCall cases[] = {
+    const CommandRegistry table = build_command_table();
+    const RejectedCall table_cases[] = {
         {"api_post", R"({"endpoint": "/api/users"})", "command api_post missing required key body"},
         {"api_post", R"({"body": {}})", "command api_post missing required key endpoint"},
         {"api_post", "null", "command api_post missing required key endpoint"},
@@ -91,6 +116,16 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
          "invalid args `serverUrl` for command `save_connection`: invalid type: sequence, expected a string"},
         {"save_connection", R"({"serverUrl": "h", "serverPort": 8443, "connectionKey": true})",
          "invalid args `connectionKey` for command `save_connection`: invalid type: boolean `true`, expected a string"},
+    };
+    test::expect_rejected(
+        [&](const std::string& name, const Json& args) {
+            auto result = test::call_registered(table, ctx, unknown_command_text, name, args);
+            EXPECT_TRUE(!result.ok() && result.error_code() == ErrorCode::Args) << name;
+            return result;
+        },
+        table_cases);
+
+    const RejectedCall cases[] = {
         {"choose", R"({"folder": "yes"})",
          "invalid args `folder` for command `choose`: invalid type: string \"yes\", expected a boolean"},
         {"choose", R"({"title": 1})", "invalid args `title` for command `choose`: invalid type: integer `1`, expected a string"},
@@ -100,8 +135,23 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
          "invalid args `kinds` for command `choose`: invalid type: integer `1`, expected a string"},
         {"no_such_command", "{}", "command no_such_command not found"},
     };
-    test::expect_rejected([this](const std::string& name, const Json& args) { return call(name, args); }, cases);
+    test::expect_rejected(
+        [this](const std::string& name, const Json& args) {
+            auto result = call(name, args);
+            const ErrorCode expected = name == "no_such_command" ? ErrorCode::UnknownCommand : ErrorCode::Args;
+            EXPECT_TRUE(!result.ok() && result.error_code() == expected) << name;
+            return result;
+        },
+        cases);
     EXPECT_EQ(handler_runs, 0);
+}
+
+// The program's table, as its declarations give it: each command refuses a
+// call without its required keys, and the UI's types name exactly its keys.
+TEST_F(CommandRegistryTest, TheTableKeepsItsDeclarations) {
+    const CommandRegistry table = build_command_table();
+    ASSERT_GT(table.size(), 0u);
+    test::expect_declared_keys(table, ctx, unknown_command_text);
 }
 
 TEST_F(CommandRegistryTest, PassesDecodedArgumentsAndIgnoresExtraKeys) {

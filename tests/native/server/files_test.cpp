@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "build_settings.hpp"
-#include "core/app/command_table.hpp"
+#include "command_table.hpp"
 #include "core/server/base64.hpp"
 #include "core/server/local_files.hpp"
 #include "core/server/relay_commands.hpp"

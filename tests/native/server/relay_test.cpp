@@ -77,6 +77,9 @@ TEST_F(RelayTest, ErrorStatusesGiveTheApiErrorText) {
         auto result = api_get(ctx, "/api/x");
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error_text(), c.expected);
+        EXPECT_EQ(result.error_code(), ErrorCode::Http);
+        EXPECT_EQ(result.error().status, c.status);
+        EXPECT_EQ(result.error().body, c.body);
     }
 }
 

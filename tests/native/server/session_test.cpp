@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/app/command_table.hpp"
+#include "command_table.hpp"
 #include "core/server/live_channel.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/server/server_access.hpp"
@@ -167,6 +167,7 @@ TEST_F(SessionTest, TheSignInPinsWhatItsConnectionPresented) {
         } else {
             ASSERT_FALSE(result.ok());
             EXPECT_EQ(result.error_text(), server::kCertificateMismatchText);
+            EXPECT_EQ(result.error_code(), ErrorCode::PinMismatch);
             EXPECT_EQ(fields().server_pin, before.server_pin);
             EXPECT_EQ(fields().token, before.token);
             EXPECT_EQ(settings::load_server_pin().value(), std::nullopt);
@@ -190,6 +191,7 @@ TEST_F(SessionTest, ThePreviousServersPinStillAppliesToANewServer) {
     auto result = authenticate(ctx, "pw");
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error_text().starts_with("Server connection error: ")) << result.error_text();
+    EXPECT_EQ(result.error_code(), ErrorCode::Transport);
     EXPECT_EQ(fields().token, "old-token");
 }
 
@@ -345,6 +347,8 @@ TEST_F(SessionTest, ASessionWithoutItsPinRefusesEveryCallUntilItIsRepinned) {
         [&] { return refusal_of(authenticate(ctx, "pw")); },
     };
     for (const auto& call : calls) EXPECT_EQ(call(), server::kMissingPinText);
+    EXPECT_EQ(server::api_get(ctx, "/api/computers").error_code(), ErrorCode::MissingPin);
+    EXPECT_EQ(authenticate(ctx, "pw").error_code(), ErrorCode::MissingPin);
     EXPECT_EQ(fields().token, "kept-token");
     EXPECT_EQ(server::get_pin_fingerprint(ctx).value(), "");
 

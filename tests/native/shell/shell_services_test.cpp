@@ -54,6 +54,8 @@ TEST_F(ShellServicesTest, OffersThePagesServicesInTheirModes) {
     EXPECT_EQ(services.size(), std::size(expected));
 }
 
+TEST_F(ShellServicesTest, KeepsTheirDeclarations) { test::expect_declared_keys(services, ctx, unknown_service_text); }
+
 TEST_F(ShellServicesTest, RejectsBadArgumentsWithTheCommandWording) {
     const RejectedCall cases[] = {
         {"shell.open", "{}", "command shell.open missing required key url"},

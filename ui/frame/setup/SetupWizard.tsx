@@ -1,5 +1,5 @@
 import { useEffect, useReducer, useState } from 'react';
-import { errorText } from '../../runtime/api';
+import { errorText, failureText } from '../../runtime/api';
 import { AppLogo } from '../../runtime/AppLogo';
 import { invokeCommand, listen } from '../../runtime/bridge';
 import type { ServerValidation } from '../../runtime/commands';
@@ -46,8 +46,7 @@ export function SetupWizard({ onBack, onCompleted }: SetupWizardProps) {
       setValidation(verdict);
       setTest({ testing: false, validating: false, result, error: null });
     } catch (error) {
-      const text = typeof error === 'string' && error !== '' ? error : 'Connection failed';
-      setTest((state) => ({ ...state, testing: false, validating: false, error: text }));
+      setTest((state) => ({ ...state, testing: false, validating: false, error: failureText(error, 'Connection failed') }));
     }
   };
 

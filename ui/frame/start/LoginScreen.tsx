@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { failureText } from '../../runtime/api';
+import { errorCode, failureText } from '../../runtime/api';
 import { requestPasswordReset, resetPassword } from '../../runtime/server/auth';
 import { AppLogo } from '../../runtime/AppLogo';
 import { invokeCommand } from '../../runtime/bridge';
@@ -27,7 +27,10 @@ export function newPasswordProblem(password: string, confirmation: string): stri
 }
 
 /** A sign-in that never reached the server: among the causes, a certificate that no longer matches the pin. */
-export const isConnectionFailure = (text: string) => text.startsWith('Server connection error: ');
+export function isConnectionFailure(error: unknown): boolean {
+  const code = errorCode(error);
+  return code === 'Transport' || code === 'Tls' || code === 'PinMismatch' || code === 'MissingPin';
+}
 
 /** Sign-in with the admin password, and the recovery-key path to a new password. */
 export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => void }) {
@@ -37,7 +40,8 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
   const [newPassword, setNewPassword] = useState('');
   const [confirmation, setConfirmation] = useState('');
   const [resetToken, setResetToken] = useState('');
-  const [message, setMessage] = useState<Message | null>(null);
+  // A failed sign-in that never reached the server also offers the certificate check.
+  const [message, setMessage] = useState<(Message & { connectionFailure?: boolean }) | null>(null);
   const [busy, setBusy] = useState(false);
   const [checkingCertificate, setCheckingCertificate] = useState(false);
   const { t } = useI18n();
@@ -65,7 +69,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
       const result = await invokeCommand('authenticate', { password });
       onSignedIn(result.username);
     } catch (error) {
-      setMessage(failure(failureText(error, 'Invalid password')));
+      setMessage({ ...failure(failureText(error, 'Invalid password')), connectionFailure: isConnectionFailure(error) });
       setBusy(false);
     }
   };
@@ -122,7 +126,7 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
         <form className="start-card form-stack" onSubmit={signIn} key="password">
           <TextInput ref={focused} size="large" type="password" placeholder="Password" aria-label="Password" value={password} disabled={busy} onChange={edit(setPassword)} testId="login-password" />
           <MessageLine message={message} testId="login-message" />
-          {message && isConnectionFailure(message.text) && (
+          {message?.connectionFailure && (
             <button type="button" className="link-button" onClick={() => setCheckingCertificate(true)} data-testid="login-check-certificate">
               {t('certificate.check')}
             </button>

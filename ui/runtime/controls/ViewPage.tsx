@@ -1,7 +1,6 @@
 // The frame of every page beside the sidebar: title, subtitle, actions, content.
 import type { ReactNode } from 'react';
 import { useI18n } from '../../i18n';
-import { serverWords } from '../api';
 import { WarningIcon } from '../icons';
 import './ViewPage.css';
 
@@ -16,7 +15,7 @@ export interface ViewPageProps {
   /** Extra attributes that tests read (data-state, data-loads, ...). */
   data?: Record<`data-${string}`, string | number | boolean | undefined>;
   testId: string;
-  /** Why the page's data did not load (the failure's text); shown above the content in the server's words. */
+  /** Why the page's data did not load, in the server's words (serverWords); shown above the content. */
   problem?: string | null;
   /** A bar under the page for its actions, outside the scrolling content so it never covers any. */
   footer?: ReactNode;
@@ -41,7 +40,7 @@ export function ViewPage({ title, icon, subtitle, actions, className, data, test
       {problem && (
         <div className="kx-view__problem" role="alert" data-testid="view-problem">
           <WarningIcon size={18} />
-          <span>{t('common.loadFailed', { err: serverWords(problem) })}</span>
+          <span>{t('common.loadFailed', { err: problem })}</span>
         </div>
       )}
       {children}

@@ -1,5 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { commandError } from '../testing/fakeBridge';
 import { createServerData, PartialLoadError, type ServerDataSnapshot } from './serverData';
+
+const httpFailure = (status: number, body: string) => commandError(`API error ${status}: ${body}`, 'Http', { status, body });
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -62,6 +65,18 @@ describe('answers', () => {
       new PartialLoadError('half', 'API error 500: policies'),
       'half',
       'API error 500: policies',
+    ],
+    [
+      'a refusal in the server\'s own words is reported in them',
+      httpFailure(403, '{"error":"You do not have permission for this action"}'),
+      'first',
+      'You do not have permission for this action',
+    ],
+    [
+      'a part refused in the server\'s own words is reported in them',
+      new PartialLoadError('half', httpFailure(403, '{"error":"Forbidden"}')),
+      'half',
+      'Forbidden',
     ],
   ])('%s', async (_, failure, shown, error) => {
     const { data, pending, settle } = setup();

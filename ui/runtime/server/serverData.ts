@@ -3,7 +3,7 @@
 // data on show, an answer that may predate a change the view is sending is set
 // aside until the change is through, live messages of chosen types reload after
 // a quiet moment, and nothing happens once the view is gone.
-import { errorText } from '../api';
+import { errorText, serverWords } from '../api';
 import { createDebouncer } from '../debounce';
 import { shareEqual } from './shareEqual';
 
@@ -13,7 +13,7 @@ export interface ServerDataSnapshot<T> {
   data: T;
   /** "loading" until the first answer; afterwards the outcome of the latest load. */
   state: LoadState;
-  /** The latest load's failure text, or null. */
+  /** The latest load's failure in the server's own words (see serverWords), or null. */
   error: string | null;
   /** Loads started so far. */
   loads: number;
@@ -114,7 +114,7 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
           if (!isLatest()) return;
           // What did arrive is shown, unless it may predate a change being sent.
           const data = partial && !startedWhileSending && sending === 0 ? shareEqual(current.data, partial.data) : current.data;
-          publish({ ...current, data, state: 'failed', error: errorText(error), pending: false });
+          publish({ ...current, data, state: 'failed', error: serverWords(partial ? partial.failure : error), pending: false });
         },
       );
   };

@@ -1,6 +1,7 @@
 // A stand-in for the desktop host's bridge in unit tests: server endpoints and other
 // native commands answer from tables (a function may fail or vary its answer), and
 // every call is recorded.
+import type { ErrorCode } from '../commands';
 
 export type FakeAnswer = unknown | ((input: unknown) => unknown);
 
@@ -38,4 +39,21 @@ export function installFakeBridge(): FakeBridge {
 /** An answer that fails with `text`, as the native side reports a failed call. */
 export const failWith = (text: string) => () => {
   throw text;
+};
+
+/** A failure as the page script rejects a failed native call: the text as message and String(), beside its code. */
+export function commandError(text: string, code: ErrorCode, http?: { status: number; body: string }): Error {
+  const error = Object.assign(new Error(text), { name: 'CommandError', code, ...http });
+  error.toString = () => text;
+  return error;
+}
+
+/** An answer that fails as a native call with `code` fails. */
+export const failWithCode = (text: string, code: ErrorCode) => () => {
+  throw commandError(text, code);
+};
+
+/** An answer the server refused with `status`, as the relay reports it: "API error <status>: <body>". */
+export const failHttp = (status: number, body: string) => () => {
+  throw commandError(`API error ${status}: ${body}`, 'Http', { status, body });
 };

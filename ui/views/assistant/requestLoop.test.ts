@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { assistantSources } from '../../runtime/server/assistantSources';
-import { failWith, installFakeBridge } from '../../runtime/testing/fakeBridge';
+import { failHttp, installFakeBridge } from '../../runtime/testing/fakeBridge';
 import { runRequest, texts, type ChatMessage, type RequestSetup } from './requestLoop';
 import { systemInstruction } from './systemInstruction';
 
@@ -78,7 +78,7 @@ describe('the request loop', () => {
   });
 
   it('hands a refused server read to the model as not allowed, never as the server text', async () => {
-    fake.answers.set('/api/groups', failWith('API error 403: {"error":"Forbidden"}'));
+    fake.answers.set('/api/groups', failHttp(403, '{"error":"Forbidden"}'));
     const { bodies, setup } = script(parts(call('list_groups')), parts({ text: 'You may not see the groups.' }));
     expect(await runRequest([], 'groups?', setup)).toEqual({ role: 'model', text: 'You may not see the groups.', toolCalls: ['list_groups'] });
     expect((bodies[1].contents as unknown[]).at(-1)).toEqual({

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/command_table.hpp"
+#include "command_table.hpp"
 #include "core/app/task_pool.hpp"
 #include "installer/installer_commands.hpp"
 #include "installer/ssh/ssh_session.hpp"
@@ -67,6 +67,7 @@ TEST(SshCheckLimitTest, ServerCallsRunWhileHeldSshChecksFillThePool) {
     for (const auto& result : finished_checks) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error_text(), kSshChecksBusy);
+        EXPECT_EQ(result.error_code(), ErrorCode::Busy);
     }
 }
 

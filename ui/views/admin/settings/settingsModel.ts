@@ -2,7 +2,7 @@
 // the answers are taken into the page in one fixed order once all have settled, so
 // the page shows what loading them one after another would show, only sooner.
 // Each failure is ignored on its own and leaves that part at its defaults.
-import { errorText } from '../../../runtime/api';
+import { serverWords } from '../../../runtime/api';
 import { invokeCommand } from '../../../runtime/bridge';
 import type { InactivityStatus } from '../../../runtime/permissions';
 import { loadAdmins, type AdminRecord } from '../../../runtime/server/admins';
@@ -46,7 +46,7 @@ export async function loadSettingsPage(): Promise<PageLoad> {
   let problem: string | null = null;
   const [settings, storage, connection, health, admins, forecast, usage, users, groups, fingerprint] = await Promise.all([
     settled(loadSettings().catch((error: unknown) => {
-      problem = errorText(error);
+      problem = serverWords(error);
       throw error;
     })),
     settled(loadStorageConfig()),

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { assistantSources } from '../../../runtime/server/assistantSources';
-import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { failHttp, failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
 import { toolDeclarations } from './declarations';
 import { runTool, maxResultChars, type ToolContext } from './dispatcher';
 import type { PdfAttachment } from './generatePdf';
@@ -156,7 +156,7 @@ describe('the dispatcher never throws', () => {
     expect(attached).toEqual([]);
   });
 
-  const refused = failWith('API error 403: {"error":"Forbidden: insufficient permissions"}');
+  const refused = failHttp(403, '{"error":"Forbidden: insufficient permissions"}');
   it.each([
     ['list_groups', {}, ['/api/groups']],
     ['get_alerts', { severity: 'warning' }, ['/api/alerts?per_page=30']],
