@@ -169,10 +169,10 @@ describe('the dispatcher never throws', () => {
   });
 
   it.each([
-    ['API error 500: {"error":"database is locked"}'],
-    ['API error 503: upstream unavailable'],
-  ])('a read the server fails on (%s) reaches the model in plain words', async (failure) => {
-    fake.answers.set('/api/groups', failWith(failure));
+    [500, '{"error":"database is locked"}'],
+    [503, 'upstream unavailable'],
+  ])('a read the server fails on (%i %s) reaches the model in plain words', async (status, body) => {
+    fake.answers.set('/api/groups', failHttp(status, body));
     expect(await run('list_groups')).toEqual({ error: 'the monitoring server failed to answer this read; it may work if tried again later' });
   });
 
