@@ -1,0 +1,274 @@
+// The generated deployment's time-ordered records: screenshots, keystroke bursts, file
+// transfers, agent log lines and alerts. Each user's day holds a fixed number of rows of a
+// kind, placed inside its span at work; a row is made from a generator seeded by kind, user,
+// day and index. A day's rows in time order are kept as one packed number per row
+// (user << 5 | index), built once per day and kind, so that a page is cut out of the
+// order without making the rows before it.
+
+import { CLIPBOARD_SNIPPETS, FILE_NAMES, TYPED_TEXTS, USB_DEVICES, WINDOW_TITLES } from "../catalog.ts";
+import type { Alert, Keylog, LogEntry, Screenshot, Transfer } from "../model.ts";
+import { Rng } from "../rng.ts";
+import { DAY_MS } from "../time.ts";
+import { hash32, spanOf, type Span } from "./days.ts";
+import type { Profile } from "./people.ts";
+
+export type Kind = "screenshots" | "keylogs" | "transfers" | "logs" | "alerts";
+const KIND_CODE: Record<Kind, number> = { screenshots: 1, keylogs: 2, transfers: 3, logs: 4, alerts: 5 };
+const INDEX_BITS = 5;
+const TRANSFER_ACTIONS = ["clipboard", "clipboard_copy", "clipboard_paste", "usb_connect", "usb_copy", "usb_disconnect", "upload", "download", "browser_download"];
+/** Log lines of a user's day: the agent's sign-in, four batches, the sign-off. */
+const LOG_LINES = 6;
+
+interface Stream<T> {
+  /** Rows of this kind on a user's day at work (at most 2^INDEX_BITS). */
+  count(p: Profile, day: number): number;
+  /** Seconds after midnight of row i, rising with i. */
+  at(p: Profile, span: Span, day: number, i: number): number;
+  make(p: Profile, day: number, i: number, at: number, id: string, r: Rng): T;
+}
+
+const evenly = (rows: number) => (p: Profile, s: Span, day: number, i: number) =>
+  s.arrive + ((i + 0.2 + 0.6 * (hash32(p.index, day / DAY_MS, i, rows) / 4294967296)) * (s.leave - s.arrive)) / rows;
+
+/** A screenshot's size, drawn apart from the rest of its row so that totals need no rows. */
+export const shotSize = (u: number, day: number, i: number) => 140_000 + (hash32(u, day / DAY_MS, i, 17) % 90_001);
+/** Screenshots stored on the object store: one in five. */
+export const onS3 = (size: number) => size % 5 === 0;
+
+const titleOf = (r: Rng, app: string) => r.pick(WINDOW_TITLES[app] ?? [app]);
+
+const STREAMS: { [K in Kind]: Stream<unknown> } = {
+  screenshots: {
+    count: () => 24,
+    at: evenly(24),
+    make(p, day, i, at, id, r): Screenshot {
+      const app = r.pick(p.plan.apps);
+      const size = shotSize(p.index, day, i);
+      // About one capture in 17 has no window title, one in five went to an object store.
+      return {
+        id, user_id: p.user.id, at, app_name: app, window_title: size % 17 === 0 ? "" : titleOf(r, app),
+        storage_type: onS3(size) ? "s3" : "local", size_bytes: size,
+      };
+    },
+  },
+  keylogs: {
+    count: () => 8,
+    at: evenly(8),
+    make(p, _day, _i, at, id, r): Keylog {
+      const app = r.pick(p.plan.apps);
+      const text = r.chance(0.15) ? `${r.pick(TYPED_TEXTS)} ${r.pick(TYPED_TEXTS)} ${r.pick(TYPED_TEXTS)}` : r.pick(TYPED_TEXTS);
+      return { id, user_id: p.user.id, at, app_name: app, window_title: r.chance(0.1) ? "" : titleOf(r, app), text };
+    },
+  },
+  transfers: {
+    count: () => 3,
+    at: evenly(3),
+    make(p, _day, _i, at, id, r): Transfer {
+      const action = r.pick(TRANSFER_ACTIONS);
+      const device = r.pick(USB_DEVICES);
+      const t: Transfer = {
+        id, user_id: p.user.id, at, action, source_app: "", dest_app: "", file_name: "", file_size: 0, content_preview: "", blocked: false,
+      };
+      if (action.startsWith("clipboard")) {
+        Object.assign(t, { source_app: r.pick(p.plan.apps), dest_app: action === "clipboard_copy" ? "" : r.pick(p.plan.apps), content_preview: r.pick(CLIPBOARD_SNIPPETS) });
+      } else if (action === "usb_connect" || action === "usb_disconnect") {
+        t.file_name = device;
+      } else if (action === "usb_copy") {
+        Object.assign(t, { source_app: "Explorer", dest_app: device, file_name: r.pick(FILE_NAMES), file_size: r.int(20_000, 90_000_000), blocked: r.chance(0.3) });
+      } else if (action === "upload") {
+        Object.assign(t, { source_app: "Google Chrome", dest_app: r.pick(p.plan.sites), file_name: r.pick(FILE_NAMES), file_size: r.int(10_000, 30_000_000), blocked: r.chance(0.15) });
+      } else if (action === "download") {
+        Object.assign(t, { source_app: "Microsoft Outlook", file_name: r.pick(FILE_NAMES), file_size: r.int(10_000, 8_000_000) });
+      } else {
+        Object.assign(t, { source_app: "Google Chrome", dest_app: r.pick(p.plan.sites), file_name: r.pick(FILE_NAMES), file_size: r.int(50_000, 50_000_000) });
+      }
+      return t;
+    },
+  },
+  logs: {
+    count: () => LOG_LINES,
+    // The sign-in at arrival, batches through the day, the sign-off a few minutes after leaving.
+    at: (p, s, day, i) => (i === 0 ? s.arrive : i === LOG_LINES - 1
+      ? s.leave + 60 + (hash32(p.index, day / DAY_MS, 99) % 240)
+      : s.arrive + (i * (s.leave - s.arrive)) / (LOG_LINES - 1)),
+    make(p, _day, i, at, id, r): LogEntry {
+      const host = p.user.hostname;
+      if (i === 0) return { id, at, log_type: "connect", user_name: host, message: `Agent registered from ${host} (${p.user.client_version})` };
+      if (i === LOG_LINES - 1) {
+        return { id, at, log_type: "disconnect", user_name: host, message: r.chance(0.15) ? "Agent disconnected (no heartbeat)" : `Agent ${host} went offline` };
+      }
+      return { id, at, log_type: "sync", user_name: host, message: `Batch received: ${r.int(40, 400)} records from ${host}` };
+    },
+  },
+  alerts: {
+    // One user-day in twenty raises an alert.
+    count: (p, day) => (hash32(p.index, day / DAY_MS, 7) % 20 === 0 ? 1 : 0),
+    at: evenly(1),
+    make(p, _day, _i, at, id, r): Alert {
+      const host = p.user.hostname;
+      const kind = r.int(0, 3);
+      const a = kind === 0 ? { severity: "warning" as const, alert_type: "disconnect", message: `Agent ${host} went offline` }
+        : kind === 1 ? { severity: "critical" as const, alert_type: "policy", message: `Blocked application: Telegram on ${host} (policy "Block Telegram")` }
+          : kind === 2 ? { severity: "warning" as const, alert_type: "usb", message: `USB storage connected on ${host}: ${r.pick(USB_DEVICES)}` }
+            : { severity: "info" as const, alert_type: "agent", message: `Agent registered from ${host} (${p.user.client_version})` };
+      return { id, at, read: true, user_id: p.user.id, ...a };
+    },
+  },
+};
+
+const hex = (n: number, width: number) => (n >>> 0).toString(16).padStart(width, "0").slice(-width);
+
+/** Row ids are UUID-shaped and carry the row's day, user and index, with a check part. */
+function rowId(kind: Kind, dayNo: number, u: number, i: number): string {
+  const k = KIND_CODE[kind];
+  return `${hex(dayNo, 8)}-${hex(u, 4)}-4${hex(i, 3)}-8${hex(k, 3)}-${hex(hash32(k, dayNo, u, i), 8)}${hex(hash32(dayNo, u, i, k), 4)}`;
+}
+
+const ID_FORM = /^([0-9a-f]{8})-([0-9a-f]{4})-4([0-9a-f]{3})-8([0-9a-f]{3})-[0-9a-f]{12}$/;
+
+/** Which rows of a kind a query asks for. */
+export interface RowQuery {
+  /** [from, to) in ms. */
+  from: number;
+  to: number;
+  /** Profile indexes allowed (1) or not (0); null: all. */
+  users: Uint8Array | null;
+  /** A further test of each made row; null: none (rows are then never made before they are paged). */
+  keep: ((row: any) => boolean) | null;
+}
+
+export class Rows {
+  private dayOrders = new Map<string, Uint32Array>();
+  private spans = new Map<number, Int32Array>();
+
+  /**
+   * @param profiles the deployment's users, by index
+   * @param firstDay midnight of the oldest day with records
+   * @param present the deployment's present (ms): nothing is dated later
+   */
+  constructor(readonly profiles: Profile[], readonly firstDay: number, readonly present: number) {}
+
+  /** Every user's span on a day, as [arrive, leave] pairs (-1 when not at work). */
+  spansOf(day: number): Int32Array {
+    let s = this.spans.get(day);
+    if (!s) {
+      s = new Int32Array(this.profiles.length * 2).fill(-1);
+      if (day >= this.firstDay && day <= this.present) {
+        this.profiles.forEach((p, u) => {
+          const span = spanOf(p, day);
+          if (span) { s![2 * u] = span.arrive; s![2 * u + 1] = span.leave; }
+        });
+      }
+      this.spans.set(day, s);
+    }
+    return s;
+  }
+
+  /** The times (ms) of user u's rows of a kind on a day that lie in the past, oldest first. */
+  timesOf(kind: Kind, u: number, day: number): number[] {
+    const s = this.spansOf(day);
+    if (s[2 * u] < 0) return [];
+    const p = this.profiles[u];
+    const span = { arrive: s[2 * u], leave: s[2 * u + 1] };
+    const out: number[] = [];
+    const stream = STREAMS[kind];
+    for (let i = 0, n = stream.count(p, day); i < n; i++) {
+      const at = day + Math.floor(stream.at(p, span, day, i) * 1000);
+      if (at <= this.present) out.push(at);
+    }
+    return out;
+  }
+
+  /** A day's rows of a kind, newest first, each packed as user << 5 | index. */
+  orderOf(kind: Kind, day: number): Uint32Array {
+    const key = `${kind}:${day}`;
+    let order = this.dayOrders.get(key);
+    if (!order) {
+      const keys: number[] = [];
+      for (let u = 0; u < this.profiles.length; u++) {
+        this.timesOf(kind, u, day).forEach((at, i) => keys.push((at - day) * 2 ** 20 + ((u << INDEX_BITS) | i)));
+      }
+      const sorted = Float64Array.from(keys).sort();
+      order = new Uint32Array(sorted.length);
+      for (let k = 0; k < sorted.length; k++) order[k] = sorted[sorted.length - 1 - k] % 2 ** 20;
+      this.dayOrders.set(key, order);
+    }
+    return order;
+  }
+
+  /** Builds every day's order ahead, so that the first queries are as quick as the later ones. */
+  warm(kinds: Kind[]): void {
+    for (let day = this.firstDay; day <= this.present; day += DAY_MS) kinds.forEach((k) => this.orderOf(k, day));
+  }
+
+  /** The row of a kind for user u, day and index. */
+  row<T>(kind: Kind, u: number, day: number, i: number): T {
+    const p = this.profiles[u];
+    const dayNo = day / DAY_MS;
+    const at = this.timesOf(kind, u, day)[i];
+    return STREAMS[kind].make(p, day, i, at, rowId(kind, dayNo, u, i), new Rng(hash32(KIND_CODE[kind], dayNo, u, i))) as T;
+  }
+
+  /** The row an id names, when it is one of this deployment's and lies in the past. */
+  byId<T>(kind: Kind, id: string): T | undefined {
+    const m = ID_FORM.exec(id);
+    if (!m) return undefined;
+    const [dayNo, u, i, k] = m.slice(1).map((x) => parseInt(x, 16));
+    const day = dayNo * DAY_MS;
+    if (k !== KIND_CODE[kind] || u >= this.profiles.length || day < this.firstDay || day > this.present) return undefined;
+    if (i >= this.timesOf(kind, u, day).length || rowId(kind, dayNo, u, i) !== id) return undefined;
+    return this.row<T>(kind, u, day, i);
+  }
+
+  /** The days of a query, newest first. */
+  private days(q: RowQuery): number[] {
+    const out: number[] = [];
+    const last = Math.min(Math.floor(this.present / DAY_MS) * DAY_MS, q.to - 1);
+    for (let day = Math.floor(last / DAY_MS) * DAY_MS; day >= this.firstDay && day + DAY_MS > q.from; day -= DAY_MS) out.push(day);
+    return out;
+  }
+
+  /**
+   * Rows `offset` to `offset + limit` (newest first) of those the query asks for, and how
+   * many there are. Without `keep`, only the paged rows are made.
+   */
+  page<T>(kind: Kind, q: RowQuery, offset: number, limit: number): { rows: T[]; total: number } {
+    const rows: T[] = [];
+    let total = 0;
+    for (const day of this.days(q)) {
+      const order = this.orderOf(kind, day);
+      const lo = Math.max(q.from, day) - day;
+      const hi = Math.min(q.to, day + DAY_MS) - day;
+      const whole = lo === 0 && hi === DAY_MS;
+      if (!q.users && !q.keep && whole) {
+        // A whole day, every user: the page is cut straight out of the order.
+        const start = Math.max(0, offset - total);
+        for (let k = start; k < order.length && rows.length < limit; k++) rows.push(this.unpack<T>(kind, day, order[k]));
+        total += order.length;
+        continue;
+      }
+      for (let k = 0; k < order.length; k++) {
+        const code = order[k];
+        const u = code >>> INDEX_BITS;
+        if (q.users && q.users[u] === 0) continue;
+        let row: T | null = null;
+        if (!whole) {
+          row = this.unpack<T>(kind, day, code);
+          const at = (row as { at: number }).at;
+          if (at < q.from || at >= q.to) continue;
+        }
+        if (q.keep) {
+          row ??= this.unpack<T>(kind, day, code);
+          if (!q.keep(row)) continue;
+        }
+        if (total >= offset && rows.length < limit) rows.push(row ?? this.unpack<T>(kind, day, code));
+        total++;
+      }
+    }
+    return { rows, total };
+  }
+
+  private unpack<T>(kind: Kind, day: number, code: number): T {
+    return this.row<T>(kind, code >>> INDEX_BITS, day, code & ((1 << INDEX_BITS) - 1));
+  }
+}

@@ -1,0 +1,186 @@
+// A generated deployment (--users N): every endpoint agrees on who exists and where they
+// belong, lists page through generated rows exactly once in time order, filters narrow
+// them, and the same request gives the same bytes.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { call, daysAgo, login, runToExit, startServer, today, type Running } from "./helpers.ts";
+
+const N = 250;
+const rows = (json: any, key: string) => (Array.isArray(json) ? json : json[key]);
+
+describe(`a generated deployment of ${N} users`, () => {
+  let s: Running;
+  let token: string;
+  let users: any[];
+  const get = async (path: string) => {
+    const a = await call(s, path, { token });
+    assert.equal(a.status, 200, `${path}: ${a.raw}`);
+    return a.json;
+  };
+  /** Every row of a list, page after page, with the totals each page reported. */
+  const all = async (path: string, key: string, perPage: number) => {
+    const out: any[] = [];
+    const totals = new Set<number>();
+    for (let page = 1; ; page++) {
+      const j = await get(`${path}${path.includes("?") ? "&" : "?"}per_page=${perPage}&page=${page}`);
+      if (!Array.isArray(j)) totals.add(j.total);
+      out.push(...rows(j, key));
+      if (rows(j, key).length < perPage) break;
+    }
+    // A bare list (alerts) carries no total.
+    assert.ok(totals.size <= 1, `${path}: one total on every page`);
+    if (totals.size === 1) assert.equal(out.length, [...totals][0], `${path}: the pages hold the total`);
+    assert.equal(new Set(out.map((r) => r.id)).size, out.length, `${path}: no row twice`);
+    if (out.length > 0 && "timestamp" in out[0]) {
+      const times = out.map((r) => Date.parse(r.timestamp.replace(" ", "T") + (/Z$/.test(r.timestamp) ? "" : "Z")));
+      assert.ok(times.every((t, i) => i === 0 || t <= times[i - 1]), `${path}: newest first`);
+    }
+    return out;
+  };
+
+  before(async () => {
+    s = await startServer(["--users", String(N)]);
+    token = (await login(s)).token;
+    users = await all("/api/users", "users", 100);
+  });
+  after(async () => { await s.stop(); });
+
+  test("users, groups, presence, the timeline, analytics and health agree on who exists and where", async () => {
+    assert.equal(users.length, N);
+    const active = users.filter((u) => !u.dismissed);
+    const groups = await get("/api/groups");
+    assert.ok(groups.length >= 2 && groups.length <= 4, "groups of about a hundred");
+    for (const g of groups) {
+      assert.deepEqual(g.users.map((m: any) => m.id).sort(), active.filter((u) => u.group_id === g.id).map((u) => u.id).sort(), g.name);
+      assert.equal(g.online_count, active.filter((u) => u.group_id === g.id && u.online).length);
+    }
+    const day = await get(`/api/monitoring/${today}`);
+    const byId = new Map(users.map((u) => [u.id, u]));
+    const shown = day.groups.flatMap((g: any) => g.users.map((u: any) => ({ ...u, group: g.id })));
+    assert.deepEqual(shown.map((u: any) => u.id).sort(), active.map((u) => u.id).sort());
+    for (const u of shown) {
+      assert.equal(u.group, byId.get(u.id).group_id ?? "unassigned");
+      assert.equal(u.online, byId.get(u.id).online);
+      // Online exactly when today's last block reaches the present.
+      const last = u.activities.at(-1);
+      if (u.online) assert.ok(last && Date.parse(`${today}T00:00:00Z`) + last.end * 1000 >= Date.parse(byId.get(u.id).last_active + "Z") - 1000);
+    }
+    assert.ok(shown.some((u: any) => u.online) && shown.some((u: any) => !u.online), "some online, some not");
+    assert.ok(day.groups.some((g: any) => g.id === "unassigned"));
+    const a = await get("/api/analytics?period=today");
+    assert.equal(a.total_users, active.length);
+    assert.equal(a.online_users, active.filter((u) => u.online).length);
+    const g0 = groups[0];
+    const ga = await get(`/api/analytics?period=week&group=${g0.id}`);
+    assert.deepEqual(ga.screenshots_by_user.map((e: any) => e.name).sort(), g0.users.map((m: any) => m.name).sort());
+    const h = await get("/api/health");
+    assert.equal(h.total_agents, active.length);
+    assert.equal(h.online_agents, active.filter((u) => u.online).length);
+  });
+
+  test("a past working day holds about sixty blocks a user, without gaps, inside the day", async () => {
+    const day = await get(`/api/monitoring/${daysAgo(1)}`);
+    const people = day.groups.flatMap((g: any) => g.users).filter((u: any) => u.activities.length > 0);
+    assert.ok(people.length > N / 2, "most users worked");
+    const counts = people.map((u: any) => u.activities.length);
+    const mean = counts.reduce((x: number, y: number) => x + y, 0) / counts.length;
+    assert.ok(mean >= 45 && mean <= 80, `mean ${mean}`);
+    for (const u of people) {
+      u.activities.forEach((b: any, i: number) => {
+        assert.ok(b.start < b.end && b.start >= 0 && b.end <= 86400, u.name);
+        if (i > 0) assert.equal(b.start, u.activities[i - 1].end, `${u.name}: no gap`);
+      });
+    }
+  });
+
+  test("screenshots of a day: every row once, per user as many as the day's list holds, at least 20 each", async () => {
+    const day = daysAgo(1);
+    const shots = await all(`/api/screenshots?date_from=${day}&date_to=${day}`, "screenshots", 500);
+    assert.ok(shots.every((x) => x.timestamp.startsWith(day)));
+    const perUser = new Map<string, number>();
+    shots.forEach((x) => perUser.set(x.user_id, (perUser.get(x.user_id) ?? 0) + 1));
+    assert.ok([...perUser.values()].every((n) => n >= 20), "at least 20 a user who worked");
+    const one = shots[0].user_id;
+    const mine = await all(`/api/screenshots?date_from=${day}&date_to=${day}&user_id=${one}`, "screenshots", 7);
+    assert.equal(mine.length, perUser.get(one));
+    assert.ok(mine.every((x) => x.user_id === one));
+    const analytics = await get("/api/analytics?period=week");
+    const week = `/api/screenshots?date_from=${daysAgo(6)}&date_to=${today}&per_page=1`;
+    let dismissed = 0;
+    for (const u of users.filter((x) => x.dismissed)) dismissed += (await get(`${week}&user_id=${u.id}`)).total;
+    assert.equal(analytics.screenshots_total, (await get(week)).total - dismissed, "analytics counts the screenshots the list holds");
+  });
+
+  test("filters narrow the generated rows: group, application, date range, action, log type, severity", async () => {
+    const groups = await get("/api/groups");
+    const g = groups[1];
+    const members = new Set(users.filter((u) => u.group_id === g.id).map((u) => u.id));
+    const from = daysAgo(3);
+    const to = daysAgo(2);
+    const shots = await all(`/api/screenshots?group_id=${g.id}&date_from=${from}&date_to=${to}`, "screenshots", 500);
+    assert.ok(shots.length > 0 && shots.every((x) => members.has(x.user_id) && x.timestamp >= from && x.timestamp < daysAgo(1)));
+    const appName = shots[0].app_name;
+    const byApp = await all(`/api/screenshots?group_id=${g.id}&date_from=${from}&date_to=${to}&app=${encodeURIComponent(appName)}`, "screenshots", 100);
+    assert.equal(byApp.length, shots.filter((x) => x.app_name === appName).length);
+    const transfers = await all(`/api/filetransfers?date_from=${from}&date_to=${to}`, "transfers", 500);
+    const usb = await all(`/api/filetransfers?date_from=${from}&date_to=${to}&action=usb_copy`, "transfers", 500);
+    assert.ok(usb.length > 0 && usb.every((t) => t.action === "usb_copy"));
+    assert.equal(usb.length, transfers.filter((t) => t.action === "usb_copy").length);
+    const keylogs = await all(`/api/keylogs?date_from=${to}&date_to=${to}`, "keylogs", 500);
+    assert.ok(keylogs.length > 0 && keylogs.every((k) => k.timestamp.startsWith(to)));
+    const connects = await get("/api/logs?log_type=connect&per_page=1000");
+    assert.ok(connects.logs.length > 0 && connects.logs.every((l: any) => l.log_type === "connect"));
+    const critical = await all("/api/alerts?severity=critical", "alerts", 500);
+    assert.ok(critical.length > 0 && critical.every((x) => x.severity === "critical"));
+  });
+
+  test("the same request gives the same bytes; a generated screenshot has its image; a made-up id has none", async () => {
+    const paths = [
+      `/api/screenshots?date_from=${daysAgo(2)}&date_to=${daysAgo(2)}&page=3`, `/api/monitoring/${daysAgo(4)}`,
+      "/api/analytics?period=month", "/api/keylogs?page=2", "/api/filetransfers?page=5", "/api/logs?page=7", "/api/alerts",
+    ];
+    for (const p of paths) assert.deepEqual((await call(s, p, { token })).raw, (await call(s, p, { token })).raw, p);
+    const shot = (await get(`/api/screenshots?date_from=${daysAgo(2)}&date_to=${daysAgo(2)}&per_page=1`)).screenshots[0];
+    const image = await call(s, `/api/screenshots/${shot.id}/image?size=thumb`, { token });
+    assert.equal(image.status, 200);
+    assert.equal(image.headers["content-type"], "image/jpeg");
+    const forged = shot.id.slice(0, -1) + (shot.id.endsWith("0") ? "1" : "0");
+    assert.equal((await call(s, `/api/screenshots/${forged}/image`, { token })).status, 404);
+  });
+
+  test("page sizes are capped", async () => {
+    for (const [path, key, cap] of [["/api/screenshots", "screenshots", 500], ["/api/logs", "logs", 1000], ["/api/users", "users", 500]] as const) {
+      const j = await get(`${path}?per_page=100000`);
+      assert.equal(j.per_page, cap, path);
+      assert.ok(rows(j, key).length <= cap);
+    }
+  });
+
+  test("marking alerts read and clearing them reach the generated alerts", async () => {
+    assert.ok((await get("/api/alerts")).length > 0);
+    await call(s, "/api/alerts/read", { token, body: {} });
+    assert.ok((await get("/api/alerts?per_page=500")).every((a: any) => a.read));
+    await call(s, "/api/alerts", { token, method: "DELETE" });
+    assert.deepEqual(await get("/api/alerts"), []);
+  });
+});
+
+test("two servers started at the same instant generate the same past", async () => {
+  const [a, b] = await Promise.all([startServer(["--users", "40"]), startServer(["--users", "40"])]);
+  try {
+    const [ta, tb] = await Promise.all([login(a), login(b)]);
+    for (const p of [`/api/screenshots?date_from=${daysAgo(3)}&date_to=${daysAgo(3)}&page=2`, `/api/monitoring/${daysAgo(5)}`]) {
+      assert.deepEqual((await call(a, p, { token: ta.token })).raw, (await call(b, p, { token: tb.token })).raw, p);
+    }
+  } finally {
+    await Promise.all([a.stop(), b.stop()]);
+  }
+});
+
+test("a user count out of range stops the server with a clear message", async () => {
+  for (const n of ["0", "20001", "many", "-3"]) {
+    const r = await runToExit(["--users", n]);
+    assert.equal(r.code, 2, n);
+    assert.match(r.stderr, /--users needs a whole number from 1 to 20,000/, n);
+  }
+});
