@@ -73,12 +73,12 @@ export class Generated implements RecordSource {
   }
 
   /** A query for the rows of these users in [from, to), with a further test or none. */
-  query(users: MonitoredUser[], from: number, to: number, keep: RowQuery["keep"]): RowQuery {
+  query(users: MonitoredUser[], from: number, to: number, keep: RowQuery["keep"], facet: string | null = null): RowQuery {
     const ids = users.map((u) => this.indexOf.get(u.id)).filter((i): i is number => i !== undefined);
-    if (ids.length === this.profiles.length) return { from, to, users: null, keep };
+    if (ids.length === this.profiles.length) return { from, to, users: null, keep, facet };
     const mask = new Uint8Array(this.profiles.length);
     ids.forEach((i) => { mask[i] = 1; });
-    return { from, to, users: mask, keep };
+    return { from, to, users: mask, keep, facet };
   }
 
   page<T>(kind: Kind, q: RowQuery, offset: number, limit: number): { rows: T[]; total: number } {

@@ -25,7 +25,18 @@ interface Stream<T> {
   /** Seconds after midnight of row i, rising with i. */
   at(p: Profile, span: Span, day: number, i: number): number;
   make(p: Profile, day: number, i: number, at: number, id: string, r: Rng): T;
+  /**
+   * The member a list filters on (application, action, log type, severity) of row i, found
+   * without making the row: the row's first draw from its generator, or its index.
+   */
+  facet(p: Profile, i: number, first: number): string;
 }
+
+const pickBy = <T>(items: readonly T[], x: number) => items[Math.floor(x * items.length)];
+const ALERT_KINDS = [
+  { severity: "warning" as const, alert_type: "disconnect" }, { severity: "critical" as const, alert_type: "policy" },
+  { severity: "warning" as const, alert_type: "usb" }, { severity: "info" as const, alert_type: "agent" },
+];
 
 const evenly = (rows: number) => (p: Profile, s: Span, day: number, i: number) =>
   s.arrive + ((i + 0.2 + 0.6 * (hash32(p.index, day / DAY_MS, i, rows) / 4294967296)) * (s.leave - s.arrive)) / rows;
@@ -41,6 +52,7 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
   screenshots: {
     count: () => 24,
     at: evenly(24),
+    facet: (p, _i, x) => pickBy(p.plan.apps, x),
     make(p, day, i, at, id, r): Screenshot {
       const app = r.pick(p.plan.apps);
       const size = shotSize(p.index, day, i);
@@ -54,6 +66,7 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
   keylogs: {
     count: () => 8,
     at: evenly(8),
+    facet: (p, _i, x) => pickBy(p.plan.apps, x),
     make(p, _day, _i, at, id, r): Keylog {
       const app = r.pick(p.plan.apps);
       const text = r.chance(0.15) ? `${r.pick(TYPED_TEXTS)} ${r.pick(TYPED_TEXTS)} ${r.pick(TYPED_TEXTS)}` : r.pick(TYPED_TEXTS);
@@ -63,6 +76,7 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
   transfers: {
     count: () => 3,
     at: evenly(3),
+    facet: (_p, _i, x) => pickBy(TRANSFER_ACTIONS, x),
     make(p, _day, _i, at, id, r): Transfer {
       const action = r.pick(TRANSFER_ACTIONS);
       const device = r.pick(USB_DEVICES);
@@ -91,6 +105,7 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
     at: (p, s, day, i) => (i === 0 ? s.arrive : i === LOG_LINES - 1
       ? s.leave + 60 + (hash32(p.index, day / DAY_MS, 99) % 240)
       : s.arrive + (i * (s.leave - s.arrive)) / (LOG_LINES - 1)),
+    facet: (_p, i) => (i === 0 ? "connect" : i === LOG_LINES - 1 ? "disconnect" : "sync"),
     make(p, _day, i, at, id, r): LogEntry {
       const host = p.user.hostname;
       if (i === 0) return { id, at, log_type: "connect", user_name: host, message: `Agent registered from ${host} (${p.user.client_version})` };
@@ -104,14 +119,15 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
     // One user-day in twenty raises an alert.
     count: (p, day) => (hash32(p.index, day / DAY_MS, 7) % 20 === 0 ? 1 : 0),
     at: evenly(1),
+    facet: (_p, _i, x) => pickBy(ALERT_KINDS, x).severity,
     make(p, _day, _i, at, id, r): Alert {
       const host = p.user.hostname;
-      const kind = r.int(0, 3);
-      const a = kind === 0 ? { severity: "warning" as const, alert_type: "disconnect", message: `Agent ${host} went offline` }
-        : kind === 1 ? { severity: "critical" as const, alert_type: "policy", message: `Blocked application: Telegram on ${host} (policy "Block Telegram")` }
-          : kind === 2 ? { severity: "warning" as const, alert_type: "usb", message: `USB storage connected on ${host}: ${r.pick(USB_DEVICES)}` }
-            : { severity: "info" as const, alert_type: "agent", message: `Agent registered from ${host} (${p.user.client_version})` };
-      return { id, at, read: true, user_id: p.user.id, ...a };
+      const kind = r.pick(ALERT_KINDS);
+      const message = kind.alert_type === "disconnect" ? `Agent ${host} went offline`
+        : kind.alert_type === "policy" ? `Blocked application: Telegram on ${host} (policy "Block Telegram")`
+          : kind.alert_type === "usb" ? `USB storage connected on ${host}: ${r.pick(USB_DEVICES)}`
+            : `Agent registered from ${host} (${p.user.client_version})`;
+      return { id, at, read: true, user_id: p.user.id, ...kind, message };
     },
   },
 };
@@ -133,6 +149,8 @@ export interface RowQuery {
   to: number;
   /** Profile indexes allowed (1) or not (0); null: all. */
   users: Uint8Array | null;
+  /** The value of the kind's filtered member (see Stream.facet) that rows must have; null: any. */
+  facet?: string | null;
   /** A further test of each made row; null: none (rows are then never made before they are paged). */
   keep: ((row: any) => boolean) | null;
 }
@@ -240,7 +258,7 @@ export class Rows {
       const lo = Math.max(q.from, day) - day;
       const hi = Math.min(q.to, day + DAY_MS) - day;
       const whole = lo === 0 && hi === DAY_MS;
-      if (!q.users && !q.keep && whole) {
+      if (!q.users && !q.keep && !q.facet && whole) {
         // A whole day, every user: the page is cut straight out of the order.
         const start = Math.max(0, offset - total);
         for (let k = start; k < order.length && rows.length < limit; k++) rows.push(this.unpack<T>(kind, day, order[k]));
@@ -251,6 +269,7 @@ export class Rows {
         const code = order[k];
         const u = code >>> INDEX_BITS;
         if (q.users && q.users[u] === 0) continue;
+        if (q.facet && this.facetOf(kind, u, day, code & ((1 << INDEX_BITS) - 1)) !== q.facet) continue;
         let row: T | null = null;
         if (!whole) {
           row = this.unpack<T>(kind, day, code);
@@ -266,6 +285,10 @@ export class Rows {
       }
     }
     return { rows, total };
+  }
+
+  private facetOf(kind: Kind, u: number, day: number, i: number): string {
+    return STREAMS[kind].facet(this.profiles[u], i, new Rng(hash32(KIND_CODE[kind], day / DAY_MS, u, i)).next());
   }
 
   private unpack<T>(kind: Kind, day: number, code: number): T {

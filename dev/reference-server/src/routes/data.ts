@@ -42,9 +42,12 @@ export function dataRoutes(router: Router, app: App): void {
     const more = app.generated.page<T>(kind, query(), Math.max(0, offset - held.length), p.perPage - first.length);
     return { items: [...first, ...more.rows], total: held.length + more.total };
   };
-  /** The generated rows of these users in a date range, tested further by `keep` when given. */
-  const generatedQuery = (users: MonitoredUser[], range: { from: number; to: number }, keep: RowQuery["keep"]) =>
-    () => app.generated!.query(users, range.from, range.to, keep);
+  /**
+   * The generated rows of these users in a date range whose filtered member (application,
+   * action, log type or severity) is `facet` when given, tested further by `keep` when given.
+   */
+  const generatedQuery = (users: MonitoredUser[], range: { from: number; to: number }, keep: RowQuery["keep"], facet: string | null = null) =>
+    () => app.generated!.query(users, range.from, range.to, keep, facet);
 
   router.add("GET", "/api/health", () => health(store, app.now()));
 
@@ -107,7 +110,7 @@ export function dataRoutes(router: Router, app: App): void {
       return true;
     };
     const users = app.visibleUsers(ctx.admin).filter((u) => (!userId || u.id === userId) && (!groupId || u.group_id === groupId));
-    return { held: store.screenshots.filter(keep), query: generatedQuery(users, range, appName || title || search ? keep : null) };
+    return { held: store.screenshots.filter(keep), query: generatedQuery(users, range, title || search ? keep : null, appName) };
   };
 
   router.add("GET", "/api/screenshots", (ctx) => {
@@ -175,7 +178,7 @@ export function dataRoutes(router: Router, app: App): void {
       && (anyAction || t.action === action) && (!userId || t.user_id === userId);
     const users = app.visibleUsers(ctx.admin).filter((u) => !userId || u.id === userId);
     const p = paging(q, 25, 500);
-    const { items: rows, total } = listed("transfers", store.transfers.filter(keep), p, generatedQuery(users, range, anyAction ? null : keep));
+    const { items: rows, total } = listed("transfers", store.transfers.filter(keep), p, generatedQuery(users, range, null, anyAction ? null : action));
     const items = rows.map((t) => ({
       id: t.id, user_id: t.user_id, user_name: nameOf(store.user(t.user_id)), action: t.action,
       source_app: t.source_app, dest_app: t.dest_app, file_name: t.file_name, file_size: t.file_size,
@@ -188,7 +191,7 @@ export function dataRoutes(router: Router, app: App): void {
     const type = ctx.query.get("log_type");
     const keep = (l: LogEntry) => !type || l.log_type === type;
     const p = paging(ctx.query, 100, 1000);
-    const { items: rows, total } = listed("logs", store.logs.filter(keep), p, generatedQuery(store.users, ALL_TIME, type ? keep : null));
+    const { items: rows, total } = listed("logs", store.logs.filter(keep), p, generatedQuery(store.users, ALL_TIME, null, type));
     const items = rows.map((l) => ({
       id: l.id, timestamp: stampZ(l.at), log_type: l.log_type, user_name: l.user_name, message: l.message,
     }));
@@ -199,7 +202,7 @@ export function dataRoutes(router: Router, app: App): void {
     const severity = ctx.query.get("severity");
     const keep = (a: Alert) => !severity || severity === "all" || a.severity === severity;
     const p = paging(ctx.query, 50, 500);
-    const query = generatedQuery(store.users, ALL_TIME, severity && severity !== "all" ? keep : null);
+    const query = generatedQuery(store.users, ALL_TIME, null, severity && severity !== "all" ? severity : null);
     const { items: rows, total } = listed("alerts", store.alerts.filter(keep), p, query);
     const items = rows.map((a) => ({
       id: a.id, severity: a.severity, alert_type: a.alert_type, message: a.message,
