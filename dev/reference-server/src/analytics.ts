@@ -1,7 +1,7 @@
 // Figures computed from the stored activity: the analytics page, the health
 // record, the screenshot forecast and the storage usage.
 
-import type { MonitoredUser, Store, Screenshot } from "./model.ts";
+import type { MonitoredUser, Store, Screenshot, UserDay } from "./model.ts";
 import { DAY_MS, durationText, hm, isoDate, utcMidnight } from "./time.ts";
 
 export type Period = "today" | "week" | "month";
@@ -27,8 +27,7 @@ interface DayTotals {
   breakCount: number;
 }
 
-function totalsOf(store: Store, day: number, userId: string): DayTotals | null {
-  const d = store.userDay(day, userId);
+function totalsOf(d: UserDay | undefined): DayTotals | null {
   if (!d || d.blocks.length === 0) return null;
   const t: DayTotals = { work: 0, idle: 0, breakLike: 0, first: Infinity, last: -Infinity, idleCount: 0, breakCount: 0 };
   for (const b of d.blocks) {
@@ -60,6 +59,9 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
   const sites = new Map<string, { url: string; visits: number }>();
   const attendance = [];
   const breaks = [];
+  const buckets = trendBuckets(period, days, now);
+  const trendWork = buckets.map(() => 0);
+  const trendAll = buckets.map(() => 0);
   for (const u of active) {
     const group = store.group(u.group_id);
     const gKey = group?.name ?? "Unassigned";
@@ -69,8 +71,9 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     const uEnds: number[] = [];
     let late = 0, early = 0, uIdle = 0, uIdleCount = 0, uBreak = 0, uBreakCount = 0;
     for (const day of days) {
-      const t = totalsOf(store, day, u.id);
-      if (!t) continue;
+      const d = store.userDay(day, u.id);
+      const t = totalsOf(d);
+      if (!d || !t) continue;
       work += t.work; idle += t.idle; breakLike += t.breakLike;
       g.work += t.work; g.idle += t.idle; g.brk += t.breakLike;
       uIdle += t.idle; uIdleCount += t.idleCount; uBreak += t.breakLike; uBreakCount += t.breakCount;
@@ -80,7 +83,14 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
         if (group && t.first > group.work_start + 300) late++;
         if (group && t.last < group.work_end - 300) early++;
       }
-      const d = store.userDay(day, u.id)!;
+      buckets.forEach((bk, k) => {
+        if (bk.day !== day) return;
+        for (const b of d.blocks) {
+          const len = Math.max(0, Math.min(b.end, bk.to) - Math.max(b.start, bk.from));
+          trendAll[k] += len;
+          if (b.block_type === "work") trendWork[k] += len;
+        }
+      });
       const seenHours = new Set<number>();
       for (const b of d.blocks) {
         if (b.block_type !== "work") continue;
@@ -131,7 +141,8 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     top_sites: topSites,
     attendance,
     breaks_data: breaks,
-    trend: trend(store, active, period, days, now),
+    trend: buckets.map((bk, k) => ({ day: bk.label, productivity: Math.round(pct(trendWork[k], trendAll[k])) }))
+      .filter((p, i, list) => period !== "today" || p.productivity > 0 || list.slice(0, i).some((q) => q.productivity > 0)),
     screenshots_total: shotsTotal,
     // Every user of the scope, those without screenshots too (count 0).
     screenshots_by_user: active.map((u) => ({ name: nameOf(u), count: shotCounts.get(u.id) ?? 0 }))
@@ -140,25 +151,15 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
 }
 
 /**
- * Productivity per hour of today, from the first hour with work up to the hour under
- * way (the hours still to come have no figure yet), or per day of the week or month.
+ * The buckets of the productivity trend: each hour of today up to the hour under way (the hours
+ * still to come have no figure yet; the answer starts at the first hour with work), or each day
+ * of the week or month.
  */
-function trend(store: Store, users: MonitoredUser[], period: Period, days: number[], now: number) {
+function trendBuckets(period: Period, days: number[], now: number) {
   const hoursBegun = Math.floor((now - days[0]) / 3_600_000) + 1;
-  const buckets = period === "today"
+  return period === "today"
     ? Array.from({ length: Math.min(24, hoursBegun) }, (_, h) => ({ label: `${String(h).padStart(2, "0")}:00`, day: days[0], from: h * 3600, to: (h + 1) * 3600 }))
     : days.map((d) => ({ label: isoDate(d).slice(5), day: d, from: 0, to: 86400 }));
-  return buckets.map((bk) => {
-    let work = 0, all = 0;
-    for (const u of users) {
-      for (const b of store.userDay(bk.day, u.id)?.blocks ?? []) {
-        const len = Math.max(0, Math.min(b.end, bk.to) - Math.max(b.start, bk.from));
-        all += len;
-        if (b.block_type === "work") work += len;
-      }
-    }
-    return { day: bk.label, productivity: Math.round(pct(work, all)) };
-  }).filter((p, i, list) => period !== "today" || p.productivity > 0 || list.slice(0, i).some((q) => q.productivity > 0));
 }
 
 /** Screenshots per user id of these users in [from, to), held and generated. */
