@@ -190,6 +190,8 @@ export interface RecordSource {
   screenshotCounts(userIds: Set<string>, from: number, to: number): Map<string, number>;
   /** The screenshots taken since `since` (on one backend, when given): how many, their bytes, their users. */
   screenshotTotals(since: number, backend?: string): { count: number; bytes: number; users: number };
+  /** File transfers of these users in [from, to): how many of each action, and the newest `limit`. */
+  transfersIn(userIds: Set<string>, from: number, to: number, limit: number): { counts: Map<string, number>; newest: Transfer[] };
 }
 
 export class Store {

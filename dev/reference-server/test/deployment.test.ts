@@ -3,9 +3,13 @@
 // them, and the same request gives the same bytes.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { call, daysAgo, login, runToExit, startServer, today, type Running } from "./helpers.ts";
 
 const N = 250;
+const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const rows = (json: any, key: string) => (Array.isArray(json) ? json : json[key]);
 
 describe(`a generated deployment of ${N} users`, () => {
@@ -156,6 +160,66 @@ describe(`a generated deployment of ${N} users`, () => {
     }
   });
 
+  test("a limited admin's teams and excluded users narrow the generated rows; a moved user's rows follow the group", async () => {
+    const groups = await get("/api/groups");
+    const [g, other] = groups;
+    const members = users.filter((u) => u.group_id === g.id);
+    const excluded = members[3].id;
+    const pages = { screenshots: true, monitoring: true, keylogger: true };
+    const actions = { "screenshots.view": true, "keylog.view": true };
+    const permissions = { pages, groups: { mode: "whitelist", list: [g.id] }, excluded_users: [excluded], actions };
+    const made = await call(s, "/api/admins/create", { token, body: { username: "teamlead", password: "team-lead-pass", role: "limited", permissions } });
+    assert.equal(made.status, 200, String(made.raw));
+    const lead = (await login(s, "team-lead-pass")).token;
+    const as = async (path: string) => (await call(s, path, { token: lead })).json;
+    const day = daysAgo(2);
+    const range = `date_from=${day}&date_to=${day}`;
+    const seen = new Set(members.filter((u) => u.id !== excluded).map((u) => u.id));
+    const shots = [];
+    for (let page = 1; ; page++) {
+      const j = await as(`/api/screenshots?${range}&per_page=500&page=${page}`);
+      shots.push(...j.screenshots);
+      if (j.screenshots.length < 500) break;
+    }
+    assert.ok(shots.length > 0 && shots.every((x) => seen.has(x.user_id)));
+    const whole = (await get(`/api/screenshots?${range}&group_id=${g.id}&per_page=1`)).total;
+    const theirs = (await get(`/api/screenshots?${range}&user_id=${excluded}&per_page=1`)).total;
+    assert.equal(shots.length, whole - theirs);
+    assert.equal((await as(`/api/keylogs?${range}&user_id=${excluded}`)).total, 0);
+    assert.deepEqual((await as(`/api/monitoring/${day}`)).groups.map((x: any) => x.id), [g.id]);
+    const elsewhere = (await get(`/api/screenshots?${range}&group_id=${other.id}&per_page=1`)).screenshots[0];
+    assert.equal((await call(s, `/api/screenshots/${elsewhere.id}/image`, { token: lead })).status, 404);
+
+    // Moving a user to another group moves its rows and its timeline row there.
+    const mover = members[5];
+    const before = (await get(`/api/screenshots?${range}&group_id=${other.id}&per_page=1`)).total;
+    const moved = (await get(`/api/screenshots?${range}&user_id=${mover.id}&per_page=1`)).total;
+    const answer = await call(s, "/api/users/update", { token, body: { id: mover.id, display_name: mover.display_name, group_id: other.id } });
+    assert.equal(answer.status, 200);
+    try {
+      assert.equal((await get(`/api/screenshots?${range}&group_id=${other.id}&per_page=1`)).total, before + moved);
+      const timeline = await get(`/api/monitoring/${day}`);
+      assert.ok(timeline.groups.find((x: any) => x.id === other.id).users.some((u: any) => u.id === mover.id));
+      assert.ok(!timeline.groups.find((x: any) => x.id === g.id).users.some((u: any) => u.id === mover.id));
+    } finally {
+      await call(s, "/api/users/update", { token, body: { id: mover.id, display_name: mover.display_name, group_id: g.id } });
+    }
+  });
+
+  test("a file movement report counts the group's generated transfers of each action", async () => {
+    const g = (await get("/api/groups"))[0];
+    const [from, to] = [daysAgo(4), daysAgo(2)];
+    const body = { report_type: "file_movement", scope: "group", target: g.id, date_from: from, date_to: to, locale: "en" };
+    const made = await call(s, "/api/reports/generate", { token, body });
+    assert.equal(made.status, 200, String(made.raw));
+    const pdf = (await call(s, `/api/reports/${made.json.id}/download`, { token })).raw.toString("latin1");
+    const members = new Set(users.filter((u) => u.group_id === g.id).map((u) => u.id));
+    const transfers = (await all(`/api/filetransfers?date_from=${from}&date_to=${to}`, "transfers", 500)).filter((t) => members.has(t.user_id));
+    for (const action of ["usb_copy", "upload", "clipboard"]) {
+      assert.ok(pdf.includes(`(${action}: ${transfers.filter((t) => t.action === action).length})`), action);
+    }
+  });
+
   test("marking alerts read and clearing them reach the generated alerts", async () => {
     assert.ok((await get("/api/alerts")).length > 0);
     await call(s, "/api/alerts/read", { token, body: {} });
@@ -182,5 +246,38 @@ test("a user count out of range stops the server with a clear message", async ()
     const r = await runToExit(["--users", n]);
     assert.equal(r.code, 2, n);
     assert.match(r.stderr, /--users needs a whole number from 1 to 20,000/, n);
+  }
+});
+
+test("today cut at a present with a fraction of a second is filled up to that second", { timeout: 120_000 }, async () => {
+  // In a child process, so that a day that never ends fails this test by its time-out instead of stopping the suite.
+  const script = `
+    import { dayOf, spanOf } from "./src/generated/days.ts";
+    import { makePeople } from "./src/generated/people.ts";
+    const day = Date.parse("2026-12-16T00:00:00Z");
+    const { profiles } = makePeople(400, day - 35 * 86400000);
+    const out = [];
+    for (const present of [50400.5, 40000.25, 61234.999]) {
+      for (const p of profiles) {
+        const span = spanOf(p, day);
+        const blocks = dayOf(p, day, present).blocks;
+        if (span && span.arrive < present && span.leave > present) out.push([present, blocks.at(-1).end, blocks.every((b) => b.end > b.start)]);
+      }
+    }
+    process.stdout.write(JSON.stringify(out));`;
+  const child = spawn(process.execPath, ["--import", "tsx", "--input-type=module", "-e", script], { cwd: PACKAGE_DIR, stdio: ["ignore", "pipe", "inherit"] });
+  try {
+    let text = "";
+    child.stdout.on("data", (c) => { text += c; });
+    const code = await new Promise((resolve) => child.once("exit", resolve));
+    assert.equal(code, 0);
+    const cut: [number, number, boolean][] = JSON.parse(text);
+    assert.ok(cut.length > 100, "many users are at work at these moments");
+    for (const [present, end, ordered] of cut) {
+      assert.equal(end, Math.floor(present));
+      assert.ok(ordered);
+    }
+  } finally {
+    child.kill();
   }
 });

@@ -52,8 +52,10 @@ export function spanOf(p: Profile, day: number): Span | null {
   return leave > arrive + 600 ? { arrive, leave } : null;
 }
 
-/** The blocks and site visits of one user's day up to `limit` seconds after its midnight. */
-export function dayOf(p: Profile, day: number, limit: number): UserDay {
+/** The blocks and site visits of one user's day up to `present` seconds after its midnight. */
+export function dayOf(p: Profile, day: number, present: number): UserDay {
+  // Blocks end on whole seconds: a fraction of one left over would never be filled.
+  const limit = Math.floor(present);
   const span = spanOf(p, day);
   if (!span || limit <= span.arrive) return { blocks: [], sites: [] };
   const r = Rng.derive(SEED, "generated-day", p.index, day / DAY_MS);
@@ -84,7 +86,7 @@ export function dayOf(p: Profile, day: number, limit: number): UserDay {
       type = "meeting";
       len = mean * (1 + r.next() * 2);
     }
-    const end = Math.min(span.leave, Math.floor(limit), Math.max(t + 1, Math.round(t + len)));
+    const end = Math.min(span.leave, limit, Math.max(t + 1, Math.round(t + len)));
     const block: Block = { start: t, end, block_type: type, label: type[0].toUpperCase() + type.slice(1) };
     if (type === "work") {
       block.apps = appsOf(r, p, end - t);

@@ -2,13 +2,13 @@
 // store, the days and records behind the store's record source, and the queries that
 // the list routes hand over for the generated rows.
 
-import type { Admin, Alert, MonitoredUser, RecordSource, Store, UserDay } from "../model.ts";
+import type { Admin, Alert, MonitoredUser, RecordSource, Store, Transfer, UserDay } from "../model.ts";
 import { Rng } from "../rng.ts";
 import { SEED, SEEDED_DAYS, seedSettings } from "../seed.ts";
 import { DAY_MS, utcMidnight } from "../time.ts";
 import { dayOf, spanOf } from "./days.ts";
 import { makePeople, type Profile } from "./people.ts";
-import { onS3, Rows, shotSize, type Kind, type RowQuery } from "./rows.ts";
+import { onS3, Rows, shotSize, TRANSFER_ACTIONS, type Kind, type RowQuery } from "./rows.ts";
 
 const UNREAD_MS = 6 * 3600_000;
 
@@ -127,6 +127,16 @@ export class Generated implements RecordSource {
       if (n > 0) counts.set(id, n);
     }
     return counts;
+  }
+
+  transfersIn(userIds: Set<string>, from: number, to: number, limit: number) {
+    const q = this.query(this.profiles.filter((p) => userIds.has(p.user.id)).map((p) => p.user), from, to, null);
+    const counts = new Map<string, number>();
+    for (const action of TRANSFER_ACTIONS) {
+      const n = this.rows.page("transfers", { ...q, facet: action }, 0, 0).total;
+      if (n > 0) counts.set(action, n);
+    }
+    return { counts, newest: this.rows.page<Transfer>("transfers", q, 0, limit).rows };
   }
 
   screenshotTotals(since: number, backend?: string): { count: number; bytes: number; users: number } {

@@ -15,7 +15,7 @@ import type { Profile } from "./people.ts";
 export type Kind = "screenshots" | "keylogs" | "transfers" | "logs" | "alerts";
 const KIND_CODE: Record<Kind, number> = { screenshots: 1, keylogs: 2, transfers: 3, logs: 4, alerts: 5 };
 const INDEX_BITS = 5;
-const TRANSFER_ACTIONS = ["clipboard", "clipboard_copy", "clipboard_paste", "usb_connect", "usb_copy", "usb_disconnect", "upload", "download", "browser_download"];
+export const TRANSFER_ACTIONS = ["clipboard", "clipboard_copy", "clipboard_paste", "usb_connect", "usb_copy", "usb_disconnect", "upload", "download", "browser_download"];
 /** Log lines of a user's day: the agent's sign-in, four batches, the sign-off. */
 const LOG_LINES = 6;
 
