@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { call, daysAgo, login, runToExit, startServer, today, type Running } from "./helpers.ts";
+import { call, control, daysAgo, login, runToExit, startServer, today, type Running } from "./helpers.ts";
 
 const N = 250;
 const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
@@ -227,6 +227,29 @@ describe(`a generated deployment of ${N} users`, () => {
     await call(s, "/api/alerts", { token, method: "DELETE" });
     assert.deepEqual(await get("/api/alerts"), []);
   });
+});
+
+test("live events and the wipe reach a generated deployment", async () => {
+  const s = await startServer(["--users", "30"]);
+  try {
+    const { token } = await login(s);
+    const get = async (path: string) => (await call(s, path, { token })).json;
+    const before = await get("/api/screenshots?per_page=1");
+    const pushed = (await control(s, "POST", "/live/push", { type: "new_screenshot" })).json.sent[0];
+    const after = await get("/api/screenshots?per_page=1");
+    assert.equal(after.total, before.total + 1);
+    assert.equal(after.screenshots[0].id, pushed.id, "the new screenshot comes first");
+    const shots = (await get("/api/screenshots/forecast")).total_count;
+    const { recovery_key } = (await control(s, "GET", "/recovery-key")).json;
+    const wiped = await call(s, "/api/system/wipe", { token, body: { recovery_key } });
+    assert.equal(wiped.json.files_deleted, shots * 2 + 3);
+    assert.equal((await get("/api/screenshots")).total, 0);
+    assert.equal((await get("/api/screenshots/forecast")).total_count, 0);
+    assert.equal((await get("/api/keylogs")).total, 0);
+    assert.deepEqual((await get(`/api/monitoring/${daysAgo(1)}`)).groups, []);
+  } finally {
+    await s.stop();
+  }
 });
 
 test("two servers started at the same instant generate the same past", async () => {
