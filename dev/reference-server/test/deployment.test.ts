@@ -106,8 +106,7 @@ describe(`a generated deployment of ${N} users`, () => {
     assert.ok([...perUser.values()].every((n) => n >= 20), "at least 20 a user who worked");
     const one = shots[0].user_id;
     const mine = await all(`/api/screenshots?date_from=${day}&date_to=${day}&user_id=${one}`, "screenshots", 7);
-    assert.equal(mine.length, perUser.get(one));
-    assert.ok(mine.every((x) => x.user_id === one));
+    assert.deepEqual(mine, shots.filter((x) => x.user_id === one), "one user's rows are the day's rows of that user");
     const analytics = await get("/api/analytics?period=week");
     const week = `/api/screenshots?date_from=${daysAgo(6)}&date_to=${today}&per_page=1`;
     let dismissed = 0;

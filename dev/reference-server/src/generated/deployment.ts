@@ -12,6 +12,13 @@ import { onS3, Rows, shotSize, TRANSFER_ACTIONS, type Kind, type RowQuery } from
 
 const UNREAD_MS = 6 * 3600_000;
 
+interface ShotTotals {
+  count: number;
+  bytes: number;
+  /** 1 for each user (by index) with a screenshot among them. */
+  users: Uint8Array;
+}
+
 export class Generated implements RecordSource {
   readonly rows: Rows;
   private readonly profiles: Profile[];
@@ -19,7 +26,7 @@ export class Generated implements RecordSource {
   /** Set by "mark all read" and "clear": the generated alerts follow the stored ones. */
   alertsRead = false;
   alertsCleared = false;
-  private readonly dayTotals = new Map<string, { count: number; bytes: number }>();
+  private readonly dayTotals = new Map<string, ShotTotals>();
 
   /** Fills the store with a deployment of n users whose present is `now`. */
   constructor(store: Store, n: number, readonly present: number, admins: Admin[]) {
@@ -37,6 +44,7 @@ export class Generated implements RecordSource {
     this.seedPolicies(store, rng, firstDay);
     this.settlePresence(firstDay);
     this.rows.warm(["screenshots", "keylogs", "transfers", "logs", "alerts"]);
+    for (const backend of ["", "local", "s3"]) this.screenshotTotals(-Infinity, backend);
   }
 
   private seedPolicies(store: Store, rng: Rng, firstDay: number): void {
@@ -78,7 +86,7 @@ export class Generated implements RecordSource {
     if (ids.length === this.profiles.length) return { from, to, users: null, keep, facet };
     const mask = new Uint8Array(this.profiles.length);
     ids.forEach((i) => { mask[i] = 1; });
-    return { from, to, users: mask, keep, facet };
+    return { from, to, users: mask, keep, facet, ...(ids.length === 1 ? { only: ids[0] } : {}) };
   }
 
   page<T>(kind: Kind, q: RowQuery, offset: number, limit: number): { rows: T[]; total: number } {
@@ -143,25 +151,31 @@ export class Generated implements RecordSource {
     let count = 0, bytes = 0;
     const users = new Uint8Array(this.profiles.length);
     for (let day = Math.max(utcMidnight(since), this.rows.firstDay); day <= this.present; day += DAY_MS) {
-      const order = this.rows.orderOf("screenshots", day);
-      const whole = day >= since;
-      let dayTotals = whole ? this.dayTotals.get(`${day}:${backend}`) : undefined;
-      if (!dayTotals) {
-        dayTotals = { count: 0, bytes: 0 };
-        for (const code of order) {
-          const u = code >>> 5;
-          const i = code & 31;
-          const size = shotSize(u, day, i);
-          if ((backend && (onS3(size) ? "s3" : "local") !== backend) || (!whole && this.rows.timesOf("screenshots", u, day)[i] < since)) continue;
-          dayTotals.count++;
-          dayTotals.bytes += size;
-        }
-        if (whole) this.dayTotals.set(`${day}:${backend}`, dayTotals);
-      }
-      count += dayTotals.count;
-      bytes += dayTotals.bytes;
-      if (dayTotals.count > 0) for (const code of order) users[code >>> 5] = 1;
+      const t = this.dayShots(day, since, backend ?? "");
+      count += t.count;
+      bytes += t.bytes;
+      if (t.count > 0) t.users.forEach((seen, u) => { users[u] |= seen; });
     }
     return { count, bytes, users: users.reduce((a, b) => a + b, 0) };
+  }
+
+  /** A day's screenshots taken since `since` on one backend ("": any); whole days are kept. */
+  private dayShots(day: number, since: number, backend: string): ShotTotals {
+    const whole = day >= since;
+    const key = `${day}:${backend}`;
+    const kept = whole ? this.dayTotals.get(key) : undefined;
+    if (kept) return kept;
+    const t: ShotTotals = { count: 0, bytes: 0, users: new Uint8Array(this.profiles.length) };
+    for (let u = 0; u < this.profiles.length; u++) {
+      this.rows.timesOf("screenshots", u, day).forEach((at, i) => {
+        const size = shotSize(u, day, i);
+        if (at < since || (backend && (onS3(size) ? "s3" : "local") !== backend)) return;
+        t.count++;
+        t.bytes += size;
+        t.users[u] = 1;
+      });
+    }
+    if (whole) this.dayTotals.set(key, t);
+    return t;
   }
 }

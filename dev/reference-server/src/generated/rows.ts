@@ -29,10 +29,10 @@ interface Stream<T> {
    * The member a list filters on (application, action, log type, severity) of row i, found
    * without making the row: the row's first draw from its generator, or its index.
    */
-  facet(p: Profile, i: number, first: number): string;
+  facet(p: Profile, i: number, first: () => number): string;
 }
 
-const pickBy = <T>(items: readonly T[], x: number) => items[Math.floor(x * items.length)];
+const pickBy = <T>(items: readonly T[], x: () => number) => items[Math.floor(x() * items.length)];
 const ALERT_KINDS = [
   { severity: "warning" as const, alert_type: "disconnect" }, { severity: "critical" as const, alert_type: "policy" },
   { severity: "warning" as const, alert_type: "usb" }, { severity: "info" as const, alert_type: "agent" },
@@ -149,6 +149,8 @@ export interface RowQuery {
   to: number;
   /** Profile indexes allowed (1) or not (0); null: all. */
   users: Uint8Array | null;
+  /** The one profile index allowed, when `users` allows only one. */
+  only?: number;
   /** The value of the kind's filtered member (see Stream.facet) that rows must have; null: any. */
   facet?: string | null;
   /** A further test of each made row; null: none (rows are then never made before they are paged). */
@@ -251,6 +253,7 @@ export class Rows {
    * many there are. Without `keep`, only the paged rows are made.
    */
   page<T>(kind: Kind, q: RowQuery, offset: number, limit: number): { rows: T[]; total: number } {
+    if (q.only !== undefined) return this.pageOfOne<T>(kind, q, q.only, offset, limit);
     const rows: T[] = [];
     let total = 0;
     for (const day of this.days(q)) {
@@ -287,8 +290,29 @@ export class Rows {
     return { rows, total };
   }
 
+  /** The same as page() for one user: its rows of each day, read straight from its own times. */
+  private pageOfOne<T>(kind: Kind, q: RowQuery, u: number, offset: number, limit: number): { rows: T[]; total: number } {
+    const rows: T[] = [];
+    let total = 0;
+    for (const day of this.days(q)) {
+      const times = this.timesOf(kind, u, day);
+      for (let i = times.length - 1; i >= 0; i--) {
+        if (times[i] < q.from || times[i] >= q.to) continue;
+        if (q.facet && this.facetOf(kind, u, day, i) !== q.facet) continue;
+        let row: T | null = null;
+        if (q.keep) {
+          row = this.row<T>(kind, u, day, i);
+          if (!q.keep(row)) continue;
+        }
+        if (total >= offset && rows.length < limit) rows.push(row ?? this.row<T>(kind, u, day, i));
+        total++;
+      }
+    }
+    return { rows, total };
+  }
+
   private facetOf(kind: Kind, u: number, day: number, i: number): string {
-    return STREAMS[kind].facet(this.profiles[u], i, new Rng(hash32(KIND_CODE[kind], day / DAY_MS, u, i)).next());
+    return STREAMS[kind].facet(this.profiles[u], i, () => new Rng(hash32(KIND_CODE[kind], day / DAY_MS, u, i)).next());
   }
 
   private unpack<T>(kind: Kind, day: number, code: number): T {
