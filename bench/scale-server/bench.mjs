@@ -1,6 +1,7 @@
 // Benchmark of the reference server at the size of a large deployment: starts it with
 // --users USERS, signs in, and sends each endpoint a bounded number of requests one after
-// another, timing each from the request to the last byte of its answer. Prints the server's
+// another, timing each from the request (on a new TLS connection, as agent: false makes it)
+// to the last byte of its answer. Prints the server's
 // resident memory (after start, after the run, and its peak) and per endpoint the median
 // and 95th percentile time and the answer's size. It asserts nothing.
 import { readFileSync } from 'node:fs';
