@@ -188,15 +188,18 @@ export class Rows {
   timesOf(kind: Kind, u: number, day: number): number[] {
     const s = this.spansOf(day);
     if (s[2 * u] < 0) return [];
-    const p = this.profiles[u];
-    const span = { arrive: s[2 * u], leave: s[2 * u + 1] };
     const out: number[] = [];
-    const stream = STREAMS[kind];
-    for (let i = 0, n = stream.count(p, day); i < n; i++) {
-      const at = day + Math.floor(stream.at(p, span, day, i) * 1000);
+    for (let i = 0, n = STREAMS[kind].count(this.profiles[u], day); i < n; i++) {
+      const at = this.timeOf(kind, u, day, i);
       if (at <= this.present) out.push(at);
     }
     return out;
+  }
+
+  /** The time (ms) of user u's row i of a kind on a day at work. */
+  private timeOf(kind: Kind, u: number, day: number, i: number): number {
+    const s = this.spansOf(day);
+    return day + Math.floor(STREAMS[kind].at(this.profiles[u], { arrive: s[2 * u], leave: s[2 * u + 1] }, day, i) * 1000);
   }
 
   /** A day's rows of a kind, newest first, each packed as user << 5 | index. */
@@ -225,7 +228,7 @@ export class Rows {
   row<T>(kind: Kind, u: number, day: number, i: number): T {
     const p = this.profiles[u];
     const dayNo = day / DAY_MS;
-    const at = this.timesOf(kind, u, day)[i];
+    const at = this.timeOf(kind, u, day, i);
     return STREAMS[kind].make(p, day, i, at, rowId(kind, dayNo, u, i), new Rng(hash32(KIND_CODE[kind], dayNo, u, i))) as T;
   }
 
