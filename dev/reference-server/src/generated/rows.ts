@@ -132,12 +132,16 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
   },
 };
 
-const hex = (n: number, width: number) => (n >>> 0).toString(16).padStart(width, "0").slice(-width);
+// Hex digits from a table of bytes: ids are made for every row a filter tests.
+const BYTE = Array.from({ length: 256 }, (_, b) => b.toString(16).padStart(2, "0"));
+const hex8 = (n: number) => BYTE[n >>> 24] + BYTE[(n >>> 16) & 255] + BYTE[(n >>> 8) & 255] + BYTE[n & 255];
+const hex4 = (n: number) => BYTE[(n >>> 8) & 255] + BYTE[n & 255];
+const hex3 = (n: number) => BYTE[(n >>> 8) & 15].slice(1) + BYTE[n & 255];
 
 /** Row ids are UUID-shaped and carry the row's day, user and index, with a check part. */
 function rowId(kind: Kind, dayNo: number, u: number, i: number): string {
   const k = KIND_CODE[kind];
-  return `${hex(dayNo, 8)}-${hex(u, 4)}-4${hex(i, 3)}-8${hex(k, 3)}-${hex(hash32(k, dayNo, u, i), 8)}${hex(hash32(dayNo, u, i, k), 4)}`;
+  return `${hex8(dayNo)}-${hex4(u)}-4${hex3(i)}-8${hex3(k)}-${hex8(hash32(k, dayNo, u, i))}${hex4(hash32(dayNo, u, i, k))}`;
 }
 
 const ID_FORM = /^([0-9a-f]{8})-([0-9a-f]{4})-4([0-9a-f]{3})-8([0-9a-f]{3})-[0-9a-f]{12}$/;
