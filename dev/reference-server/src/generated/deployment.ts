@@ -23,9 +23,9 @@ export class Generated implements RecordSource {
   readonly rows: Rows;
   private readonly profiles: Profile[];
   private readonly indexOf = new Map<string, number>();
-  /** Set by "mark all read" and "clear": the generated alerts follow the stored ones. */
-  alertsRead = false;
-  alertsCleared = false;
+  /** Set by "mark all read" and "clear", which reach the generated alerts as they reach the held ones. */
+  private alertsRead = false;
+  private alertsCleared = false;
   private readonly dayTotals = new Map<string, ShotTotals>();
 
   /** Fills the store with a deployment of n users whose present is `now`. */
@@ -63,7 +63,8 @@ export class Generated implements RecordSource {
     const nowSec = (this.present - today) / 1000;
     for (const p of this.profiles) {
       const span = spanOf(p, today);
-      p.user.online = !p.user.dismissed && !!span && span.arrive <= nowSec && nowSec < span.leave;
+      // Today's blocks run from arrival to the whole second before the present.
+      p.user.online = !p.user.dismissed && !!span && span.arrive < Math.floor(nowSec) && nowSec < span.leave;
       let last = 0;
       for (let day = today; day >= firstDay && last === 0; day -= DAY_MS) {
         const s = spanOf(p, day);
@@ -109,16 +110,16 @@ export class Generated implements RecordSource {
     return this.page<Alert>("alerts", { ...q, from: Math.max(q.from, this.present - UNREAD_MS), keep: (a) => !a.read && (!q.keep || q.keep(a)) }, 0, 0).total;
   }
 
-  /** Marks every generated alert read; answers how many were unread. */
-  markAlertsRead(): number {
-    const n = this.unreadAlerts(this.query(this.profiles.map((p) => p.user), -Infinity, Infinity, null));
+  /** Marks every generated alert read; answers how many of these users' were unread. */
+  markAlertsRead(users: MonitoredUser[]): number {
+    const n = this.unreadAlerts(this.query(users, -Infinity, Infinity, null));
     this.alertsRead = true;
     return n;
   }
 
-  /** Removes every generated alert; answers how many there were. */
-  clearAlerts(): number {
-    const n = this.page("alerts", this.query(this.profiles.map((p) => p.user), -Infinity, Infinity, null), 0, 0).total;
+  /** Removes every generated alert; answers how many of these users' there were. */
+  clearAlerts(users: MonitoredUser[]): number {
+    const n = this.page("alerts", this.query(users, -Infinity, Infinity, null), 0, 0).total;
     this.alertsCleared = true;
     return n;
   }

@@ -213,7 +213,7 @@ export function dataRoutes(router: Router, app: App): void {
   });
 
   router.add("POST", "/api/alerts/read", () => {
-    let updated = app.generated?.markAlertsRead() ?? 0;
+    let updated = app.generated?.markAlertsRead(store.users) ?? 0;
     for (const a of store.alerts) {
       if (!a.read) updated++;
       a.read = true;
@@ -223,7 +223,7 @@ export function dataRoutes(router: Router, app: App): void {
 
   router.add("DELETE", "/api/alerts", (ctx) => {
     app.require(ctx.admin, "alerts.clear");
-    const deleted = store.alerts.length + (app.generated?.clearAlerts() ?? 0);
+    const deleted = store.alerts.length + (app.generated?.clearAlerts(store.users) ?? 0);
     store.alerts = [];
     return { ok: true, deleted };
   });

@@ -210,6 +210,7 @@ export function systemRoutes(router: Router, app: App): void {
       users: [], groups: [], policies: [], reports: [], alerts: [], logs: [], screenshots: [], keylogs: [], transfers: [],
       days: new Map(), source: null,
     });
+    app.generated = null;
     app.log("system", ctx.admin.username, "EMERGENCY WIPE executed");
     return { ok: true, files_deleted: filesDeleted, wiped_at: stampSpace(app.now()) };
   });
