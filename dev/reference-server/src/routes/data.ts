@@ -55,14 +55,18 @@ export function dataRoutes(router: Router, app: App): void {
     const day = parseIsoDay(ctx.params.date);
     if (day === null) throw new HttpError(400, "Date must be YYYY-MM-DD");
     const users = app.visibleUsers(ctx.admin).filter((u) => !u.dismissed);
-    const row = (u: MonitoredUser) => {
-      const d = store.userDay(day, u.id);
-      return {
-        id: u.id, name: nameOf(u), hostname: u.hostname, online: u.online,
-        activities: d?.blocks ?? [],
-        sites: (d?.sites ?? []).slice().sort((a, b) => a.at - b.at).map((s) => ({ host: s.host, url: s.url, timestamp: hms(s.at) })),
-      };
-    };
+    // Each user's row is made as the answer is written, so that a generated deployment's
+    // whole day (tens of thousands of users) is never held at once.
+    const row = (u: MonitoredUser) => ({
+      toJSON() {
+        const d = store.userDay(day, u.id);
+        return {
+          id: u.id, name: nameOf(u), hostname: u.hostname, online: u.online,
+          activities: d?.blocks ?? [],
+          sites: (d?.sites ?? []).slice().sort((a, b) => a.at - b.at).map((s) => ({ host: s.host, url: s.url, timestamp: hms(s.at) })),
+        };
+      },
+    });
     const shown = store.groups.filter((g) => app.seesGroup(ctx.admin, g.id));
     if (app.scale) return { date: ctx.params.date, groups: scaledGroups(shown, app.scale, day, app.now()) };
     const groups: Record<string, unknown>[] = shown.map((g) => ({
