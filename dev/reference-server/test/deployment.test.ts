@@ -4,8 +4,10 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { createServer, get as httpGet } from "node:http";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { PART, writeText } from "../src/server.ts";
 import { call, control, daysAgo, login, runToExit, startServer, today, type Running } from "./helpers.ts";
 
 const N = 250;
@@ -301,5 +303,27 @@ test("today cut at a present with a fraction of a second is filled up to that se
     }
   } finally {
     child.kill();
+  }
+});
+
+test("a long answer written in parts arrives whole, a character split by a part's end included", async () => {
+  const text = `${"a".repeat(PART - 1)}😀${"b".repeat(PART)}Ω😀${"c".repeat(PART - 3)}😀😀`;
+  const server = createServer((_req, res) => {
+    res.writeHead(200, { "Content-Type": "text/plain; charset=utf-8", "Content-Length": Buffer.byteLength(text) });
+    void writeText(res, text);
+  });
+  await new Promise<void>((r) => server.listen(0, "127.0.0.1", r));
+  try {
+    const { port } = server.address() as { port: number };
+    const body = await new Promise<Buffer>((resolve, reject) => {
+      httpGet({ host: "127.0.0.1", port, path: "/" }, (res) => {
+        const chunks: Buffer[] = [];
+        res.on("data", (c) => chunks.push(c));
+        res.on("end", () => resolve(Buffer.concat(chunks)));
+      }).on("error", reject);
+    });
+    assert.ok(body.equals(Buffer.from(text)), "the same bytes");
+  } finally {
+    await new Promise((r) => server.close(r));
   }
 });
