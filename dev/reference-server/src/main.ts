@@ -49,8 +49,9 @@ async function main(): Promise<void> {
   const clock = startClock(options.clock);
   const now = clock();
   const store = new Store();
-  const generated = options.users === null ? null : new Generated(store, options.users, now, seededAdmins(options, now));
-  if (!generated) seedStore(store, now, seededAdmins(options, now));
+  const admins = seededAdmins(options, now);
+  const generated = options.users === null ? null : new Generated(store, options.users, now, admins);
+  if (!generated) seedStore(store, now, admins);
   seedReports(store, now);
 
   const app = new App(store, identity, clock);

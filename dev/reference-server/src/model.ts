@@ -183,7 +183,7 @@ export const ACTION_KEYS = [
   "filetransfer.view", "reports.generate", "reports.download", "alerts.clear", "admins.manage",
 ] as const;
 
-/** Records made on demand instead of held: the days and screenshots of a generated deployment. */
+/** Records made on demand instead of held: the days, screenshots and transfers of a generated deployment. */
 export interface RecordSource {
   userDay(dayMs: number, userId: string): UserDay | undefined;
   /** Screenshots per user id (of those given) taken in [from, to); users without any are left out. */
