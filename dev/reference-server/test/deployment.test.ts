@@ -130,6 +130,22 @@ describe(`a generated deployment of ${N} users`, () => {
     const appName = shots[0].app_name;
     const byApp = await all(`/api/screenshots?group_id=${g.id}&date_from=${from}&date_to=${to}&app=${encodeURIComponent(appName)}`, "screenshots", 100);
     assert.equal(byApp.length, shots.filter((x) => x.app_name === appName).length);
+    // A text search finds the rows whose user, application or window title holds it, and only those.
+    const holds = (x: any, needle: string) => [x.user_name, x.app_name, x.window_title].some((t) => t.toLowerCase().includes(needle))
+      || users.find((u) => u.id === x.user_id).system_name.includes(needle);
+    const day = await all(`/api/screenshots?date_from=${to}&date_to=${to}`, "screenshots", 500);
+    for (const needle of ["inbox", users[17].system_name, "excel"]) {
+      const found = await all(`/api/screenshots?date_from=${to}&date_to=${to}&search=${encodeURIComponent(needle)}`, "screenshots", 500);
+      assert.ok(found.length > 0, needle);
+      assert.deepEqual(found, day.filter((x) => holds(x, needle)), needle);
+    }
+    const title = day.find((x) => x.window_title !== "").window_title;
+    assert.deepEqual(await all(`/api/screenshots?date_from=${to}&date_to=${to}&title=${encodeURIComponent(title)}`, "screenshots", 500),
+      day.filter((x) => x.window_title === title));
+    const typed = await all(`/api/keylogs?date_from=${to}&date_to=${to}`, "keylogs", 500);
+    const invoice = await all(`/api/keylogs?date_from=${to}&date_to=${to}&search=invoice`, "keylogs", 500);
+    assert.ok(invoice.length > 0);
+    assert.deepEqual(invoice, typed.filter((k) => [k.text, k.app_name, k.window_title, k.user_name].some((t) => t.toLowerCase().includes("invoice"))));
     const transfers = await all(`/api/filetransfers?date_from=${from}&date_to=${to}`, "transfers", 500);
     const usb = await all(`/api/filetransfers?date_from=${from}&date_to=${to}&action=usb_copy`, "transfers", 500);
     assert.ok(usb.length > 0 && usb.every((t) => t.action === "usb_copy"));

@@ -26,6 +26,11 @@ interface Stream<T> {
   at(p: Profile, span: Span, day: number, i: number): number;
   make(p: Profile, day: number, i: number, at: number, id: string, r: Rng): T;
   /**
+   * The members of row i that the lists' filters read, made from the same draws as the row
+   * (make builds on it) but without the rest; absent: filters test the whole row.
+   */
+  probe?(p: Profile, day: number, i: number, at: number, r: Rng): Partial<T>;
+  /**
    * The member a list filters on (application, action, log type, severity) of row i, found
    * without making the row: the row's first draw from its generator, or its index.
    */
@@ -53,14 +58,17 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
     count: () => 24,
     at: evenly(24),
     facet: (p, _i, x) => pickBy(p.plan.apps, x),
-    make(p, day, i, at, id, r): Screenshot {
+    probe(p, day, i, at, r): Omit<Screenshot, "id"> {
       const app = r.pick(p.plan.apps);
       const size = shotSize(p.index, day, i);
       // About one capture in 17 has no window title, one in five went to an object store.
       return {
-        id, user_id: p.user.id, at, app_name: app, window_title: size % 17 === 0 ? "" : titleOf(r, app),
+        user_id: p.user.id, at, app_name: app, window_title: size % 17 === 0 ? "" : titleOf(r, app),
         storage_type: onS3(size) ? "s3" : "local", size_bytes: size,
       };
+    },
+    make(p, day, i, at, id, r): Screenshot {
+      return { id, ...(STREAMS.screenshots.probe!(p, day, i, at, r) as Omit<Screenshot, "id">) };
     },
   },
   keylogs: {
@@ -279,18 +287,14 @@ export class Rows {
         const code = order[k];
         const u = code >>> INDEX_BITS;
         if (q.users && q.users[u] === 0) continue;
-        if (q.facet && this.facetOf(kind, u, day, code & ((1 << INDEX_BITS) - 1)) !== q.facet) continue;
-        let row: T | null = null;
+        const i = code & ((1 << INDEX_BITS) - 1);
+        if (q.facet && this.facetOf(kind, u, day, i) !== q.facet) continue;
         if (!whole) {
-          row = this.unpack<T>(kind, day, code);
-          const at = (row as { at: number }).at;
+          const at = this.timeOf(kind, u, day, i);
           if (at < q.from || at >= q.to) continue;
         }
-        if (q.keep) {
-          row ??= this.unpack<T>(kind, day, code);
-          if (!q.keep(row)) continue;
-        }
-        if (total >= offset && rows.length < limit) rows.push(row ?? this.unpack<T>(kind, day, code));
+        if (q.keep && !q.keep(this.probeOf(kind, u, day, i))) continue;
+        if (total >= offset && rows.length < limit) rows.push(this.row<T>(kind, u, day, i));
         total++;
       }
     }
@@ -306,16 +310,19 @@ export class Rows {
       for (let i = times.length - 1; i >= 0; i--) {
         if (times[i] < q.from || times[i] >= q.to) continue;
         if (q.facet && this.facetOf(kind, u, day, i) !== q.facet) continue;
-        let row: T | null = null;
-        if (q.keep) {
-          row = this.row<T>(kind, u, day, i);
-          if (!q.keep(row)) continue;
-        }
-        if (total >= offset && rows.length < limit) rows.push(row ?? this.row<T>(kind, u, day, i));
+        if (q.keep && !q.keep(this.probeOf(kind, u, day, i))) continue;
+        if (total >= offset && rows.length < limit) rows.push(this.row<T>(kind, u, day, i));
         total++;
       }
     }
     return { rows, total };
+  }
+
+  /** What a filter tests of a row: its probe, or the whole row when its kind has none. */
+  private probeOf(kind: Kind, u: number, day: number, i: number): unknown {
+    const probe = STREAMS[kind].probe;
+    if (!probe) return this.row(kind, u, day, i);
+    return probe(this.profiles[u], day, i, this.timeOf(kind, u, day, i), new Rng(hash32(KIND_CODE[kind], day / DAY_MS, u, i)));
   }
 
   private facetOf(kind: Kind, u: number, day: number, i: number): string {

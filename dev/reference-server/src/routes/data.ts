@@ -4,7 +4,7 @@ import type { App } from "../app.ts";
 import { analytics, forecast, health, type Period } from "../analytics.ts";
 import { HttpError, pageOf, paging, type BinaryReply, type Ctx, type Router } from "../http.ts";
 import { screenshotJpeg } from "../images.ts";
-import type { Alert, Keylog, LogEntry, MonitoredUser, Screenshot, Transfer } from "../model.ts";
+import type { Alert, Keylog, LogEntry, MonitoredUser, Screenshot, Store, Transfer } from "../model.ts";
 import type { Kind, RowQuery } from "../generated/rows.ts";
 import { scaledGroups } from "../scale.ts";
 import { DAY_MS, hms, parseIsoDay, stampSpace, stampT, stampZ } from "../time.ts";
@@ -26,6 +26,19 @@ function dateRange(q: URLSearchParams): { from: number; to: number } {
 const ALL_TIME = { from: -Infinity, to: Infinity };
 const nameOf = (u: MonitoredUser | undefined) => (u ? u.display_name || u.system_name : "Unknown");
 const has = (hay: string, needle: string) => hay.toLowerCase().includes(needle);
+/** Whether a user's display or system name holds a search text, asked once per user and request. */
+function namesHolding(store: Store, search: string): (userId: string) => boolean {
+  const known = new Map<string, boolean>();
+  return (userId) => {
+    let hit = known.get(userId);
+    if (hit === undefined) {
+      const u = store.user(userId);
+      hit = has(nameOf(u), search) || has(u?.system_name ?? "", search);
+      known.set(userId, hit);
+    }
+    return hit;
+  };
+}
 
 export function dataRoutes(router: Router, app: App): void {
   const { store } = app;
@@ -103,6 +116,7 @@ export function dataRoutes(router: Router, app: App): void {
     const appName = q.get("app");
     const title = q.get("title");
     const search = (q.get("search") ?? "").trim().toLowerCase();
+    const named = namesHolding(store, search);
     const keep = (s: Screenshot) => {
       if (!ids.has(s.user_id) || s.at < from || s.at >= to) return false;
       if (userId && s.user_id !== userId) return false;
@@ -110,7 +124,7 @@ export function dataRoutes(router: Router, app: App): void {
       if (title && s.window_title !== title) return false;
       const u = store.user(s.user_id);
       if (groupId && u?.group_id !== groupId) return false;
-      if (search && !has(nameOf(u), search) && !has(u?.system_name ?? "", search) && !has(s.app_name, search) && !has(s.window_title, search)) return false;
+      if (search && !named(s.user_id) && !has(s.app_name, search) && !has(s.window_title, search)) return false;
       return true;
     };
     const users = app.visibleUsers(ctx.admin).filter((u) => (!userId || u.id === userId) && (!groupId || u.group_id === groupId));
