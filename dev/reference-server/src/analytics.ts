@@ -1,7 +1,7 @@
 // Figures computed from the stored activity: the analytics page, the health
 // record, the screenshot forecast and the storage usage.
 
-import type { MonitoredUser, Store, Screenshot } from "./model.ts";
+import type { MonitoredUser, Store, Screenshot, UserDay } from "./model.ts";
 import { DAY_MS, durationText, hm, isoDate, utcMidnight } from "./time.ts";
 
 export type Period = "today" | "week" | "month";
@@ -27,8 +27,7 @@ interface DayTotals {
   breakCount: number;
 }
 
-function totalsOf(store: Store, day: number, userId: string): DayTotals | null {
-  const d = store.userDay(day, userId);
+function totalsOf(d: UserDay | undefined): DayTotals | null {
   if (!d || d.blocks.length === 0) return null;
   const t: DayTotals = { work: 0, idle: 0, breakLike: 0, first: Infinity, last: -Infinity, idleCount: 0, breakCount: 0 };
   for (const b of d.blocks) {
@@ -60,6 +59,9 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
   const sites = new Map<string, { url: string; visits: number }>();
   const attendance = [];
   const breaks = [];
+  const buckets = trendBuckets(period, days, now);
+  const trendWork = buckets.map(() => 0);
+  const trendAll = buckets.map(() => 0);
   for (const u of active) {
     const group = store.group(u.group_id);
     const gKey = group?.name ?? "Unassigned";
@@ -69,8 +71,9 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     const uEnds: number[] = [];
     let late = 0, early = 0, uIdle = 0, uIdleCount = 0, uBreak = 0, uBreakCount = 0;
     for (const day of days) {
-      const t = totalsOf(store, day, u.id);
-      if (!t) continue;
+      const d = store.userDay(day, u.id);
+      const t = totalsOf(d);
+      if (!d || !t) continue;
       work += t.work; idle += t.idle; breakLike += t.breakLike;
       g.work += t.work; g.idle += t.idle; g.brk += t.breakLike;
       uIdle += t.idle; uIdleCount += t.idleCount; uBreak += t.breakLike; uBreakCount += t.breakCount;
@@ -80,7 +83,14 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
         if (group && t.first > group.work_start + 300) late++;
         if (group && t.last < group.work_end - 300) early++;
       }
-      const d = store.userDay(day, u.id)!;
+      buckets.forEach((bk, k) => {
+        if (bk.day !== day) return;
+        for (const b of d.blocks) {
+          const len = Math.max(0, Math.min(b.end, bk.to) - Math.max(b.start, bk.from));
+          trendAll[k] += len;
+          if (b.block_type === "work") trendWork[k] += len;
+        }
+      });
       const seenHours = new Set<number>();
       for (const b of d.blocks) {
         if (b.block_type !== "work") continue;
@@ -110,9 +120,8 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
   const visitTotal = [...sites.values()].reduce((a, b) => a + b.visits, 0);
   const topSites = [...sites.entries()].sort((a, b) => b[1].visits - a[1].visits).slice(0, 8)
     .map(([name, e]) => ({ name, url: e.url, pct: pct(e.visits, visitTotal), visits: e.visits }));
-  const shots = screenshotsIn(store, active, days[0], days[days.length - 1] + DAY_MS);
-  const shotCounts = new Map<string, number>();
-  for (const s of shots) shotCounts.set(s.user_id, (shotCounts.get(s.user_id) ?? 0) + 1);
+  const shotCounts = screenshotCounts(store, active, days[0], days[days.length - 1] + DAY_MS);
+  const shotsTotal = [...shotCounts.values()].reduce((a, b) => a + b, 0);
   return {
     period,
     date_from: isoDate(days[0]),
@@ -132,8 +141,9 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     top_sites: topSites,
     attendance,
     breaks_data: breaks,
-    trend: trend(store, active, period, days, now),
-    screenshots_total: shots.length,
+    trend: buckets.map((bk, k) => ({ day: bk.label, productivity: Math.round(pct(trendWork[k], trendAll[k])) }))
+      .filter((p, i, list) => period !== "today" || p.productivity > 0 || list.slice(0, i).some((q) => q.productivity > 0)),
+    screenshots_total: shotsTotal,
     // Every user of the scope, those without screenshots too (count 0).
     screenshots_by_user: active.map((u) => ({ name: nameOf(u), count: shotCounts.get(u.id) ?? 0 }))
       .sort((a, b) => b.count - a.count),
@@ -141,38 +151,40 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
 }
 
 /**
- * Productivity per hour of today, from the first hour with work up to the hour under
- * way (the hours still to come have no figure yet), or per day of the week or month.
+ * The buckets of the productivity trend: each hour of today up to the hour under way (the hours
+ * still to come have no figure yet; the answer starts at the first hour with work), or each day
+ * of the week or month.
  */
-function trend(store: Store, users: MonitoredUser[], period: Period, days: number[], now: number) {
+function trendBuckets(period: Period, days: number[], now: number) {
   const hoursBegun = Math.floor((now - days[0]) / 3_600_000) + 1;
-  const buckets = period === "today"
+  return period === "today"
     ? Array.from({ length: Math.min(24, hoursBegun) }, (_, h) => ({ label: `${String(h).padStart(2, "0")}:00`, day: days[0], from: h * 3600, to: (h + 1) * 3600 }))
     : days.map((d) => ({ label: isoDate(d).slice(5), day: d, from: 0, to: 86400 }));
-  return buckets.map((bk) => {
-    let work = 0, all = 0;
-    for (const u of users) {
-      for (const b of store.userDay(bk.day, u.id)?.blocks ?? []) {
-        const len = Math.max(0, Math.min(b.end, bk.to) - Math.max(b.start, bk.from));
-        all += len;
-        if (b.block_type === "work") work += len;
-      }
-    }
-    return { day: bk.label, productivity: Math.round(pct(work, all)) };
-  }).filter((p, i, list) => period !== "today" || p.productivity > 0 || list.slice(0, i).some((q) => q.productivity > 0));
 }
 
-function screenshotsIn(store: Store, users: MonitoredUser[], from: number, to: number): Screenshot[] {
+/** Screenshots per user id of these users in [from, to), held and generated. */
+function screenshotCounts(store: Store, users: MonitoredUser[], from: number, to: number): Map<string, number> {
   const ids = new Set(users.map((u) => u.id));
-  return store.screenshots.filter((s) => ids.has(s.user_id) && s.at >= from && s.at < to);
+  const counts = store.source?.screenshotCounts(ids, from, to) ?? new Map<string, number>();
+  for (const s of store.screenshots) {
+    if (ids.has(s.user_id) && s.at >= from && s.at < to) counts.set(s.user_id, (counts.get(s.user_id) ?? 0) + 1);
+  }
+  return counts;
 }
 
-function screenshotBytes(store: Store): number {
-  return store.screenshots.reduce((a, s) => a + s.size_bytes, 0);
+/** Count, bytes and distinct users of the screenshots since `since` (on one backend when given), held and generated. */
+function screenshotTotals(store: Store, since: number, backend?: string) {
+  const held = store.screenshots.filter((s) => s.at >= since && (!backend || s.storage_type === backend));
+  const t = store.source?.screenshotTotals(since, backend) ?? { count: 0, bytes: 0, users: 0 };
+  return {
+    count: t.count + held.length,
+    bytes: t.bytes + held.reduce((a, s) => a + s.size_bytes, 0),
+    users: t.users + new Set(held.map((s: Screenshot) => s.user_id)).size,
+  };
 }
 
 export function health(store: Store, now: number) {
-  const shotsMb = screenshotBytes(store) / 1048576;
+  const shotsMb = screenshotTotals(store, -Infinity).bytes / 1048576;
   const used = store.systemUsedGb + shotsMb / 1024 + store.reports.reduce((a, r) => a + r.pdf.length, 0) / 1073741824;
   return {
     status: "healthy",
@@ -190,26 +202,26 @@ export function health(store: Store, now: number) {
 }
 
 export function forecast(store: Store, now: number) {
-  const since = now - 7 * DAY_MS;
-  const recent = store.screenshots.filter((s) => s.at >= since);
+  const recent = screenshotTotals(store, now - 7 * DAY_MS);
+  const all = screenshotTotals(store, -Infinity);
   return {
-    last_7d_count: recent.length,
-    last_7d_bytes: recent.reduce((a, s) => a + s.size_bytes, 0),
-    last_7d_active_users: new Set(recent.map((s) => s.user_id)).size,
+    last_7d_count: recent.count,
+    last_7d_bytes: recent.bytes,
+    last_7d_active_users: recent.users,
     active_agents: store.users.filter((u) => !u.dismissed && now - u.last_active < 7 * DAY_MS).length,
     retention_days: Number(store.settings.get("screenshot_retention_days")) || 30,
     profile: store.settings.get("screenshot_profile") ?? "balanced",
-    total_bytes: screenshotBytes(store),
-    total_count: store.screenshots.length,
+    total_bytes: all.bytes,
+    total_count: all.count,
   };
 }
 
 export function storageUsage(store: Store, now: number) {
   const backend = store.storage.backend;
-  const onBackend = store.screenshots.filter((s) => s.storage_type === backend);
-  const used = onBackend.reduce((a, s) => a + s.size_bytes, 0);
-  const recent = onBackend.filter((s) => s.at >= now - 7 * DAY_MS);
-  const growth = Math.round(recent.reduce((a, s) => a + s.size_bytes, 0) / 7);
+  const onBackend = screenshotTotals(store, -Infinity, backend);
+  const used = onBackend.bytes;
+  const recent = screenshotTotals(store, now - 7 * DAY_MS, backend);
+  const growth = Math.round(recent.bytes / 7);
   const quota = store.storage.soft_quota_bytes;
   const total = backend === "local" ? store.diskTotalGb * 1073741824 : 0;
   return {
@@ -218,8 +230,8 @@ export function storageUsage(store: Store, now: number) {
     total_bytes: total,
     soft_quota_bytes: quota,
     daily_growth_bytes: growth,
-    daily_growth_count: Math.round(recent.length / 7),
-    object_count: onBackend.length,
+    daily_growth_count: Math.round(recent.count / 7),
+    object_count: onBackend.count,
     projection_30_days_bytes: used + growth * 30,
     projection_365_days_bytes: used + growth * 365,
     days_until_quota: quota > 0 && growth > 0 ? Math.max(0, Math.floor((quota - used) / growth)) : null,

@@ -6,6 +6,7 @@ import { canDo, LoginThrottle, Sessions } from "./auth.ts";
 import { Faults } from "./faults.ts";
 import { HttpError } from "./http.ts";
 import type { Scale } from "./scale.ts";
+import type { Generated } from "./generated/deployment.ts";
 
 export type ListForm = "mixed" | "bare" | "wrapped";
 
@@ -25,6 +26,8 @@ export class App {
   listForm: ListForm = "mixed";
   /** Generated users × blocks for the monitoring endpoint; null: the seeded day. */
   scale: Scale | null = null;
+  /** The generated deployment of `--users N`; null: the seeded one. */
+  generated: Generated | null = null;
   httpsPort = 0;
   broadcast: Broadcast = () => {};
 

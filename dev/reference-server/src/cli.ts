@@ -3,6 +3,7 @@
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { FAULT_NAMES, isFaultName, type FaultName } from "./faults.ts";
+import { parseUserCount } from "./generated/people.ts";
 import { parseScale, type Scale } from "./scale.ts";
 
 export interface Options {
@@ -17,6 +18,8 @@ export interface Options {
   limitedPassword: string;
   faults: FaultName[];
   scale: Scale | null;
+  /** A generated deployment of this many users instead of the seeded one; null: the seeded one. */
+  users: number | null;
   /** The instant the server's clock starts at; null: the real time. */
   clock: number | null;
 }
@@ -24,7 +27,7 @@ export interface Options {
 export const USAGE = `usage: tsx src/main.ts [--port N] [--host ADDR] [--state-dir DIR] [--control-port N]
        [--live-interval-ms N] [--admin-user NAME] [--admin-password X] [--limited-user NAME]
        [--limited-password X] [--fault NAME ...] [--scale USERSxBLOCKS]
-       [--clock YYYY-MM-DDThh:mm:ssZ]
+       [--users N] [--clock YYYY-MM-DDThh:mm:ssZ]
 faults: ${FAULT_NAMES.join(", ")}`;
 
 const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
@@ -33,7 +36,7 @@ export function defaultOptions(): Options {
   return {
     port: 8443, host: "127.0.0.1", stateDir: resolve(PACKAGE_DIR, ".state"), controlPort: 0, liveIntervalMs: 4000,
     adminUser: "admin", adminPassword: "korvane-admin", limitedUser: "auditor", limitedPassword: "korvane-reports",
-    faults: [], scale: null, clock: null,
+    faults: [], scale: null, users: null, clock: null,
   };
 }
 
@@ -77,6 +80,7 @@ export function parseArgs(argv: string[]): Options {
       case "--limited-password": o.limitedPassword = text(flag, next()); break;
       case "--clock": o.clock = instant(flag, next()); break;
       case "--scale": o.scale = parseScale(text(flag, next())); break;
+      case "--users": o.users = parseUserCount(text(flag, next())); break;
       case "--fault": {
         let count = 0;
         while (i + 1 < argv.length && !argv[i + 1].startsWith("--")) {

@@ -12,6 +12,7 @@ import { makeReport } from "./reports.ts";
 import { Rng } from "./rng.ts";
 import { ApiServer } from "./server.ts";
 import { SEED, seedStore } from "./seed.ts";
+import { Generated } from "./generated/deployment.ts";
 import { DAY_MS, startClock, utcMidnight } from "./time.ts";
 
 function seededAdmins(o: Options, now: number): Admin[] {
@@ -48,10 +49,13 @@ async function main(): Promise<void> {
   const clock = startClock(options.clock);
   const now = clock();
   const store = new Store();
-  seedStore(store, now, seededAdmins(options, now));
+  const admins = seededAdmins(options, now);
+  const generated = options.users === null ? null : new Generated(store, options.users, now, admins);
+  if (!generated) seedStore(store, now, admins);
   seedReports(store, now);
 
   const app = new App(store, identity, clock);
+  app.generated = generated;
   options.faults.forEach((f) => app.faults.set(f, true));
   app.scale = options.scale;
   const live = new LiveHub(app);
@@ -70,8 +74,10 @@ async function main(): Promise<void> {
     `  limited admin: ${options.limitedUser} / ${shown(options.limitedPassword, defaults.limitedPassword, "--limited-password")} (Reports page only)\n` +
     `  recovery key:  GET http://127.0.0.1:${controlPort}/recovery-key\n` +
     `  state folder:  ${options.stateDir}\n` +
-    `  seeded: ${store.groups.length} groups, ${store.users.length} users, ${store.screenshots.length} screenshots, ` +
-    `${store.keylogs.length} keystroke bursts, ${store.transfers.length} transfers, ${store.logs.length} log entries\n`,
+    (generated
+      ? `  generated: ${store.groups.length} groups, ${store.users.length} users; their records are made on demand\n`
+      : `  seeded: ${store.groups.length} groups, ${store.users.length} users, ${store.screenshots.length} screenshots, ` +
+        `${store.keylogs.length} keystroke bursts, ${store.transfers.length} transfers, ${store.logs.length} log entries\n`),
   );
 
   let stopping = false;

@@ -183,6 +183,17 @@ export const ACTION_KEYS = [
   "filetransfer.view", "reports.generate", "reports.download", "alerts.clear", "admins.manage",
 ] as const;
 
+/** Records made on demand instead of held: the days, screenshots and transfers of a generated deployment. */
+export interface RecordSource {
+  userDay(dayMs: number, userId: string): UserDay | undefined;
+  /** Screenshots per user id (of those given) taken in [from, to); users without any are left out. */
+  screenshotCounts(userIds: Set<string>, from: number, to: number): Map<string, number>;
+  /** The screenshots taken since `since` (on one backend, when given): how many, their bytes, their users. */
+  screenshotTotals(since: number, backend?: string): { count: number; bytes: number; users: number };
+  /** File transfers of these users in [from, to): how many of each action, and the newest `limit`. */
+  transfersIn(userIds: Set<string>, from: number, to: number, limit: number): { counts: Map<string, number>; newest: Transfer[] };
+}
+
 export class Store {
   groups: Group[] = [];
   users: MonitoredUser[] = [];
@@ -199,14 +210,23 @@ export class Store {
   settings = new Map<string, string>();
   storage!: StorageConfig;
   updates!: UpdateState;
+  /** Generated records besides the held ones; null: every record is held. */
+  source: RecordSource | null = null;
   /** Start of the simulated service, for the uptime figure. */
   startedAt = 0;
   /** Disk of the simulated host, in GB, without screenshots. */
   diskTotalGb = 0;
   systemUsedGb = 0;
 
+  private usersById: { list: MonitoredUser[]; size: number; map: Map<string, MonitoredUser> } | null = null;
+
+  /** By id, through an index rebuilt whenever the list is replaced or grows (a deployment may hold thousands). */
   user(id: string): MonitoredUser | undefined {
-    return this.users.find((u) => u.id === id);
+    const c = this.usersById;
+    if (!c || c.list !== this.users || c.size !== this.users.length) {
+      this.usersById = { list: this.users, size: this.users.length, map: new Map(this.users.map((u) => [u.id, u])) };
+    }
+    return this.usersById!.map.get(id);
   }
 
   group(id: string | null): Group | undefined {
@@ -214,7 +234,7 @@ export class Store {
   }
 
   userDay(dayMs: number, userId: string): UserDay | undefined {
-    return this.days.get(dayMs)?.get(userId);
+    return this.days.get(dayMs)?.get(userId) ?? this.source?.userDay(dayMs, userId);
   }
 
   setUserDay(dayMs: number, userId: string, day: UserDay): void {

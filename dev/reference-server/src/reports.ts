@@ -89,16 +89,22 @@ function timeStatus(store: Store, users: MonitoredUser[], req: ReportRequest, L:
   return out.length > 1 ? out : [];
 }
 
+/** Transfers listed one by one in a file movement report; the counts cover them all. */
+const SHOWN_TRANSFERS = 300;
+
 function fileMovement(store: Store, users: MonitoredUser[], req: ReportRequest, L: Record<string, string>): PdfLine[] {
   const ids = new Map(users.map((u) => [u.id, u]));
-  const rows = store.transfers.filter((t) => ids.has(t.user_id) && t.at >= req.from && t.at < req.to + DAY_MS);
+  const held = store.transfers.filter((t) => ids.has(t.user_id) && t.at >= req.from && t.at < req.to + DAY_MS);
+  const made = store.source?.transfersIn(new Set(ids.keys()), req.from, req.to + DAY_MS, SHOWN_TRANSFERS);
+  const rows = [...held, ...(made?.newest ?? [])].slice(0, SHOWN_TRANSFERS);
   if (rows.length === 0) return [];
   const counts = new Map<string, number>();
-  rows.forEach((t) => counts.set(t.action, (counts.get(t.action) ?? 0) + 1));
+  held.forEach((t) => counts.set(t.action, (counts.get(t.action) ?? 0) + 1));
+  made?.counts.forEach((n, action) => counts.set(action, (counts.get(action) ?? 0) + n));
   const out: PdfLine[] = [{ text: L.events, size: 13, bold: true, gap: 14 }];
   for (const [a, n] of counts) out.push({ text: `${a}: ${n}`, indent: 12 });
   out.push({ text: "", gap: 6 });
-  for (const t of rows.slice(0, 300)) {
+  for (const t of rows) {
     const what = t.file_name || t.content_preview.slice(0, 50);
     out.push({
       text: `${stampSpace(t.at)}  ${nameOf(ids.get(t.user_id)!)}  ${t.action}${t.blocked ? " [blocked]" : ""}  ${what}`,

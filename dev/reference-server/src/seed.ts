@@ -14,7 +14,7 @@ import {
 import { DAY_MS, utcMidnight, weekdayIndex } from "./time.ts";
 
 export const SEED = 20260305;
-const SEEDED_DAYS = 36;
+export const SEEDED_DAYS = 36;
 const SERVER_VERSION = "2.4.1";
 
 export const DEFAULT_STATUSES = [
@@ -369,7 +369,7 @@ function seedPolicies(store: Store, rng: Rng, firstDay: number): void {
   });
 }
 
-function seedSettings(store: Store, rng: Rng): void {
+export function seedSettings(store: Store, rng: Rng): void {
   const defaults: Record<string, string> = {
     log_retention_days: "90", screenshot_retention_days: "30", auto_cleanup: "true",
     screenshot_profile: "balanced", collection_interval: "5",

@@ -67,6 +67,37 @@ function hostOf(req: IncomingMessage): string {
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
+export const PART = 1 << 20;
+
+/**
+ * Ends an answer with its text; a long one (a large deployment's day) is written a part at a
+ * time, each once the last has drained, so that its bytes are not held encoded and encrypted
+ * all at once besides the text. Parts never split a UTF-16 surrogate pair.
+ */
+/** Resolves once the answer can take more, or has closed. */
+function drained(res: ServerResponse): Promise<void> {
+  return new Promise((resolve) => {
+    const done = () => {
+      res.off("drain", done);
+      res.off("close", done);
+      resolve();
+    };
+    res.on("drain", done);
+    res.on("close", done);
+  });
+}
+
+export async function writeText(res: ServerResponse, text: string): Promise<void> {
+  let at = 0;
+  while (text.length - at > PART && !res.destroyed) {
+    let end = at + PART;
+    if ((text.charCodeAt(end - 1) & 0xfc00) === 0xd800) end--;
+    if (!res.write(text.slice(at, end))) await drained(res);
+    at = end;
+  }
+  res.end(text.slice(at));
+}
+
 export class ApiServer {
   readonly server: Server;
   private router: Router;
@@ -160,7 +191,7 @@ export class ApiServer {
     let text = JSON.stringify(reply ?? { ok: true });
     if (app.faults.has("malformed")) text = text.slice(0, Math.max(1, Math.floor(text.length / 2))) + "<!-- truncated";
     res.writeHead(status, { "Content-Type": "application/json; charset=utf-8", "Content-Length": Buffer.byteLength(text), "Cache-Control": "no-store" });
-    res.end(text);
+    await writeText(res, text);
   }
 
   private authenticate(req: IncomingMessage) {

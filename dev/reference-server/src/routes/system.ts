@@ -204,11 +204,13 @@ export function systemRoutes(router: Router, app: App): void {
   router.add("POST", "/api/system/wipe", (ctx) => {
     app.requireSuper(ctx.admin);
     if (!app.sessions.checkRecoveryKey(str(ctx.body, "recovery_key").trim())) throw new HttpError(400, "Invalid recovery key");
-    const filesDeleted = store.screenshots.length * 2 + store.reports.length;
+    const shots = store.screenshots.length + (store.source?.screenshotTotals(-Infinity).count ?? 0);
+    const filesDeleted = shots * 2 + store.reports.length;
     Object.assign(store, {
       users: [], groups: [], policies: [], reports: [], alerts: [], logs: [], screenshots: [], keylogs: [], transfers: [],
-      days: new Map(),
+      days: new Map(), source: null,
     });
+    app.generated = null;
     app.log("system", ctx.admin.username, "EMERGENCY WIPE executed");
     return { ok: true, files_deleted: filesDeleted, wiped_at: stampSpace(app.now()) };
   });
