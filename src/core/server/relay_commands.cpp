@@ -8,6 +8,7 @@
 
 #include "build_settings.hpp"
 #include "core/app/bounded_json.hpp"
+#include "core/app/utf8.hpp"
 #include "core/server/base64.hpp"
 #include "core/server/http_client.hpp"
 #include "core/server/local_files.hpp"
@@ -82,7 +83,12 @@ void open_saved_file(CommandContext& ctx, const std::filesystem::path& path) {
 }  // namespace
 
 Result<Json> api_get(CommandContext& ctx, std::string endpoint) {
-    return json_result(call_server(ctx, "GET", endpoint, std::nullopt, "Request failed: "));
+    auto response = call_server(ctx, "GET", endpoint, std::nullopt, "Request failed: ");
+    // What a GET reads is shown, never sent back as it came: one employee's
+    // name with a broken byte must not keep the whole list from loading, so
+    // broken sequences are shown as U+FFFD instead.
+    if (response && !is_valid_utf8(response->body)) response->body = replace_invalid_utf8(response->body);
+    return json_result(std::move(response));
 }
 
 Result<Json> api_post(CommandContext& ctx, std::string endpoint, Json body) {

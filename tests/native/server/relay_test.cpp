@@ -54,6 +54,18 @@ TEST_F(RelayTest, GetSendsTheBearerTokenAndTheEndpointUnchanged) {
     EXPECT_EQ(sent[0].authorization, "Bearer test-token");
 }
 
+TEST_F(RelayTest, AListWithABrokenByteLoadsWithTheByteShownAsAReplacement) {
+    serve({200, "{\"users\":[{\"name\":\"Ol\xE9na\"},{\"name\":\"Zo\xC3\xAB\"}]}"});
+    auto result = api_get(ctx, "/api/users");
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ((*result)["users"][0]["name"], "Ol\xEF\xBF\xBDna");
+    EXPECT_EQ((*result)["users"][1]["name"], "Zo\xC3\xAB");
+
+    // What a change answers is not a list to show: it stays a parse error.
+    serve({200, "{\"name\":\"Ol\xE9na\"}"});
+    EXPECT_EQ(api_post(ctx, "/api/users", Json::object()).error().code, ErrorCode::Parse);
+}
+
 TEST_F(RelayTest, WithoutATokenTheBearerHeaderIsStillSent) {
     auto& server = serve({200, "[]"});
     ASSERT_TRUE(state.with([](AppStateFields& f) { f.token.reset(); }).ok());
