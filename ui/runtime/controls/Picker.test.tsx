@@ -5,6 +5,7 @@ import { act, useState } from 'react';
 import { describe, expect, it } from 'vitest';
 import { I18nProvider } from '../../i18n';
 import { mountPointPerTest } from '../testing/mountPoint';
+import { Dialog } from './Dialog';
 import { Picker, type PickerOption } from './Picker';
 import { filterOptions, highlightTarget, pickerOverscan, pickerRowHeight, rowWindow, scrollToRow } from './pickerModel';
 
@@ -141,6 +142,22 @@ describe('Picker with one choice', () => {
     await press('Escape');
     expect($('[data-testid="one-list"]')).toBeNull();
     expect(byTestId('one-value').textContent).toBe('ann');
+  });
+
+  it('closes alone on Escape inside a dialog, which stays open', async () => {
+    let closed = 0;
+    await show(
+      <Dialog title="Report" onClose={() => (closed += 1)} testId="dialog">
+        <Single options={small} />
+      </Dialog>,
+    );
+    await openSingle();
+    expect(document.activeElement).toBe(byTestId('one-search'));
+    await press('Escape');
+    expect($('[data-testid="one-list"]')).toBeNull();
+    expect(document.activeElement).toBe(byTestId('one'));
+    expect(closed).toBe(0);
+    expect(byTestId('dialog')).not.toBeNull();
   });
 
   it('opens on the chosen option even far down a list of 10,000, drawing only the rows around it', async () => {

@@ -39,7 +39,8 @@ export interface SinglePickerProps<V> extends PickerBase<V> {
 export interface MultiPickerProps<V> extends PickerBase<V> {
   multiple: true;
   value: readonly V[];
-  onChange: (value: V[]) => void;
+  /** The new choices, and the option whose choice changed. */
+  onChange: (value: V[], toggled: V) => void;
   /** The most rows shown at once before the list scrolls. */
   rows?: number;
 }
@@ -155,7 +156,7 @@ function MultiPicker<V>({ options, value, onChange, rows = 6, testId, className 
         isChosen={(option) => value.some((chosen) => Object.is(chosen, option.value))}
         onPick={(option) => {
           const chosen = value.some((item) => Object.is(item, option.value));
-          onChange(chosen ? value.filter((item) => !Object.is(item, option.value)) : [...value, option.value]);
+          onChange(chosen ? value.filter((item) => !Object.is(item, option.value)) : [...value, option.value], option.value);
           setSaid(t(chosen ? 'picker.removed' : 'picker.chosen', { name: option.label }));
         }}
         rows={rows}
