@@ -7,7 +7,8 @@ import { createPortal } from 'react-dom';
 import { useI18n } from '../../i18n';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeSelectList } from './placement';
-import { filterOptions, highlightTarget, pickerRowHeight, rowWindow, scrollToRow, type PickerOption } from './pickerModel';
+import { filterOptions, highlightTarget, pickerRowHeight, type PickerOption } from './pickerModel';
+import { useRowWindow } from './useRowWindow';
 import { CheckIcon, ChevronDownIcon } from '../icons';
 import './Picker.css';
 
@@ -204,19 +205,9 @@ function PickerPanel<V>({
   const [query, setQuery] = useState('');
   const shown = useMemo(() => filterOptions(options, query), [options, query]);
   const [highlight, setHighlight] = useState(() => (autoFocus ? Math.max(0, shown.findIndex(isChosen)) : 0));
-  const [scrollTop, setScrollTop] = useState(0);
-  const list = useRef<HTMLDivElement>(null);
   const search = useRef<HTMLInputElement>(null);
-
-  const height = Math.max(1, Math.min(shown.length, rows)) * pickerRowHeight;
-  const { start, end } = rowWindow(shown.length, scrollTop, height);
+  const { boxProps, rowsStyle, rowStyle, start, end, reveal, toTop } = useRowWindow(shown.length, rows);
   const active = highlight >= 0 && highlight < shown.length ? highlight : -1;
-
-  const reveal = (index: number) => {
-    const top = scrollToRow(index, list.current?.scrollTop ?? scrollTop, height);
-    if (list.current) list.current.scrollTop = top;
-    setScrollTop(top);
-  };
 
   // The list opens on the chosen row, so that it is in view.
   useEffect(() => {
@@ -229,8 +220,7 @@ function PickerPanel<V>({
   const onSearch = (text: string) => {
     setQuery(text);
     setHighlight(0);
-    setScrollTop(0);
-    if (list.current) list.current.scrollTop = 0;
+    toTop();
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
@@ -279,14 +269,12 @@ function PickerPanel<V>({
         data-testid={testId && `${testId}-search`}
       />
       <div
-        ref={list}
+        {...boxProps}
         id={listId}
         role="listbox"
         aria-label={label}
         aria-multiselectable={multiple || undefined}
         className="kx-picker__list"
-        style={{ height }}
-        onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
         // Presses in the list keep the focus in the search field.
         onMouseDown={(event) => event.preventDefault()}
         data-testid={testId && `${testId}-list`}
@@ -296,7 +284,7 @@ function PickerPanel<V>({
             {t('picker.noMatches')}
           </div>
         ) : (
-          <div className="kx-picker__rows" style={{ height: shown.length * pickerRowHeight }}>
+          <div style={rowsStyle}>
             {shown.slice(start, end).map((option, offset) => {
               const index = start + offset;
               const chosen = isChosen(option);
@@ -315,7 +303,7 @@ function PickerPanel<V>({
                     chosen ? 'is-selected' : '',
                     option.disabled ? 'is-disabled' : '',
                   ].join(' ')}
-                  style={{ top: index * pickerRowHeight, height: pickerRowHeight }}
+                  style={rowStyle(index)}
                   onMouseEnter={() => setHighlight(index)}
                   onClick={() => !option.disabled && !disabled && onPick(option)}
                   title={option.label}

@@ -15,17 +15,21 @@ export const pickerOverscan = 4;
 const folded = (text: string) => text.normalize('NFD').replace(/\p{M}/gu, '').toLocaleLowerCase();
 
 /**
- * The options whose label holds every word of `query`, in their order; case and
- * accents do not count. An empty query keeps the list as it is (the same array).
+ * The items whose text holds every word of `query`, in their order; case and accents
+ * do not count. An empty query keeps the list as it is (the same array).
  */
-export function filterOptions<V>(options: readonly PickerOption<V>[], query: string): readonly PickerOption<V>[] {
+export function filterByText<T>(items: readonly T[], query: string, textOf: (item: T) => string): readonly T[] {
   const words = folded(query).split(/\s+/).filter(Boolean);
-  if (words.length === 0) return options;
-  return options.filter((option) => {
-    const label = folded(option.label);
-    return words.every((word) => label.includes(word));
+  if (words.length === 0) return items;
+  return items.filter((item) => {
+    const text = folded(textOf(item));
+    return words.every((word) => text.includes(word));
   });
 }
+
+/** The options whose label matches `query` (see filterByText). */
+export const filterOptions = <V>(options: readonly PickerOption<V>[], query: string): readonly PickerOption<V>[] =>
+  filterByText(options, query, (option) => option.label);
 
 export interface RowWindow {
   /** The first row in the document. */
