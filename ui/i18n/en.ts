@@ -226,6 +226,13 @@ export const en: Dictionary = {
   'datepicker.dow.5': 'Sa',
   'datepicker.dow.6': 'Su',
 
+  'picker.search': 'Search…',
+  'picker.searchUsers': 'Search users…',
+  'picker.searchGroups': 'Search groups…',
+  'picker.noMatches': 'No matches',
+  'picker.chosen': '{{name}} selected',
+  'picker.removed': '{{name}} removed',
+
   'pagination.range': '{{from}}–{{to}} of {{total}}',
   'pagination.perPage': 'Per page:',
   'pagination.first': 'First page',

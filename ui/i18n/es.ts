@@ -226,6 +226,13 @@ export const es: Dictionary = {
   'datepicker.dow.5': 'Sá',
   'datepicker.dow.6': 'Do',
 
+  'picker.search': 'Buscar…',
+  'picker.searchUsers': 'Buscar usuarios…',
+  'picker.searchGroups': 'Buscar grupos…',
+  'picker.noMatches': 'Sin coincidencias',
+  'picker.chosen': '{{name}} seleccionado',
+  'picker.removed': '{{name}} quitado',
+
   'pagination.range': '{{from}}–{{to}} de {{total}}',
   'pagination.perPage': 'Por página:',
   'pagination.first': 'Primera página',

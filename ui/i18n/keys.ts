@@ -74,6 +74,8 @@ export const translationKeys = [
   'datepicker.monthShort.8', 'datepicker.monthShort.9', 'datepicker.monthShort.10',
   'datepicker.monthShort.11', 'datepicker.displayDate', 'datepicker.dow.0', 'datepicker.dow.1', 'datepicker.dow.2',
   'datepicker.dow.3', 'datepicker.dow.4', 'datepicker.dow.5', 'datepicker.dow.6',
+  // picker
+  'picker.search', 'picker.searchUsers', 'picker.searchGroups', 'picker.noMatches', 'picker.chosen', 'picker.removed',
   // pagination
   'pagination.range', 'pagination.perPage', 'pagination.first', 'pagination.previous',
   'pagination.next', 'pagination.last',

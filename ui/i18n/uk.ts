@@ -230,6 +230,13 @@ export const uk: Dictionary = {
   'datepicker.dow.5': 'Сб',
   'datepicker.dow.6': 'Нд',
 
+  'picker.search': 'Пошук…',
+  'picker.searchUsers': 'Пошук користувачів…',
+  'picker.searchGroups': 'Пошук груп…',
+  'picker.noMatches': 'Нічого не знайдено',
+  'picker.chosen': 'Вибрано: {{name}}',
+  'picker.removed': 'Прибрано: {{name}}',
+
   'pagination.range': '{{from}}–{{to}} з {{total}}',
   'pagination.perPage': 'На сторінці:',
   'pagination.first': 'Перша сторінка',

@@ -1,12 +1,12 @@
 // The generation dialog: report type, scope with its target, and the period.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useI18n, type TranslationKey } from '../../i18n';
 import { errorText } from '../../runtime/api';
 import { BusyButton } from '../../runtime/controls/BusyButton';
 import { DatePicker } from '../../runtime/controls/DatePicker';
 import { Dialog } from '../../runtime/controls/Dialog';
 import { notify } from '../../runtime/controls/notices';
-import { Select } from '../../runtime/controls/Select';
+import { Picker } from '../../runtime/controls/Picker';
 import { todayIso } from '../../runtime/dates';
 import { ActivityIcon, ClockIcon, FileTransferIcon, type IconComponent } from '../../runtime/icons';
 import { generateReport } from '../../runtime/server/reports';
@@ -45,6 +45,8 @@ interface Props {
 
 export function GenerateReportDialog({ form, groups, users, onChange, onDone, onClose }: Props) {
   const { t, lang } = useI18n();
+  const groupChoices = useMemo(() => groups.map((group) => ({ value: group.id, label: group.name })), [groups]);
+  const userChoices = useMemo(() => users.map((user) => ({ value: user.id, label: user.name })), [users]);
   const [busy, setBusy] = useState(false);
   const today = todayIso();
 
@@ -116,19 +118,21 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
           <span className="field__label">{t('reports.modal.scope')}</span>
           {segmented('reports.modal.scope', scopes, form.scope, (scope) => onChange({ ...form, scope }), 'report-scope')}
           {form.scope === 'group' && (
-            <Select
+            <Picker
               value={form.groupId}
               onChange={(groupId) => onChange({ ...form, groupId })}
-              options={groups.map((group) => ({ value: group.id, label: group.name }))}
+              options={groupChoices}
+              searchPlaceholder={t('picker.searchGroups')}
               placeholder={t('reports.modal.selectGroup')}
               testId="report-group"
             />
           )}
           {form.scope === 'user' && (
-            <Select
+            <Picker
               value={form.userId}
               onChange={(userId) => onChange({ ...form, userId })}
-              options={users.map((user) => ({ value: user.id, label: user.name }))}
+              options={userChoices}
+              searchPlaceholder={t('picker.searchUsers')}
               placeholder={t('reports.modal.selectUser')}
               testId="report-user"
             />

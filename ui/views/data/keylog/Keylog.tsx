@@ -7,8 +7,8 @@ import { DetailDialog } from '../../../runtime/controls/DetailDialog';
 import { ExportCsvButton } from '../../../runtime/controls/ExportCsvButton';
 import { FilterBar } from '../../../runtime/controls/FilterBar';
 import { Pager } from '../../../runtime/controls/Pager';
+import { Picker } from '../../../runtime/controls/Picker';
 import { SearchBox } from '../../../runtime/controls/SearchBox';
-import { Select } from '../../../runtime/controls/Select';
 import { useListState } from '../../../runtime/controls/useListState';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { formatServerDateTime, todayIso } from '../../../runtime/dates';
@@ -72,10 +72,11 @@ export function Keylog() {
         end={<ExportCsvButton table={() => keylogCsv(data.rows, t)} disabled={data.rows.length === 0} />}
       >
         <SearchBox placeholder={t('keylogger.search')} onSearch={controls.setSearch} testId="keylog-search" />
-        <Select
+        <Picker
           value={list.filters.userId}
           onChange={(userId) => controls.setFilter({ userId })}
           options={[{ value: 'all', label: t('filter.allUsers') }, ...userOptions(data.rows)]}
+          searchPlaceholder={t('picker.searchUsers')}
           testId="keylog-user"
         />
         <DatePicker value={list.filters.day} maxDate={todayIso()} onChange={(day) => controls.setFilter({ day })} testId="keylog-day" />

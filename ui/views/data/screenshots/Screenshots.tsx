@@ -5,6 +5,7 @@ import { DatePicker } from '../../../runtime/controls/DatePicker';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
 import { FilterBar } from '../../../runtime/controls/FilterBar';
 import { Pager } from '../../../runtime/controls/Pager';
+import { Picker } from '../../../runtime/controls/Picker';
 import { SearchBox } from '../../../runtime/controls/SearchBox';
 import { Select } from '../../../runtime/controls/Select';
 import { useListState } from '../../../runtime/controls/useListState';
@@ -68,6 +69,17 @@ export function Screenshots() {
     setTitles((options) => growOptions(options, shots.data.rows.map((row) => row.windowTitle)));
   }, [shots.data.rows]);
 
+  const allUsers = t('filter.allUsers');
+  const allGroups = t('filter.allGroups');
+  const userChoices = useMemo(
+    () => [{ value: 'all', label: allUsers }, ...refs.users.map((user) => ({ value: user.id, label: userName(user) }))],
+    [refs.users, allUsers],
+  );
+  const groupChoices = useMemo(
+    () => [{ value: 'all', label: allGroups }, ...refs.groups.map((group) => ({ value: group.id, label: group.name }))],
+    [refs.groups, allGroups],
+  );
+
   const [openId, setOpenId] = useState<string | null>(null);
   const openRow = openId === null ? undefined : rows.find((row) => row.id === openId);
   const unknown = t('screenshots.unknownUser');
@@ -83,16 +95,18 @@ export function Screenshots() {
     >
       <FilterBar testId="screenshots-filters">
         <SearchBox placeholder={t('screenshots.search')} onSearch={controls.setSearch} testId="screenshots-search" />
-        <Select
+        <Picker
           value={list.filters.userId}
           onChange={(userId) => controls.setFilter({ userId })}
-          options={[{ value: 'all', label: t('filter.allUsers') }, ...refs.users.map((user) => ({ value: user.id, label: userName(user) }))]}
+          options={userChoices}
+          searchPlaceholder={t('picker.searchUsers')}
           testId="screenshots-user"
         />
-        <Select
+        <Picker
           value={list.filters.groupId}
           onChange={(groupId) => controls.setFilter({ groupId })}
-          options={[{ value: 'all', label: t('filter.allGroups') }, ...refs.groups.map((group) => ({ value: group.id, label: group.name }))]}
+          options={groupChoices}
+          searchPlaceholder={t('picker.searchGroups')}
           testId="screenshots-group"
         />
         <Select

@@ -1,10 +1,13 @@
 // The group editor: name, working hours, working days and members.
+import { useState, type CSSProperties, type ReactNode } from 'react';
 import { useI18n } from '../../../i18n';
 import { EditorDialog } from '../../../runtime/controls/EditorDialog';
-import { Field } from '../../../runtime/controls/Field';
 import { Dot } from '../../../runtime/controls/Dot';
+import { Field } from '../../../runtime/controls/Field';
+import { filterByText } from '../../../runtime/controls/pickerModel';
 import { Select } from '../../../runtime/controls/Select';
 import { TextInput } from '../../../runtime/controls/TextInput';
+import { useRowWindow } from '../../../runtime/controls/useRowWindow';
 import type { GroupMember } from '../../../runtime/server/groups';
 import { availableUsers, dayKeys, canSaveGroup, hourTexts, minuteTexts, type GroupEditor, type GroupsData } from './groupsModel';
 
@@ -33,11 +36,33 @@ function TimeField({ label, value, onChange, testId }: { label: string; value: s
   );
 }
 
+const memberRowHeight = 40;
+const memberRows = 5;
+const memberText = (user: GroupMember) => `${user.name} ${user.hostname}`;
+
+/** A list of users that keeps only the rows in view in the document, however many there are. */
+function MemberList({ users, testId, row }: { users: readonly GroupMember[]; testId: string; row: (user: GroupMember, style: CSSProperties) => ReactNode }) {
+  const { t } = useI18n();
+  const { boxProps, rowsStyle, rowStyle, start, end } = useRowWindow(users.length, memberRows, memberRowHeight);
+  return (
+    <div className="groups-members" {...boxProps} data-testid={testId}>
+      {users.length === 0 ? (
+        <div className="groups-members__empty">{t('picker.noMatches')}</div>
+      ) : (
+        <div style={rowsStyle}>{users.slice(start, end).map((user, offset) => row(user, rowStyle(start + offset)))}</div>
+      )}
+    </div>
+  );
+}
+
 export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: Props) {
   const { t } = useI18n();
+  const [query, setQuery] = useState('');
   const available = availableUsers(data, editor);
-  const memberRow = (user: GroupMember, action: () => void, label: string, testId: string) => (
-    <div className="groups-member" key={user.id}>
+  const shownMembers = filterByText(editor.members, query, memberText);
+  const shownAvailable = filterByText(available, query, memberText);
+  const memberRow = (user: GroupMember, action: () => void, label: string, testId: string, style: CSSProperties) => (
+    <div className="groups-member" key={user.id} style={style}>
       <Dot tone={user.online ? 'online' : 'idle'} />
       <span className="groups-member__name">{user.name}</span>
       <span className="groups-member__host">{user.hostname}</span>
@@ -81,22 +106,31 @@ export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: P
           ))}
         </div>
       </div>
+      {editor.members.length + available.length > 0 && (
+        <TextInput value={query} placeholder={t('picker.searchUsers')} onChange={setQuery} testId="group-member-search" />
+      )}
       {editor.members.length > 0 && (
         <div className="field">
           <span className="field__label">{t('groups.modal.inGroup', { count: editor.members.length })}</span>
-          <div className="groups-members" data-testid="group-members">
-            {editor.members.map((user) =>
-              memberRow(user, () => onChange({ ...editor, members: editor.members.filter((other) => other.id !== user.id) }), t('groups.modal.remove'), 'group-member-remove'),
-            )}
-          </div>
+          <MemberList
+            key={query}
+            users={shownMembers}
+            testId="group-members"
+            row={(user, style) =>
+              memberRow(user, () => onChange({ ...editor, members: editor.members.filter((other) => other.id !== user.id) }), t('groups.modal.remove'), 'group-member-remove', style)
+            }
+          />
         </div>
       )}
       {available.length > 0 && (
         <div className="field">
           <span className="field__label">{t('groups.modal.available', { count: available.length })}</span>
-          <div className="groups-members" data-testid="group-available">
-            {available.map((user) => memberRow(user, () => onChange({ ...editor, members: [...editor.members, user] }), t('groups.modal.add'), 'group-member-add'))}
-          </div>
+          <MemberList
+            key={query}
+            users={shownAvailable}
+            testId="group-available"
+            row={(user, style) => memberRow(user, () => onChange({ ...editor, members: [...editor.members, user] }), t('groups.modal.add'), 'group-member-add', style)}
+          />
         </div>
       )}
     </EditorDialog>

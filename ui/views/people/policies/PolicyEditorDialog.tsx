@@ -1,8 +1,10 @@
 // The policy editor and the rule-type badge.
+import { useMemo } from 'react';
 import { useI18n } from '../../../i18n';
 import { EditorDialog } from '../../../runtime/controls/EditorDialog';
 import { Field } from '../../../runtime/controls/Field';
 import { NumberInput } from '../../../runtime/controls/NumberInput';
+import { Picker } from '../../../runtime/controls/Picker';
 import { TextInput } from '../../../runtime/controls/TextInput';
 import { isRuleType, ruleTypes } from '../../../runtime/server/policies';
 import { canSavePolicy, toggleGroup, type PolicyEditor } from './policiesModel';
@@ -32,6 +34,7 @@ interface Props {
 export function PolicyEditorDialog({ editor, groups, onChange, onSave, onClose }: Props) {
   const { t } = useI18n();
   const editing = editor.id !== null;
+  const groupChoices = useMemo(() => groups.map((group) => ({ value: group.id, label: group.name })), [groups]);
   return (
     <EditorDialog
       title={t(editing ? 'policies.modal.editTitle' : 'policies.modal.createTitle')}
@@ -80,20 +83,16 @@ export function PolicyEditorDialog({ editor, groups, onChange, onSave, onClose }
         {groups.length === 0 ? (
           <span className="policies-hint">{t('policies.modal.noGroups')}</span>
         ) : (
-          <div className="policies-groups">
-            {groups.map((group) => (
-              <button
-                key={group.id}
-                type="button"
-                className={`policies-group ${editor.groupIds.includes(group.id) ? 'is-on' : ''}`}
-                aria-pressed={editor.groupIds.includes(group.id)}
-                onClick={() => onChange({ ...editor, groupIds: toggleGroup(editor.groupIds, group.id) })}
-                data-testid="policy-group"
-              >
-                {group.name}
-              </button>
-            ))}
-          </div>
+          <Picker
+            multiple
+            value={editor.groupIds}
+            onChange={(_, id) => onChange({ ...editor, groupIds: toggleGroup(editor.groupIds, id) })}
+            options={groupChoices}
+            label={t('policies.modal.applyTo')}
+            searchPlaceholder={t('picker.searchGroups')}
+            optionTestId="policy-group"
+            testId="policy-groups"
+          />
         )}
       </div>
     </EditorDialog>

@@ -1,0 +1,216 @@
+// @vitest-environment jsdom
+// The Picker driven as a user drives it: typing filters, the keys move and pick, and a
+// list of ten thousand options keeps only the rows in view in the document.
+import { act, useState } from 'react';
+import { describe, expect, it } from 'vitest';
+import { I18nProvider } from '../../i18n';
+import { mountPointPerTest } from '../testing/mountPoint';
+import { Dialog } from './Dialog';
+import { Picker, type PickerOption } from './Picker';
+import { filterOptions, highlightTarget, pickerOverscan, pickerRowHeight, rowWindow, scrollToRow } from './pickerModel';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+const mount = mountPointPerTest();
+const $ = (selector: string) => document.querySelector<HTMLElement>(selector);
+const $$ = (selector: string) => [...document.querySelectorAll<HTMLElement>(selector)];
+const byTestId = (testId: string) => $(`[data-testid="${testId}"]`)!;
+const optionTexts = (testId: string) => $$(`[data-testid="${testId}-list"] [role="option"]`).map((node) => node.textContent);
+const press = (key: string) =>
+  act(() => {
+    document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  });
+const typeInto = (field: HTMLElement, text: string) =>
+  act(() => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+    setter.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+const scrollList = (testId: string, top: number) =>
+  act(() => {
+    const list = byTestId(`${testId}-list`);
+    list.scrollTop = top;
+    list.dispatchEvent(new Event('scroll'));
+  });
+
+const people = (count: number): PickerOption<string>[] =>
+  Array.from({ length: count }, (_, index) => ({ value: `u${index}`, label: `User ${String(index).padStart(5, '0')}` }));
+const small: PickerOption<string>[] = [
+  { value: 'ann', label: 'Ann Lee' },
+  { value: 'bob', label: 'Bob Stone', disabled: true },
+  { value: 'eva', label: 'Éva Szabó' },
+  { value: 'joe', label: 'Joe Lee' },
+];
+
+function Single({ options, initial = '' }: { options: readonly PickerOption<string>[]; initial?: string }) {
+  const [value, setValue] = useState(initial);
+  return (
+    <>
+      <Picker value={value} onChange={setValue} options={options} placeholder="Choose" testId="one" />
+      <output data-testid="one-value">{value}</output>
+    </>
+  );
+}
+
+function Multi({ options, initial = [] }: { options: readonly PickerOption<string>[]; initial?: string[] }) {
+  const [value, setValue] = useState<string[]>(initial);
+  return (
+    <>
+      <Picker multiple value={value} onChange={setValue} options={options} rows={5} testId="many" optionTestId="many-option" />
+      <output data-testid="many-value">{value.join(',')}</output>
+    </>
+  );
+}
+
+const show = (element: React.ReactElement) => act(() => mount.root.render(<I18nProvider initial="en">{element}</I18nProvider>));
+const openSingle = () => act(() => byTestId('one').click());
+
+describe('filterOptions', () => {
+  it.each([
+    ['', ['Ann Lee', 'Bob Stone', 'Éva Szabó', 'Joe Lee']],
+    ['lee', ['Ann Lee', 'Joe Lee']],
+    ['  LEE  ann ', ['Ann Lee']],
+    ['eva szabo', ['Éva Szabó']],
+    ['zzz', []],
+  ])('%j keeps %j', (query, labels) => {
+    expect(filterOptions(small, query).map((option) => option.label)).toEqual(labels);
+  });
+});
+
+describe('rowWindow and scrollToRow', () => {
+  it.each([
+    [10000, 0, 170, { start: 0, end: 5 + pickerOverscan }],
+    [10000, 34 * 100, 170, { start: 100 - pickerOverscan, end: 105 + pickerOverscan }],
+    [10000, 34 * 9998, 170, { start: 9998 - pickerOverscan, end: 10000 }],
+    [3, 0, 170, { start: 0, end: 3 }],
+    [0, 0, 34, { start: 0, end: 0 }],
+  ])('%i rows at %i in %ipx draw %j', (count, top, height, window) => {
+    expect(rowWindow(count, top, height)).toEqual(window);
+  });
+
+  it.each([
+    [0, 340, 170, 0],
+    [12, 340, 170, 340],
+    [20, 340, 170, 20 * pickerRowHeight + pickerRowHeight - 170],
+    [3, 0, 170, 0],
+  ])('row %i from %i in %ipx scrolls to %i', (index, top, height, next) => {
+    expect(scrollToRow(index, top, height)).toBe(next);
+  });
+});
+
+describe('highlightTarget', () => {
+  it.each([
+    ['ArrowDown', 0, 2],
+    ['ArrowDown', 3, 3],
+    ['ArrowUp', 2, 0],
+    ['ArrowUp', 0, 0],
+    ['Home', 3, 0],
+    ['End', 0, 3],
+    ['PageDown', 0, 2],
+    ['PageUp', 3, 0],
+    ['Enter', 0, null],
+  ])('%s from %i goes to %s, past the disabled row', (key, index, target) => {
+    expect(highlightTarget(key, index, small, 2)).toBe(target);
+  });
+});
+
+describe('Picker with one choice', () => {
+  it('types to filter, moves with the arrows, picks with Enter and announces the pick', async () => {
+    await show(<Single options={small} />);
+    await openSingle();
+    const search = byTestId('one-search');
+    expect(document.activeElement).toBe(search);
+    expect(search.getAttribute('role')).toBe('combobox');
+    await typeInto(search, 'lee');
+    expect(optionTexts('one')).toEqual(['Ann Lee', 'Joe Lee']);
+    await press('ArrowDown');
+    const active = search.getAttribute('aria-activedescendant')!;
+    expect(document.getElementById(active)?.textContent).toBe('Joe Lee');
+    await press('Enter');
+    expect(byTestId('one-value').textContent).toBe('joe');
+    expect($('[data-testid="one-list"]')).toBeNull();
+    expect(document.activeElement).toBe(byTestId('one'));
+    expect(byTestId('one').textContent).toBe('Joe Lee');
+    expect(byTestId('one-status').textContent).toBe('Joe Lee selected');
+  });
+
+  it('closes on Escape without a change, and shows "No matches" when nothing matches', async () => {
+    await show(<Single options={small} initial="ann" />);
+    await openSingle();
+    await typeInto(byTestId('one-search'), 'zzz');
+    expect(byTestId('one-empty').textContent).toBe('No matches');
+    await press('Enter');
+    await press('Escape');
+    expect($('[data-testid="one-list"]')).toBeNull();
+    expect(byTestId('one-value').textContent).toBe('ann');
+  });
+
+  it('closes alone on Escape inside a dialog, which stays open', async () => {
+    let closed = 0;
+    await show(
+      <Dialog title="Report" onClose={() => (closed += 1)} testId="dialog">
+        <Single options={small} />
+      </Dialog>,
+    );
+    await openSingle();
+    expect(document.activeElement).toBe(byTestId('one-search'));
+    await press('Escape');
+    expect($('[data-testid="one-list"]')).toBeNull();
+    expect(document.activeElement).toBe(byTestId('one'));
+    expect(closed).toBe(0);
+    expect(byTestId('dialog')).not.toBeNull();
+  });
+
+  it('opens on the chosen option even far down a list of 10,000, drawing only the rows around it', async () => {
+    await show(<Single options={people(10000)} initial="u7000" />);
+    await openSingle();
+    const rows = $$('[data-testid="one-list"] [role="option"]');
+    expect(rows.length).toBeLessThan(30);
+    const chosen = rows.find((row) => row.getAttribute('aria-selected') === 'true');
+    expect(chosen?.textContent).toBe('User 07000');
+    expect(chosen?.getAttribute('aria-posinset')).toBe('7001');
+    expect(chosen?.getAttribute('aria-setsize')).toBe('10000');
+  });
+});
+
+describe('Picker with several choices', () => {
+  it('keeps 10,000 options to a window of rows that follows the scroll', async () => {
+    await show(<Multi options={people(10000)} />);
+    expect(document.querySelectorAll('[data-testid="many"] *').length).toBeLessThan(100);
+    expect(optionTexts('many')[0]).toBe('User 00000');
+    await scrollList('many', 5000 * pickerRowHeight);
+    const texts = optionTexts('many');
+    expect(texts.length).toBe(5 + 2 * pickerOverscan);
+    expect(texts).toContain('User 05000');
+    expect(texts).not.toContain('User 00000');
+  });
+
+  it('keeps its choices while the filter changes, and Enter takes one away again', async () => {
+    await show(<Multi options={small} initial={['ann']} />);
+    const search = byTestId('many-search');
+    await act(() => search.focus());
+    await typeInto(search, 'joe');
+    await press('Enter');
+    expect(byTestId('many-value').textContent).toBe('ann,joe');
+    expect(byTestId('many-status').textContent).toBe('Joe Lee selected');
+    await typeInto(search, '');
+    expect($$('[data-testid="many-option"][aria-selected="true"]').map((row) => row.textContent)).toEqual(['Ann Lee', 'Joe Lee']);
+    await press('Enter');
+    expect(byTestId('many-value').textContent).toBe('joe');
+    expect(byTestId('many-status').textContent).toBe('Ann Lee removed');
+  });
+
+  it('ignores a press on a disabled option', async () => {
+    await show(<Multi options={small} />);
+    await act(() => $$('[data-testid="many-option"]')[1].click());
+    expect(byTestId('many-value').textContent).toBe('');
+  });
+
+  it('follows the arrows far down the list by scrolling the highlighted row into view', async () => {
+    await show(<Multi options={people(10000)} />);
+    await act(() => byTestId('many-search').focus());
+    await press('End');
+    const list = byTestId('many-list');
+    expect(list.scrollTop).toBe(10000 * pickerRowHeight - 5 * pickerRowHeight);
+    expect(optionTexts('many')).toContain('User 09999');
+  });
+});
