@@ -19,7 +19,7 @@
 
 #include "core/app/glib_ptr.hpp"
 #include "core/net/pinned_certificate.hpp"
-#include "core/server/base64.hpp"
+#include "core/util/base64.hpp"
 #include "core/server/server_access.hpp"
 
 namespace kx::server {
@@ -107,7 +107,7 @@ std::string expected_accept(const std::string& key) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
     EVP_Digest(input.data(), input.size(), digest.data(), &size, EVP_sha1(), nullptr);
-    return encode_base64({reinterpret_cast<const char*>(digest.data()), size});
+    return util::encode_base64({reinterpret_cast<const char*>(digest.data()), size});
 }
 
 std::string lower(std::string_view text) {
@@ -360,7 +360,7 @@ private:
     bool open_websocket(Connection& connection, GSocketConnection& stream) {
         std::array<unsigned char, 16> nonce{};
         if (RAND_bytes(nonce.data(), nonce.size()) != 1) return false;
-        const std::string key = encode_base64({reinterpret_cast<const char*>(nonce.data()), nonce.size()});
+        const std::string key = util::encode_base64({reinterpret_cast<const char*>(nonce.data()), nonce.size()});
         if (!connection.send_handshake(address_, key)) return false;
         auto answer = connection.read_handshake_answer();
         if (!answer || !upgrade_accepted(*answer, key)) return false;

@@ -1,8 +1,8 @@
-#include "core/server/base64.hpp"
+#include "core/util/base64.hpp"
 
 #include <sodium.h>
 
-namespace kx::server {
+namespace kx::util {
 
 namespace {
 
@@ -14,7 +14,7 @@ bool is_base64_symbol(char c) {
 }
 
 // Explains why libsodium refused `text`.
-std::string decode_error_text(std::string_view text) {
+std::string decode_error_text(std::string_view text, std::size_t room) {
     for (size_t offset = 0; offset < text.size(); ++offset) {
         if (!is_base64_symbol(text[offset])) {
             return "invalid byte " + std::to_string(static_cast<unsigned char>(text[offset])) + " at offset " +
@@ -22,6 +22,8 @@ std::string decode_error_text(std::string_view text) {
         }
     }
     if (text.size() % 4 != 0) return "invalid length " + std::to_string(text.size()) + " (not a multiple of 4)";
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
+    if (text.size() / 4 * 3 - padding > room) return "more than " + std::to_string(room) + " bytes";
     return "invalid padding or trailing bits";
 }
 
@@ -35,15 +37,21 @@ std::string encode_base64(std::string_view bytes) {
     return text;
 }
 
-Result<std::string> decode_base64(std::string_view text) {
-    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+Result<std::size_t> decode_base64_into(std::string_view text, std::span<unsigned char> out) {
     size_t length = 0;
     const char* end = nullptr;
-    int rc = sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
-                               nullptr, &length, &end, kVariant);
-    if (rc != 0 || end != text.data() + text.size()) return fail(decode_error_text(text));
-    bytes.resize(length);
+    const int rc =
+        sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, &end, kVariant);
+    if (rc != 0 || end != text.data() + text.size()) return fail(decode_error_text(text, out.size()));
+    return length;
+}
+
+Result<std::string> decode_base64(std::string_view text) {
+    std::string bytes(max_decoded_size(text.size()), '\0');
+    auto length = decode_base64_into(text, {reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()});
+    if (!length) return length.error();
+    bytes.resize(*length);
     return bytes;
 }
 
-}  // namespace kx::server
+}  // namespace kx::util
