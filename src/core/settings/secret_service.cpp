@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/app/glib_ptr.hpp"
+#include "core/util/base64.hpp"
 
 namespace kx::settings {
 namespace {
@@ -32,7 +33,6 @@ using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 
 constexpr const char* kPurposeAttribute = "purpose";
 constexpr const char* kPurpose = "master-sealing-key";
-constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
 
 const SecretSchema* key_schema() {
     static const SecretSchema schema = [] {
@@ -60,7 +60,7 @@ std::string unreachable_text(const GError* error) {
 class KeyText {
 public:
     explicit KeyText(const SealKey& key) {
-        sodium_bin2base64(text_, sizeof text_, key.data(), SealKey::kSize, kBase64Variant);
+        util::encode_base64_into({key.data(), SealKey::kSize}, text_);
     }
     KeyText(const KeyText&) = delete;
     KeyText& operator=(const KeyText&) = delete;
@@ -68,7 +68,7 @@ public:
     const char* c_str() const { return text_; }
 
 private:
-    char text_[sodium_base64_ENCODED_LEN(SealKey::kSize, kBase64Variant)];
+    char text_[util::encoded_size(SealKey::kSize) + 1];
 };
 
 // The key in an unlocked item whose secret was loaded.
@@ -76,11 +76,9 @@ ServiceKey read_item_key(SecretItem* item) {
     ServiceKey result;
     SecretValuePtr value(secret_item_get_secret(item));
     const gchar* text = value ? secret_value_get_text(value.get()) : nullptr;
-    std::size_t length = 0;
-    const bool decoded = text != nullptr &&
-                         sodium_base642bin(result.key.data(), SealKey::kSize, text, std::strlen(text), nullptr,
-                                           &length, nullptr, kBase64Variant) == 0 &&
-                         length == SealKey::kSize;
+    const auto length =
+        text != nullptr ? util::decode_base64_into(text, {result.key.data(), SealKey::kSize}) : fail("no secret");
+    const bool decoded = length && *length == SealKey::kSize;
     result.state = decoded ? ServiceKey::State::found : ServiceKey::State::damaged;
     if (!decoded) result.reason = "the sealing key in the Secret Service is damaged";
     return result;

@@ -29,10 +29,13 @@ std::string decode_error_text(std::string_view text, std::size_t room) {
 
 }  // namespace
 
+void encode_base64_into(std::span<const unsigned char> bytes, std::span<char> out) {
+    sodium_bin2base64(out.data(), out.size(), bytes.data(), bytes.size(), kVariant);
+}
+
 std::string encode_base64(std::string_view bytes) {
-    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), kVariant), '\0');
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      kVariant);
+    std::string text(encoded_size(bytes.size()) + 1, '\0');
+    encode_base64_into({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, text);
     text.pop_back();  // the terminating NUL
     return text;
 }

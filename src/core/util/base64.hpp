@@ -13,6 +13,13 @@ namespace kx::util {
 
 std::string encode_base64(std::string_view bytes);
 
+// The length of the text for `size` bytes, and the room encode_base64_into
+// needs (one more, for the terminating NUL).
+constexpr std::size_t encoded_size(std::size_t size) { return (size + 2) / 3 * 4; }
+// Writes the text and a NUL into `out` (at least encoded_size + 1 long), for
+// secrets kept in wiped memory.
+void encode_base64_into(std::span<const unsigned char> bytes, std::span<char> out);
+
 // Fails with the decoder's error text (without any stage prefix).
 Result<std::string> decode_base64(std::string_view text);
 
