@@ -60,15 +60,17 @@ AtomicFile::~AtomicFile() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-FileFault AtomicFile::write(std::string_view bytes) {
+FileFault write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return fault(FileFault::Step::write);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return {};
 }
+
+FileFault AtomicFile::write(std::string_view bytes) { return write_all(fd_.get(), bytes); }
 
 FileFault AtomicFile::set_mode(mode_t mode) {
     if (::fchmod(fd_.get(), mode) != 0) return fault(FileFault::Step::mode);

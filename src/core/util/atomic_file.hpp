@@ -27,6 +27,9 @@ struct FileFault {
     std::string text() const;
 };
 
+// Writes all of `bytes` to an open file, resuming after interruptions.
+FileFault write_all(int fd, std::string_view bytes);
+
 // What happens when the target exists already.
 enum class Placement {
     replace,        // renamed over it
