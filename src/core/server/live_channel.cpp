@@ -35,12 +35,7 @@ constexpr std::uint16_t kCloseMessageTooBig = 1009;
 
 enum Opcode : std::uint8_t { kContinuation = 0x0, kText = 0x1, kBinary = 0x2, kClose = 0x8, kPing = 0x9, kPong = 0xA };
 
-struct X509StoreCtxFree {
-    void operator()(X509_STORE_CTX* ctx) const { X509_STORE_CTX_free(ctx); }
-};
-struct X509StackFree {
-    void operator()(STACK_OF(X509) * chain) const { sk_X509_pop_free(chain, X509_free); }
-};
+void free_chain(STACK_OF(X509) * chain) { sk_X509_pop_free(chain, X509_free); }
 
 // The token goes into the request line: anything but the unreserved URL
 // characters is percent-encoded so that it can never end or extend the line.
@@ -87,7 +82,7 @@ X509* to_x509(GTlsCertificate* certificate) {
 // (host names are not compared).
 bool trusted_by_pin(GTlsCertificate* presented, X509_STORE* pin) {
     net::X509Ptr leaf(to_x509(presented));
-    std::unique_ptr<STACK_OF(X509), X509StackFree> untrusted(sk_X509_new_null());
+    util::Owned<STACK_OF(X509), free_chain> untrusted(sk_X509_new_null());
     if (!leaf || !untrusted) return false;
     for (auto* issuer = g_tls_certificate_get_issuer(presented); issuer; issuer = g_tls_certificate_get_issuer(issuer)) {
         X509* cert = to_x509(issuer);
@@ -96,7 +91,7 @@ bool trusted_by_pin(GTlsCertificate* presented, X509_STORE* pin) {
             return false;
         }
     }
-    std::unique_ptr<X509_STORE_CTX, X509StoreCtxFree> ctx(X509_STORE_CTX_new());
+    util::Owned<X509_STORE_CTX, X509_STORE_CTX_free> ctx(X509_STORE_CTX_new());
     if (!ctx || X509_STORE_CTX_init(ctx.get(), pin, leaf.get(), untrusted.get()) != 1) return false;
     return X509_verify_cert(ctx.get()) == 1;
 }

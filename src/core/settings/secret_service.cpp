@@ -15,21 +15,13 @@ namespace {
 
 using ServicePtr = GObjectPtr<SecretService>;
 
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-using AttributesPtr = std::unique_ptr<GHashTable, HashTableUnref>;
+using AttributesPtr = util::Ref<GHashTable, g_hash_table_ref, g_hash_table_unref>;
 
-struct ItemListFree {
-    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
-};
-using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
+void free_items(GList* items) { g_list_free_full(items, g_object_unref); }
+using ItemListPtr = util::Owned<GList, free_items>;
 
 // libsecret keeps secret values in memory that it wipes when it frees them.
-struct SecretValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
+using SecretValuePtr = util::Ref<SecretValue, secret_value_ref, secret_value_unref>;
 
 constexpr const char* kPurposeAttribute = "purpose";
 constexpr const char* kPurpose = "master-sealing-key";

@@ -2,6 +2,7 @@
 // Ref for a reference-counted object (a GObject, a GBytes) whose copies share it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -26,6 +27,7 @@ template <class T, auto RefFn, auto UnrefFn>
 class Ref {
 public:
     Ref() = default;
+    Ref(std::nullptr_t) {}
     explicit Ref(T* adopted) : handle_(adopted) {}
     static Ref retain(T* borrowed) {
         if (borrowed) RefFn(borrowed);
@@ -43,6 +45,7 @@ public:
 
     T* get() const { return handle_; }
     T* operator->() const { return handle_; }
+    T& operator*() const { return *handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
     // Hands the reference to the caller.
     [[nodiscard]] T* release() { return std::exchange(handle_, nullptr); }
