@@ -115,6 +115,20 @@ TEST_F(MainThreadQueueTest, ALiveBatchStopsGrowingAtTheBatchBound) {
     }
 }
 
+TEST(MainThreadQueueLive, TheNextBatchWaitsForTheGapAfterThePageRanTheLast) {
+    MainThreadQueue queue(LivePace{.gap = std::chrono::hours(1)});
+    std::vector<std::function<void()>> reports;
+    queue.set_live_consumer([&](const std::string&, std::function<void()> consumed) { reports.push_back(consumed); });
+    ASSERT_TRUE(queue.post_live_piece("", "first"));
+    run_pending_jobs();
+    ASSERT_EQ(reports.size(), 1u) << "the first batch goes at once";
+    ASSERT_TRUE(queue.post_live_piece("", "second"));
+    reports[0]();
+    // Every source that is ready has run; the hand-over is not among them.
+    run_pending_jobs();
+    EXPECT_EQ(reports.size(), 1u);
+}
+
 TEST(MainThreadQueueLive, ABatchThePageNeverReportsIsGivenUpOn) {
     MainThreadQueue queue(LivePace{.gap = std::chrono::milliseconds(0), .give_up = std::chrono::milliseconds(1)});
     std::vector<std::function<void()>> reports;
