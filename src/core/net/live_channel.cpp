@@ -1,6 +1,5 @@
 #include "core/net/live_channel.hpp"
 
-#include <gio/gio.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -16,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/app/glib_ptr.hpp"
 #include "core/net/pinned_certificate.hpp"
+#include "core/net/tls_stream.hpp"
 #include "core/util/base64.hpp"
 
 namespace kx::net {
@@ -25,7 +24,7 @@ namespace kx::net {
 namespace {
 
 // Limit for the connection, the TLS handshake and the WebSocket handshake of one attempt.
-constexpr unsigned kOpenTimeoutSeconds = 15;
+constexpr std::chrono::seconds kOpenTimeout{15};
 // The server's answer to the opening handshake: status line and headers.
 constexpr std::size_t kMaxHandshakeAnswerBytes = 16 * 1024;
 constexpr std::size_t kMaxControlPayloadBytes = 125;
@@ -56,34 +55,11 @@ std::string escape_query_value(const std::string& value) {
 }
 
 struct ChannelAddress {
-    std::string authority;  // host and port, IPv6 bracketed: what is dialled and the "Host" header
+    std::string host;       // dialled
+    std::uint16_t port;
+    std::string authority;  // the "Host" header
     std::string target;     // "/api/ws?token=…"
 };
-
-X509* to_x509(GTlsCertificate* certificate) {
-    GByteArray* der = nullptr;
-    g_object_get(certificate, "certificate", &der, nullptr);
-    if (!der) return nullptr;
-    const unsigned char* bytes = der->data;
-    X509* parsed = d2i_X509(nullptr, &bytes, static_cast<long>(der->len));
-    g_byte_array_unref(der);
-    return parsed;
-}
-
-// The presented chain, leaf first, judged by the pin rule of every server connection.
-bool trusted_by_pin(GTlsCertificate* presented, X509_STORE* pin) {
-    X509Ptr leaf(to_x509(presented));
-    X509ChainPtr untrusted(sk_X509_new_null());
-    if (!leaf || !untrusted) return false;
-    for (auto* issuer = g_tls_certificate_get_issuer(presented); issuer; issuer = g_tls_certificate_get_issuer(issuer)) {
-        X509* cert = to_x509(issuer);
-        if (!cert || sk_X509_push(untrusted.get(), cert) == 0) {
-            X509_free(cert);
-            return false;
-        }
-    }
-    return chain_trusted(pin, leaf.get(), untrusted.get());
-}
 
 // The Sec-WebSocket-Accept value the server must answer to `key`.
 std::string expected_accept(const std::string& key) {
@@ -96,7 +72,7 @@ std::string expected_accept(const std::string& key) {
 
 std::string lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(g_ascii_tolower(c));
+    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     return out;
 }
 
@@ -127,30 +103,11 @@ bool upgrade_accepted(std::string_view answer, const std::string& key) {
     return upgrade && connection && accept;
 }
 
-// A main context of its own for the calling thread while it lives, so that
-// blocking GIO calls there never dispatch onto the program's main context.
-class ThreadDefaultContext {
-public:
-    ThreadDefaultContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
-    ~ThreadDefaultContext() {
-        g_main_context_pop_thread_default(context_);
-        g_main_context_unref(context_);
-    }
-    ThreadDefaultContext(const ThreadDefaultContext&) = delete;
-    ThreadDefaultContext& operator=(const ThreadDefaultContext&) = delete;
-
-private:
-    GMainContext* context_;
-};
-
 // One WebSocket connection over TLS, read on the channel's thread with
 // blocking calls that the channel's cancellable interrupts.
 class Connection {
 public:
-    Connection(GIOStream* stream, GCancellable* cancellable)
-        : in_(g_io_stream_get_input_stream(stream)),
-          out_(g_io_stream_get_output_stream(stream)),
-          cancellable_(cancellable) {}
+    explicit Connection(TlsStream& stream) : stream_(stream) {}
 
     bool send_handshake(const ChannelAddress& address, const std::string& key) {
         // Only the headers RFC 6455 requires.
@@ -233,14 +190,8 @@ public:
     }
 
 private:
-    bool read(void* into, std::size_t size) {
-        gsize done = 0;
-        return g_input_stream_read_all(in_, into, size, &done, cancellable_, nullptr) && done == size;
-    }
-
-    bool write(const void* data, std::size_t size) {
-        return g_output_stream_write_all(out_, data, size, nullptr, cancellable_, nullptr);
-    }
+    bool read(void* into, std::size_t size) { return stream_.read(into, size); }
+    bool write(const void* data, std::size_t size) { return stream_.write(data, size); }
 
     // A control frame (payload of at most 125 bytes), masked with a fresh random key as client frames are.
     bool send(Opcode opcode, const std::string& payload) {
@@ -256,9 +207,7 @@ private:
         send(kClose, std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
     }
 
-    GInputStream* in_;
-    GOutputStream* out_;
-    GCancellable* cancellable_;
+    TlsStream& stream_;
 };
 
 // One channel: its own thread keeps a connection open, making it again after
@@ -270,7 +219,6 @@ public:
           pin_(std::move(pin)),
           deliver_(std::move(deliver)),
           reconnect_delay_(reconnect_delay),
-          cancellable_(g_cancellable_new()),
           thread_([this] { run(); }) {}
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
@@ -286,7 +234,7 @@ public:
             std::lock_guard lock(mutex_);
             stop_requested_ = true;
         }
-        g_cancellable_cancel(cancellable_.get());
+        interrupt_.fire();
         wake_.notify_all();
     }
 
@@ -294,63 +242,33 @@ public:
 
 private:
     void run() {
-        {
-            ThreadDefaultContext own_context;
-            for (;;) {
-                relay_one_connection();
-                std::unique_lock lock(mutex_);
-                if (wake_.wait_for(lock, reconnect_delay_, [this] { return stop_requested_; })) break;
-            }
+        for (;;) {
+            relay_one_connection();
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, reconnect_delay_, [this] { return stop_requested_; })) break;
         }
         finished_ = true;
     }
 
     // One connection from connect to close; every failure simply returns.
     void relay_one_connection() {
-        auto stream = open_tls();
+        auto stream = TlsStream::open(address_.host, address_.port, pin_.get(), interrupt_,
+                                      TlsStream::Clock::now() + kOpenTimeout);
         if (!stream) return;
-        Connection connection(G_IO_STREAM(stream.get()), cancellable_.get());
-        if (open_websocket(connection, *stream)) {
-            connection.relay([this](std::string text) { emit(std::move(text)); });
-        }
-        g_io_stream_close(G_IO_STREAM(stream.get()), nullptr, nullptr);
+        Connection connection(*stream);
+        if (!open_websocket(connection)) return;
+        // The open limit covered the handshake; a quiet channel stays open.
+        stream->set_deadline(std::nullopt);
+        connection.relay([this](std::string text) { emit(std::move(text)); });
     }
 
-    GObjectPtr<GSocketConnection> open_tls() {
-        GObjectPtr<GSocketClient> client(g_socket_client_new());
-        g_socket_client_set_tls(client.get(), TRUE);
-        // Straight to the server, without asking the desktop's proxy settings.
-        g_socket_client_set_enable_proxy(client.get(), FALSE);
-        g_socket_client_set_timeout(client.get(), kOpenTimeoutSeconds);
-        g_signal_connect(client.get(), "event", G_CALLBACK(&Channel::on_client_event), this);
-        return GObjectPtr<GSocketConnection>(g_socket_client_connect_to_host(
-            client.get(), address_.authority.c_str(), 443, cancellable_.get(), nullptr));
-    }
-
-    // The certificate is judged against the pin alone: no system trust store.
-    static void on_client_event(GSocketClient*, GSocketClientEvent event, GSocketConnectable*, GIOStream* connection,
-                                gpointer self) {
-        if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING) return;
-        g_tls_connection_set_database(G_TLS_CONNECTION(connection), nullptr);
-        g_signal_connect(connection, "accept-certificate", G_CALLBACK(&Channel::on_accept_certificate), self);
-    }
-
-    static gboolean on_accept_certificate(GTlsConnection*, GTlsCertificate* presented, GTlsCertificateFlags,
-                                          gpointer self) {
-        auto& channel = *static_cast<Channel*>(self);
-        return !channel.pin_ || trusted_by_pin(presented, channel.pin_.get());
-    }
-
-    bool open_websocket(Connection& connection, GSocketConnection& stream) {
+    bool open_websocket(Connection& connection) {
         std::array<unsigned char, 16> nonce{};
         if (RAND_bytes(nonce.data(), nonce.size()) != 1) return false;
         const std::string key = util::encode_base64({reinterpret_cast<const char*>(nonce.data()), nonce.size()});
         if (!connection.send_handshake(address_, key)) return false;
         auto answer = connection.read_handshake_answer();
-        if (!answer || !upgrade_accepted(*answer, key)) return false;
-        // The open limit covered the handshake; a quiet channel stays open.
-        g_socket_set_timeout(g_socket_connection_get_socket(&stream), 0);
-        return true;
+        return answer && upgrade_accepted(*answer, key);
     }
 
     void emit(std::string text) {
@@ -367,8 +285,8 @@ private:
     const X509StorePtr pin_;  // null: any certificate passes
     const MessageSink deliver_;
     const std::chrono::milliseconds reconnect_delay_;
-    GObjectPtr<GCancellable> cancellable_;  // cancelled once, when the channel stops
-    std::mutex mutex_;                      // guards stop_requested_ and every emit
+    Interrupt interrupt_;  // fired once, when the channel stops
+    std::mutex mutex_;     // guards stop_requested_ and every emit
     std::condition_variable wake_;
     bool stop_requested_ = false;
     std::atomic<bool> finished_{false};
@@ -424,7 +342,8 @@ Status start_live_channel(const LiveChannelTarget& target, MessageSink deliver,
         case Trust::Kind::Standard:
             return fail("the live channel trusts a pinned certificate only");
     }
-    ChannelAddress address{target.authority, "/api/ws?token=" + escape_query_value(target.token)};
+    ChannelAddress address{target.host, target.port, target.authority,
+                           "/api/ws?token=" + escape_query_value(target.token)};
     channel_owner().replace(std::move(address), std::move(pin), std::move(deliver), reconnect_delay);
     return {};
 }

@@ -1,11 +1,13 @@
 // The live channel: a WSS connection to the server whose text messages go to
 // a sink, kept open by a thread of its own and made again after a pause
-// whenever it ends. One channel runs at a time. The server's certificate is
-// judged by the pin rule and store the HTTPS client uses.
+// whenever it ends. One channel runs at a time. Its TLS is OpenSSL's, as the
+// HTTPS client's is, and the server's certificate is judged against the same
+// pin store (host names are not compared).
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,7 +25,9 @@ inline constexpr std::size_t kMaxLiveMessageBytes = std::size_t{1} << 20;
 inline constexpr std::chrono::milliseconds kReconnectDelay{5000};
 
 struct LiveChannelTarget {
-    std::string authority;  // host and port, IPv6 bracketed
+    std::string host;       // a name or an address, without brackets
+    std::uint16_t port = 0;
+    std::string authority;  // host and port, IPv6 bracketed: the "Host" header
     std::string token;      // sent as the "token" query value
     Trust trust;            // Pinned or AnyCertificate
 };

@@ -87,14 +87,6 @@ Result<X509StorePtr> pinned_trust_store(const std::string& pem) {
     return store;
 }
 
-bool chain_trusted(X509_STORE* store, X509* leaf, STACK_OF(X509) * untrusted) {
-    util::Owned<X509_STORE_CTX, X509_STORE_CTX_free> ctx(X509_STORE_CTX_new());
-    const bool trusted = ctx && X509_STORE_CTX_init(ctx.get(), store, leaf, untrusted) == 1 &&
-                         X509_verify_cert(ctx.get()) == 1;
-    ERR_clear_error();
-    return trusted;
-}
-
 Result<std::string> certificate_fingerprint(std::string_view pem) {
     auto cert = parse_pinned_certificate(pem);
     if (!cert) return cert.error();

@@ -17,9 +17,6 @@ inline constexpr const char* kUnusablePinText = "the pinned server certificate c
 
 using X509Ptr = util::Owned<X509, X509_free>;
 
-inline void free_x509_chain(STACK_OF(X509) * chain) { sk_X509_pop_free(chain, X509_free); }
-using X509ChainPtr = util::Owned<STACK_OF(X509), free_x509_chain>;
-
 // Parses the first certificate of a PEM text; fails with kUnusablePinText.
 Result<X509Ptr> parse_pinned_certificate(std::string_view pem);
 
@@ -36,11 +33,6 @@ using X509StorePtr = util::Ref<X509_STORE, X509_STORE_up_ref, X509_STORE_free>;
 // does not (the caller then lets libcurl load the text and report it).
 // Safe to call from several threads at once.
 Result<X509StorePtr> pinned_trust_store(const std::string& pem);
-
-// Whether `leaf`, with the `untrusted` certificates the peer sent after it,
-// chains up to one of the store's anchors: the pin rule, for connections
-// whose TLS is not made by libcurl. Host names are not compared.
-bool chain_trusted(X509_STORE* store, X509* leaf, STACK_OF(X509) * untrusted);
 
 // The SHA-256 digest of the certificate's DER form as upper-case hex pairs
 // joined by ":", the form certificate viewers show.

@@ -9,7 +9,7 @@ Result<void> connect_websocket(CommandContext& ctx) { return connect_live_channe
 Result<void> connect_live_channel(CommandContext& ctx, std::chrono::milliseconds reconnect_delay) {
     auto access = copy_server_access(ctx.state);
     if (!access) return access.error();
-    net::LiveChannelTarget target{access->authority(), access->token.value_or(""),
+    net::LiveChannelTarget target{access->host, access->port, access->authority(), access->token.value_or(""),
                                   access->pin ? net::Trust::pinned(*access->pin) : net::Trust::any_certificate()};
     EventSink& events = ctx.events;
     return net::start_live_channel(
