@@ -38,7 +38,7 @@ public:
     static constexpr std::size_t kMaxBatchBytes = std::size_t{1} << 20;
 
     // Live traffic, which a server may send faster than the page can take it,
-    // goes beside the jobs and pieces, never in front of them: at most one
+    // goes beside the jobs and pieces, which never wait behind it: at most one
     // batch of live pieces (joined by ";", up to kMaxBatchBytes unless one
     // piece is longer) is in the page at a time. The consumer gets the batch
     // and a callback to run once the page has run it; the next batch follows
