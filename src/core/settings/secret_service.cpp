@@ -68,9 +68,11 @@ ServiceKey read_item_key(SecretItem* item) {
     ServiceKey result;
     SecretValuePtr value(secret_item_get_secret(item));
     const gchar* text = value ? secret_value_get_text(value.get()) : nullptr;
-    const auto length =
-        text != nullptr ? util::decode_base64_into(text, {result.key.data(), SealKey::kSize}) : fail("no secret");
-    const bool decoded = length && *length == SealKey::kSize;
+    bool decoded = false;
+    if (text != nullptr) {
+        auto length = util::decode_base64_into(text, {result.key.data(), SealKey::kSize});
+        decoded = length && *length == SealKey::kSize;
+    }
     result.state = decoded ? ServiceKey::State::found : ServiceKey::State::damaged;
     if (!decoded) result.reason = "the sealing key in the Secret Service is damaged";
     return result;
