@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "core/app/bounded_json.hpp"
 #include "core/app/bridge_message.hpp"
 #include "core/app/glib_ptr.hpp"
 #include "shell/app_origin.hpp"
@@ -55,6 +58,41 @@ bool starts_with_key(std::string_view message, std::string_view key) {
     return difference == 0;
 }
 
+// Whether the view shows one of the program's pages, the only ones that get events.
+bool shows_app_page(WebKitWebView* view) {
+    const char* page = webkit_web_view_get_uri(view);
+    return page && is_app_uri(page);
+}
+
+// The kind of a live message, by which a newer one replaces an older one
+// still waiting: its "type", or none (never replaced) for anything else.
+std::string live_message_kind(const json& payload) {
+    if (!payload.is_string()) return {};
+    auto message = parse_bounded_json(payload.get_ref<const std::string&>());
+    if (!message || !message->is_object()) return {};
+    auto type = message->find("type");
+    return type != message->end() && type->is_string() ? type->get<std::string>() : std::string();
+}
+
+// Runs `script` in the page and then `consumed`, also when the evaluation
+// fails (the page navigated, the web process ended): GIO calls every
+// callback of an asynchronous call once.
+void evaluate_then(WebKitWebView* view, const std::string& script, std::function<void()> consumed) {
+    if (!shows_app_page(view)) {
+        consumed();
+        return;
+    }
+    auto on_done = [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        GError* raw_error = nullptr;
+        GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
+        GErrorPtr error(raw_error);
+        (*done)();
+    };
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, on_done, new std::function<void()>(std::move(consumed)));
+}
+
 // Task commands block on the network, so the pool is sized for waiting, not
 // for the number of cores.
 unsigned task_threads() { return std::max(8u, std::thread::hardware_concurrency() * 4); }
@@ -75,6 +113,9 @@ void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
     // Events emitted back to back reach the page in one evaluation.
     main_thread_.set_piece_consumer([this](const std::string& script) { deliver(script); });
+    main_thread_.set_live_consumer([this](const std::string& script, std::function<void()> consumed) {
+        evaluate_then(view_, script, std::move(consumed));
+    });
     shell_context_.window = window;
     auto* manager = webkit_web_view_get_user_content_manager(view);
     add_start_script(manager, page_script(key_));
@@ -139,19 +180,21 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
 
 void Bridge::emit(const std::string& event, json payload) {
     auto script = "window.__korvane&&window.__korvane._emit(" + to_text(event) + "," + to_text(payload) + ")";
-    // Live messages may outpace the page; the UI reloads on the next one of
-    // each kind, so those beyond the backlog's bound are dropped.
+    // Live messages may outpace the page; the UI reloads on the latest one of
+    // each kind, so a waiting one is replaced by a newer one of its kind, and
+    // those beyond the live bound are dropped. Everything else never waits
+    // behind them.
     if (event == kWsMessageEvent) {
-        static_cast<void>(main_thread_.post_droppable_piece(std::move(script)));
+        static_cast<void>(main_thread_.post_live_piece(live_message_kind(payload), std::move(script)));
     } else {
         main_thread_.post_piece(std::move(script));
     }
 }
 
 void Bridge::deliver(const std::string& script) {
-    const char* page = webkit_web_view_get_uri(view_);
-    if (!page || !is_app_uri(page)) return;
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!shows_app_page(view_)) return;
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 }  // namespace kx::shell

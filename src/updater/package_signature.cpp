@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/util/base64.hpp"
+
 namespace kx::updater {
 namespace {
 
@@ -10,11 +12,8 @@ namespace {
 template <std::size_t N>
 Result<std::array<unsigned char, N>> decode_exact(std::string_view base64, const char* what) {
     std::array<unsigned char, N> out{};
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(out.data(), out.size(), base64.data(), base64.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != base64.data() + base64.size() || length != N)
+    auto length = util::decode_base64_into(base64, out);
+    if (!length || *length != N)
         return fail(std::string(what) + " is not Base64 of " + std::to_string(N) + " bytes");
     return out;
 }

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/util/atomic_file.hpp"
+
 namespace kx::updater {
 namespace fs = std::filesystem;
 
@@ -36,40 +38,7 @@ Error file_error(const std::string& what, const fs::path& path, int error) {
     return fail(what + " " + path.string() + ": " + std::strerror(error));
 }
 
-Status write_all(int fd, std::string_view content, const fs::path& path) {
-    while (!content.empty()) {
-        ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return file_error("cannot write", path, errno);
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-// Makes the rename itself durable. The replacement has already happened, so
-// a failure here is not reported as a failed update.
-void sync_folder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
-
-TempFile::TempFile(TempFile&& other) noexcept
-    : path_(std::exchange(other.path_, {})), fd_(std::exchange(other.fd_, -1)) {}
-
-TempFile::~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-}
-
-Status TempFile::close() {
-    int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 && errno != EINTR) return file_error("cannot write", path_, errno);
-    return {};
-}
 
 Result<fs::path> resolve_program(const fs::path& install_path) {
     fs::path requested = install_path.empty() ? fs::path("/proc/self/exe") : install_path;
@@ -104,23 +73,31 @@ Status check_self_replaceable(const fs::path& program, const fs::path& package_d
 Result<ProgramReplacement> ProgramReplacement::prepare(const fs::path& install_path) {
     auto resolved = resolve_program(install_path);
     if (!resolved) return resolved.error();
-    fs::path target = std::move(*resolved);
-
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return file_error("cannot create a file in", target.parent_path(), errno);
-    return ProgramReplacement(std::move(target), TempFile(pattern, fd));
+    const fs::path folder = resolved->parent_path();
+    auto temp = util::AtomicFile::create(std::move(*resolved), 0600);
+    if (!temp) return fail("cannot create a file in " + folder.string() + ": " + temp.error_text());
+    return ProgramReplacement(std::move(*temp));
 }
 
 Status ProgramReplacement::commit(std::string_view content) {
-    if (auto written = write_all(temp_.fd(), content, temp_.path()); !written) return written;
-    if (::fchmod(temp_.fd(), kProgramMode) != 0) return file_error("cannot set the mode of", temp_.path(), errno);
-    if (::fsync(temp_.fd()) != 0) return file_error("cannot flush", temp_.path(), errno);
-    if (auto closed = temp_.close(); !closed) return closed;
-    if (::rename(temp_.path().c_str(), target_.c_str()) != 0) return file_error("cannot replace", target_, errno);
-    temp_.release();
-    sync_folder(target_.parent_path());
-    return {};
+    using Step = util::FileFault::Step;
+    util::FileFault fault = temp_.write(content);
+    if (!fault) fault = temp_.set_mode(kProgramMode);
+    if (!fault) fault = temp_.commit();
+    switch (fault.step) {
+        case Step::none:
+            return {};
+        case Step::mode:
+            return file_error("cannot set the mode of", temp_.temp_path(), fault.code);
+        case Step::flush:
+            return file_error("cannot flush", temp_.temp_path(), fault.code);
+        case Step::place:
+            return file_error("cannot replace", target(), fault.code);
+        case Step::create:
+        case Step::write:
+            break;
+    }
+    return file_error("cannot write", temp_.temp_path(), fault.code);
 }
 
 }  // namespace kx::updater

@@ -10,29 +10,9 @@
 #include <string_view>
 
 #include "core/app/result.hpp"
+#include "core/util/atomic_file.hpp"
 
 namespace kx::updater {
-
-// An open temporary file, removed when its owner goes away unless it was
-// renamed into place.
-class TempFile {
-public:
-    TempFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
-    TempFile(TempFile&& other) noexcept;
-    TempFile& operator=(TempFile&&) = delete;
-    ~TempFile();
-
-    const std::filesystem::path& path() const { return path_; }
-    int fd() const { return fd_; }
-    // Closes the descriptor, reporting a failed close (a lost write).
-    Status close();
-    // The file now lives under another name: nothing to remove.
-    void release() { path_.clear(); }
-
-private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-};
 
 // `install_path` (empty: the running program) resolved to a regular file.
 Result<std::filesystem::path> resolve_program(const std::filesystem::path& install_path);
@@ -54,16 +34,14 @@ public:
     // file beside it.
     static Result<ProgramReplacement> prepare(const std::filesystem::path& install_path);
 
-    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& target() const { return temp_.target(); }
     // Writes `content`, sets mode 0755, flushes and renames over the target.
     Status commit(std::string_view content);
 
 private:
-    ProgramReplacement(std::filesystem::path target, TempFile temp)
-        : target_(std::move(target)), temp_(std::move(temp)) {}
+    explicit ProgramReplacement(util::AtomicFile temp) : temp_(std::move(temp)) {}
 
-    std::filesystem::path target_;
-    TempFile temp_;
+    util::AtomicFile temp_;
 };
 
 }  // namespace kx::updater

@@ -2,16 +2,12 @@
 // the reference server.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:https';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { promisify } from 'node:util';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, signInByCommands } from './support/reference_server.mjs';
 import { waitForLiveClient } from './support/console.mjs';
 import { releaseDownloadsBase as downloadsBase } from './support/test_build.mjs';
+import { loopbackIdentity } from './support/loopback_identity.mjs';
 
 describe('server relay', () => {
   let program, server;
@@ -94,17 +90,6 @@ describe('server relay', () => {
     assert.deepEqual(JSON.parse(received[0]), sent[0]);
   });
 });
-
-// A self-signed certificate for 127.0.0.1, made for one test file.
-async function loopbackIdentity() {
-  const dir = await mkdtemp(path.join(tmpdir(), 'korvane-e2e-tls-'));
-  const [key, cert] = [path.join(dir, 'key.pem'), path.join(dir, 'cert.pem')];
-  await promisify(execFile)('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256',
-    '-nodes', '-keyout', key, '-out', cert, '-days', '1', '-subj', '/CN=127.0.0.1']);
-  const identity = { key: await readFile(key, 'utf8'), cert: await readFile(cert, 'utf8') };
-  await rm(dir, { recursive: true, force: true });
-  return identity;
-}
 
 describe('a server answering deeply nested JSON', () => {
   let program, server;

@@ -32,12 +32,12 @@ struct SslSessionCache {
     static void unlock(CURL*, curl_lock_data data, void* self) { mutex_of(self, data).unlock(); }
 
     std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes{};
-    std::unique_ptr<CURLSH, CurlFree<curl_share_cleanup>> share{curl_share_init()};
+    util::Owned<CURLSH, curl_share_cleanup> share{curl_share_init()};
 };
 
 namespace {
 
-using CurlUrl = std::unique_ptr<CURLU, CurlFree<curl_url_cleanup>>;
+using CurlUrl = util::Owned<CURLU, curl_url_cleanup>;
 
 // "scheme://host:port" of `url`, the port filled in when it is the default.
 std::optional<std::string> server_of(const std::string& url) {

@@ -34,6 +34,9 @@ public:
 
     CURL* get() const { return curl_.get(); }
     explicit operator bool() const { return curl_ != nullptr; }
+    // The handle is freed after its exchange instead of going back: one
+    // whose connection the exchange took over (CURLOPT_CONNECT_ONLY).
+    void keep_out_of_pool() { server_.clear(); }
 
 private:
     friend LentHandle lend_handle(const std::string& url, const Trust& trust);

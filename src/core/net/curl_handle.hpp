@@ -4,20 +4,12 @@
 
 #include <curl/curl.h>
 
-#include <memory>
+#include "core/util/owned.hpp"
 
 namespace kx::net {
 
-// Frees a libcurl object with the function libcurl has for its kind.
-template <auto free_function>
-struct CurlFree {
-    template <class T>
-    void operator()(T* object) const {
-        free_function(object);
-    }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlFree<curl_easy_cleanup>>;
-using CurlHeaders = std::unique_ptr<curl_slist, CurlFree<curl_slist_free_all>>;
+using CurlPtr = util::Owned<CURL, curl_easy_cleanup>;
+using CurlHeaders = util::Owned<curl_slist, curl_slist_free_all>;
 
 // A fresh easy handle; null when libcurl cannot start. libcurl's global start
 // is not thread-safe, so it runs once (a function-local static), before the

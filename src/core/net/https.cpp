@@ -184,6 +184,10 @@ Result<HttpsClient> HttpsClient::build(HttpsRequest request) {
         set(CURLOPT_MAXREDIRS, kMaxRedirects);
         set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
     }
+    if (request.connect_only) {
+        set(CURLOPT_CONNECT_ONLY, 1L);
+        curl.keep_out_of_pool();
+    }
     if (request.read_presented_certificate) {
         set(CURLOPT_FRESH_CONNECT, 1L);
         set(CURLOPT_SSL_SESSIONID_CACHE, 0L);

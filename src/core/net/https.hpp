@@ -57,6 +57,9 @@ struct HttpsRequest {
     // Made over a new connection with a full handshake (no kept connection,
     // no resumed TLS session), whose leaf certificate the response carries.
     bool read_presented_certificate = false;
+    // Only the connection and its TLS handshake: no request is sent, and the
+    // response has status 0. The handle is never kept for another exchange.
+    bool connect_only = false;
     // Called once the final status is known, with the announced length when
     // the server sent one. An error stops the transfer and becomes the body error.
     std::function<Status(long status, std::optional<std::uint64_t> announced)> on_head{};

@@ -13,22 +13,17 @@
 namespace kx::net {
 
 namespace {
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using BioPtr = std::unique_ptr<BIO, BioFree>;
+void free_infos(STACK_OF(X509_INFO) * infos) { sk_X509_INFO_pop_free(infos, X509_INFO_free); }
 
-struct InfoFree {
-    void operator()(STACK_OF(X509_INFO) * infos) const { sk_X509_INFO_pop_free(infos, X509_INFO_free); }
-};
-using InfoStack = std::unique_ptr<STACK_OF(X509_INFO), InfoFree>;
+using BioPtr = util::Owned<BIO, BIO_free>;
+using InfoStack = util::Owned<STACK_OF(X509_INFO), free_infos>;
 
 // Every certificate of the text in one store, as libcurl loads a CA text:
 // null when OpenSSL cannot read the whole text as certificates.
 X509StorePtr store_of(std::string_view pem) {
     BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     InfoStack infos(bio ? PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr) : nullptr);
-    X509StorePtr store(X509_STORE_new(), X509_STORE_free);
+    X509StorePtr store(X509_STORE_new());
     bool loaded = infos && store && X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN) == 1;
     int certificates = 0;
     for (int i = 0; loaded && i < sk_X509_INFO_num(infos.get()); ++i) {
@@ -38,7 +33,7 @@ X509StorePtr store_of(std::string_view pem) {
         ++certificates;
     }
     ERR_clear_error();
-    return loaded && certificates > 0 ? store : nullptr;
+    return loaded && certificates > 0 ? store : X509StorePtr();
 }
 
 // The stores of the last few pins, the most recent first.

@@ -2,7 +2,6 @@
 // connection to the server once a sign-in has delivered it.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,15 +9,13 @@
 #include <openssl/x509_vfy.h>
 
 #include "core/app/result.hpp"
+#include "core/util/owned.hpp"
 
 namespace kx::net {
 
 inline constexpr const char* kUnusablePinText = "the pinned server certificate cannot be parsed";
 
-struct X509Free {
-    void operator()(X509* cert) const { X509_free(cert); }
-};
-using X509Ptr = std::unique_ptr<X509, X509Free>;
+using X509Ptr = util::Owned<X509, X509_free>;
 
 // Parses the first certificate of a PEM text; fails with kUnusablePinText.
 Result<X509Ptr> parse_pinned_certificate(std::string_view pem);
@@ -27,7 +24,7 @@ Result<X509Ptr> parse_pinned_certificate(std::string_view pem);
 // for the TLS contexts of new connections (which take a reference of their
 // own). A pinned certificate counts as trusted even when it is not
 // self-signed, as libcurl treats a CA text.
-using X509StorePtr = std::shared_ptr<X509_STORE>;
+using X509StorePtr = util::Ref<X509_STORE, X509_STORE_up_ref, X509_STORE_free>;
 
 // The store of `pem`, parsed once and kept for the next calls with the same
 // text: parsing a certificate costs more than a whole exchange on a kept

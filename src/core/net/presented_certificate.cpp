@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "core/net/curl_handle.hpp"
 #include "core/net/https.hpp"
 
 namespace kx::net {
@@ -33,27 +32,15 @@ std::optional<std::string> presented_leaf_pem(CURL* curl) {
 }
 
 Result<std::string> fetch_presented_certificate(const std::string& url) {
-    char error_text[CURL_ERROR_SIZE] = {};  // outlives the handle that writes into it
-    CurlPtr curl = new_curl_handle();
-    if (!curl) return fail("cannot create an HTTP client");
-    const bool configured =
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str()) == CURLE_OK &&
-        curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-        curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-        curl_easy_setopt(curl.get(), CURLOPT_CONNECT_ONLY, 1L) == CURLE_OK &&
-        curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(kConnectTimeout.count())) == CURLE_OK &&
-        // Read, not trusted: the caller shows it and the administrator decides.
-        curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 0L) == CURLE_OK &&
-        curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 0L) == CURLE_OK &&
-        curl_easy_setopt(curl.get(), CURLOPT_CERTINFO, 1L) == CURLE_OK &&
-        curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error_text) == CURLE_OK;
-    if (!configured) return fail("cannot create an HTTP client");
-    if (CURLcode code = curl_easy_perform(curl.get()); code != CURLE_OK) {
-        return fail(error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code));
-    }
-    auto pem = presented_leaf_pem(curl.get());
-    if (!pem) return fail(kNoPresentedCertificateText);
-    return *pem;
+    // Read, not trusted: the caller shows it and the administrator decides.
+    auto response = https_exchange({.url = url,
+                                    .trust = Trust::any_certificate(),
+                                    .max_bytes = kMaxCertificateBytes,
+                                    .read_presented_certificate = true,
+                                    .connect_only = true});
+    if (!response) return response.error();
+    if (!response->presented_certificate) return fail(kNoPresentedCertificateText);
+    return std::move(*response->presented_certificate);
 }
 
 }  // namespace kx::net

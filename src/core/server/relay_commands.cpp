@@ -9,7 +9,7 @@
 #include "build_settings.hpp"
 #include "core/app/bounded_json.hpp"
 #include "core/app/utf8.hpp"
-#include "core/server/base64.hpp"
+#include "core/util/base64.hpp"
 #include "core/server/http_client.hpp"
 #include "core/server/local_files.hpp"
 #include "core/server/server_access.hpp"
@@ -105,7 +105,7 @@ Result<Json> api_delete(CommandContext& ctx, std::string endpoint) {
 Result<std::string> api_get_image(CommandContext& ctx, std::string endpoint) {
     auto image = fetch_file(ctx, endpoint, kMaxImageBytes, "Image fetch failed: ", "Image error: ");
     if (!image) return image.error();
-    return "data:image/jpeg;base64," + encode_base64(*image);
+    return "data:image/jpeg;base64," + util::encode_base64(*image);
 }
 
 Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint, FilePath save_path) {
@@ -129,7 +129,7 @@ Result<std::string> api_download_file(CommandContext& ctx, std::string endpoint,
 }
 
 Result<std::string> save_and_open_pdf(CommandContext& ctx, FilePath filename, std::string data_base64) {
-    auto bytes = decode_base64(data_base64);
+    auto bytes = util::decode_base64(data_base64);
     if (!bytes) return fail(ErrorCode::Args, "Invalid base64: " + bytes.error_text());
     auto path = write_new_file(downloads_dir(), clean_file_name(filename.text()), *bytes);
     if (!path) return fail(ErrorCode::Io, "Failed to save: " + path.error_text());

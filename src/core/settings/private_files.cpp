@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/util/atomic_file.hpp"
+
 namespace kx::settings {
 namespace {
 
@@ -15,26 +17,6 @@ namespace fs = std::filesystem;
 
 // Settings files are a few kilobytes; anything far larger is not ours.
 constexpr off_t kMaxFileBytes = 4 * 1024 * 1024;
-
-Status write_all(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(system_error_text(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
-}
-
-// Makes a completed rename durable; a failure here leaves a good file either
-// way, so it is not reported.
-void sync_dir(const fs::path& dir) {
-    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) ::fsync(fd.get());
-}
 
 }  // namespace
 
@@ -97,26 +79,9 @@ Status make_private_dir(const fs::path& dir) {
 }
 
 Status write_private_file(const fs::path& path, std::span<const std::uint8_t> bytes, Existing existing) {
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));  // created 0600, never through a link
-    if (!fd) return fail(system_error_text(errno));
-
-    Status written = write_all(fd.get(), bytes);
-    if (written && ::fsync(fd.get()) != 0) written = fail(system_error_text(errno));
-    if (written && ::close(fd.release()) != 0) written = fail(system_error_text(errno));
-    if (written) {
-        const int placed = existing == Existing::replace ? ::rename(temp.c_str(), path.c_str())
-                                                         : ::link(temp.c_str(), path.c_str());
-        if (placed != 0) written = fail(system_error_text(errno));
-    }
-    if (!written || existing == Existing::keep) {
-        fd.reset();
-        ::unlink(temp.c_str());
-    }
-    if (!written) return written;
-    sync_dir(dir);
-    return {};
+    return util::write_file_atomically(path, util::as_chars(bytes), 0600,
+                                       existing == Existing::replace ? util::Placement::replace
+                                                                     : util::Placement::keep_existing);
 }
 
 }  // namespace kx::settings

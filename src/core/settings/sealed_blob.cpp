@@ -9,6 +9,7 @@
 
 #include "build_settings.hpp"
 #include "core/settings/seal_key.hpp"
+#include "core/util/base64.hpp"
 
 namespace kx::settings {
 namespace {
@@ -33,12 +34,10 @@ bool is_legacy(std::span<const std::uint8_t> blob) {
 
 // "KVX_ENC:" + Base64 of the plain bytes, each XORed with the legacy key.
 Result<Bytes> open_legacy(std::string_view encoded) {
-    Bytes plain(encoded.size() / 4 * 3 + 3);
-    std::size_t length = 0;
-    if (sodium_base642bin(plain.data(), plain.size(), encoded.data(), encoded.size(), nullptr, &length, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL) != 0)
-        return fail("legacy decode: invalid Base64 text");
-    plain.resize(length);
+    Bytes plain(util::max_decoded_size(encoded.size()));
+    auto length = util::decode_base64_into(encoded, plain);
+    if (!length) return fail("legacy decode: invalid Base64 text");
+    plain.resize(*length);
     for (std::size_t i = 0; i < plain.size(); ++i)
         plain[i] ^= static_cast<std::uint8_t>(kLegacyKey[i % kLegacyKey.size()]);
     return plain;

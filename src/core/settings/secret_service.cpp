@@ -8,31 +8,23 @@
 #include <memory>
 
 #include "core/app/glib_ptr.hpp"
+#include "core/util/base64.hpp"
 
 namespace kx::settings {
 namespace {
 
 using ServicePtr = GObjectPtr<SecretService>;
 
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-using AttributesPtr = std::unique_ptr<GHashTable, HashTableUnref>;
+using AttributesPtr = util::Ref<GHashTable, g_hash_table_ref, g_hash_table_unref>;
 
-struct ItemListFree {
-    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
-};
-using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
+void free_items(GList* items) { g_list_free_full(items, g_object_unref); }
+using ItemListPtr = util::Owned<GList, free_items>;
 
 // libsecret keeps secret values in memory that it wipes when it frees them.
-struct SecretValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
+using SecretValuePtr = util::Ref<SecretValue, secret_value_ref, secret_value_unref>;
 
 constexpr const char* kPurposeAttribute = "purpose";
 constexpr const char* kPurpose = "master-sealing-key";
-constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
 
 const SecretSchema* key_schema() {
     static const SecretSchema schema = [] {
@@ -60,7 +52,7 @@ std::string unreachable_text(const GError* error) {
 class KeyText {
 public:
     explicit KeyText(const SealKey& key) {
-        sodium_bin2base64(text_, sizeof text_, key.data(), SealKey::kSize, kBase64Variant);
+        util::encode_base64_into({key.data(), SealKey::kSize}, text_);
     }
     KeyText(const KeyText&) = delete;
     KeyText& operator=(const KeyText&) = delete;
@@ -68,7 +60,7 @@ public:
     const char* c_str() const { return text_; }
 
 private:
-    char text_[sodium_base64_ENCODED_LEN(SealKey::kSize, kBase64Variant)];
+    char text_[util::encoded_size(SealKey::kSize) + 1];
 };
 
 // The key in an unlocked item whose secret was loaded.
@@ -76,11 +68,11 @@ ServiceKey read_item_key(SecretItem* item) {
     ServiceKey result;
     SecretValuePtr value(secret_item_get_secret(item));
     const gchar* text = value ? secret_value_get_text(value.get()) : nullptr;
-    std::size_t length = 0;
-    const bool decoded = text != nullptr &&
-                         sodium_base642bin(result.key.data(), SealKey::kSize, text, std::strlen(text), nullptr,
-                                           &length, nullptr, kBase64Variant) == 0 &&
-                         length == SealKey::kSize;
+    bool decoded = false;
+    if (text != nullptr) {
+        auto length = util::decode_base64_into(text, {result.key.data(), SealKey::kSize});
+        decoded = length && *length == SealKey::kSize;
+    }
     result.state = decoded ? ServiceKey::State::found : ServiceKey::State::damaged;
     if (!decoded) result.reason = "the sealing key in the Secret Service is damaged";
     return result;

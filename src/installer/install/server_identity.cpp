@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/util/base64.hpp"
+
 namespace kx::installer {
 namespace {
 
@@ -74,12 +76,7 @@ std::string connection_key(const std::string& host, const std::string& server_id
     // nlohmann's objects write their members in ascending name order.
     const nlohmann::json body = {
         {"created_at", created_at}, {"port", 8443}, {"server_id", server_id}, {"server_url", host}};
-    const std::string compact = body.dump();
-    std::string encoded(sodium_base64_encoded_len(compact.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(compact.data()),
-                      compact.size(), sodium_base64_VARIANT_ORIGINAL);
-    encoded.resize(encoded.size() - 1);  // the terminating NUL
-    return "KVX-" + encoded;
+    return "KVX-" + util::encode_base64(body.dump());
 }
 
 }  // namespace kx::installer

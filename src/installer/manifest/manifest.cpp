@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/bounded_json.hpp"
+#include "core/util/base64.hpp"
 
 namespace kx::installer {
 namespace {
@@ -20,16 +21,12 @@ Result<Json> parse_json(const std::string& text, const std::string& prefix) {
 
 // Standard Base64 with canonical padding; `what` names the value in errors
 // ("signature", "pubkey").
-Result<std::vector<unsigned char>> decode_base64(const std::string& text, std::string_view what,
-                                                 std::size_t expected_length) {
-    std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        end != text.data() + text.size()) {
-        return fail("bad " + std::string(what) + " b64: invalid standard Base64 text");
-    }
+Result<std::vector<unsigned char>> decode_value(const std::string& text, std::string_view what,
+                                                std::size_t expected_length) {
+    std::vector<unsigned char> bytes(util::max_decoded_size(text.size()));
+    auto decoded = util::decode_base64_into(text, bytes);
+    if (!decoded) return fail("bad " + std::string(what) + " b64: invalid standard Base64 text");
+    const std::size_t length = *decoded;
     if (length != expected_length) {
         return fail(std::string(what) + " not " + std::to_string(expected_length) + " bytes (got " +
                     std::to_string(length) + ")");
@@ -55,9 +52,9 @@ Status verify_manifest(const std::string& text, const std::string& signing_key) 
     if (!manifest.is_object() || !manifest.contains("signature") || !manifest["signature"].is_string()) {
         return fail("manifest has no signature");
     }
-    auto signature = decode_base64(manifest["signature"].get<std::string>(), "signature", crypto_sign_BYTES);
+    auto signature = decode_value(manifest["signature"].get<std::string>(), "signature", crypto_sign_BYTES);
     if (!signature) return signature.error();
-    auto key = decode_base64(signing_key, "pubkey", crypto_sign_PUBLICKEYBYTES);
+    auto key = decode_value(signing_key, "pubkey", crypto_sign_PUBLICKEYBYTES);
     if (!key) return key.error();
     if (sodium_init() < 0) return fail("bad pubkey: the cryptography library cannot start");
     if (crypto_core_ed25519_is_valid_point(key->data()) != 1) {

@@ -5,37 +5,21 @@
 #include <libssh2.h>
 #include <libssh2_sftp.h>
 
-#include <memory>
 #include <string>
 
 #include "core/app/unique_fd.hpp"
+#include "core/util/owned.hpp"
 
 namespace kx::installer {
 
 // libssh2_init, done once per process before the first session.
 void ensure_libssh2_initialised();
 
-struct Libssh2SessionFree {
-    void operator()(LIBSSH2_SESSION* s) const { libssh2_session_free(s); }
-};
-struct Libssh2ChannelFree {
-    void operator()(LIBSSH2_CHANNEL* c) const { libssh2_channel_free(c); }
-};
-struct Libssh2SftpShutdown {
-    void operator()(LIBSSH2_SFTP* s) const { libssh2_sftp_shutdown(s); }
-};
-struct Libssh2SftpHandleClose {
-    void operator()(LIBSSH2_SFTP_HANDLE* h) const { libssh2_sftp_close_handle(h); }
-};
-struct Libssh2KnownHostsFree {
-    void operator()(LIBSSH2_KNOWNHOSTS* k) const { libssh2_knownhost_free(k); }
-};
-
-using SessionPtr = std::unique_ptr<LIBSSH2_SESSION, Libssh2SessionFree>;
-using ChannelPtr = std::unique_ptr<LIBSSH2_CHANNEL, Libssh2ChannelFree>;
-using SftpPtr = std::unique_ptr<LIBSSH2_SFTP, Libssh2SftpShutdown>;
-using SftpHandlePtr = std::unique_ptr<LIBSSH2_SFTP_HANDLE, Libssh2SftpHandleClose>;
-using KnownHostsPtr = std::unique_ptr<LIBSSH2_KNOWNHOSTS, Libssh2KnownHostsFree>;
+using SessionPtr = util::Owned<LIBSSH2_SESSION, libssh2_session_free>;
+using ChannelPtr = util::Owned<LIBSSH2_CHANNEL, libssh2_channel_free>;
+using SftpPtr = util::Owned<LIBSSH2_SFTP, libssh2_sftp_shutdown>;
+using SftpHandlePtr = util::Owned<LIBSSH2_SFTP_HANDLE, libssh2_sftp_close_handle>;
+using KnownHostsPtr = util::Owned<LIBSSH2_KNOWNHOSTS, libssh2_knownhost_free>;
 
 // "[Session(code)] message": `code` is what the failed call returned, the
 // message is the session's last error message.

@@ -84,7 +84,7 @@ std::string unknown_service_text(std::string_view name) { return "unknown shell 
 void after_reply(ShellContext& ctx, std::function<void(GtkWindow*)> action) {
     // The reference keeps the window object valid even if something else
     // destroys it first.
-    std::shared_ptr<GtkWindow> window(GTK_WINDOW(g_object_ref(ctx.window)), GObjectUnref{});
+    auto window = GObjectPtr<GtkWindow>::retain(ctx.window);
     ctx.main_thread.post([window, action = std::move(action)] { action(window.get()); });
 }
 

@@ -11,7 +11,7 @@
 
 #include "build_settings.hpp"
 #include "command_table.hpp"
-#include "core/server/base64.hpp"
+#include "core/util/base64.hpp"
 #include "core/server/local_files.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/settings/settings_store.hpp"
@@ -47,7 +47,7 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
                           Case{"  \t", "report (1).pdf"},
                           Case{" kept spaces ", " kept spaces "},
                           Case{"", "report (2).pdf"}}) {
-        auto result = save_and_open_pdf(ctx, path_arg(c.filename), server::encode_base64("%PDF-1.7 " + c.filename));
+        auto result = save_and_open_pdf(ctx, path_arg(c.filename), util::encode_base64("%PDF-1.7 " + c.filename));
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(*result, (downloads() / c.saved_as).string());
         EXPECT_EQ(read_file(*result), "%PDF-1.7 " + c.filename);
@@ -58,7 +58,7 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
 TEST_F(FilesTest, AnExistingFileIsKeptAndTheNewOneNumbered) {
     std::vector<std::string> saved;
     for (const char* data : {"first", "second", "third"}) {
-        auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64(data));
+        auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), util::encode_base64(data));
         ASSERT_TRUE(result.ok()) << result.error_text();
         saved.push_back(*result);
     }
@@ -82,7 +82,7 @@ TEST_F(FilesTest, NumberedNamesKeepTheExtension) {
 
 TEST_F(FilesTest, ASavedFileHasTheUsersDefaultPermissions) {
     const mode_t previous = ::umask(027);
-    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64("x"));
+    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), util::encode_base64("x"));
     ::umask(previous);
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(std::filesystem::status(*result).permissions(),
@@ -92,7 +92,7 @@ TEST_F(FilesTest, ASavedFileHasTheUsersDefaultPermissions) {
 TEST_F(FilesTest, WithoutUserProfileTheXdgDownloadFolderIsUsed) {
     ::unsetenv("USERPROFILE");
     std::ofstream(home.root() / "XDG_CONFIG_HOME" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
-    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64("x"));
+    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), util::encode_base64("x"));
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(*result, (home.root() / "HOME" / "Téléchargements" / "r.pdf").string());
 }
@@ -108,7 +108,7 @@ TEST_F(FilesTest, PdfDataMustBeCanonicalBase64) {
 
 TEST_F(FilesTest, WithoutUserProfileTheDownloadsFolderIsInTheSettingsFolder) {
     ::unsetenv("USERPROFILE");
-    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), server::encode_base64("x"));
+    auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), util::encode_base64("x"));
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(*result, (settings::settings_dir() / "Downloads" / "r.pdf").string());
 }

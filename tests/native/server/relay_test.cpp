@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/app/bounded_json.hpp"
-#include "core/server/base64.hpp"
+#include "core/util/base64.hpp"
 #include "core/server/http_client.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/server/session_commands.hpp"
@@ -131,7 +131,7 @@ TEST_F(RelayTest, ImagesAreAlwaysJpegDataUrls) {
     serve({200, kPngBytes, "image/png"});
     auto result = api_get_image(ctx, "/api/screenshots/1/image");
     ASSERT_TRUE(result.ok()) << result.error_text();
-    EXPECT_EQ(*result, "data:image/jpeg;base64," + server::encode_base64(kPngBytes));
+    EXPECT_EQ(*result, "data:image/jpeg;base64," + util::encode_base64(kPngBytes));
 }
 
 TEST_F(RelayTest, ImageAndDownloadErrorsNameTheStatus) {

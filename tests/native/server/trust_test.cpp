@@ -7,6 +7,7 @@
 #include "core/net/pinned_certificate.hpp"
 #include "core/server/relay_commands.hpp"
 #include "core/server/session_commands.hpp"
+#include "core/util/owned.hpp"
 #include "support/fixture.hpp"
 #include "support/tls_servers.hpp"
 
@@ -67,7 +68,7 @@ std::string openssl_fingerprint(const std::filesystem::path& folder, const std::
     const auto file = folder / "pin.pem";
     std::ofstream(file) << pem;
     const std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + file.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    util::Owned<FILE, ::pclose> pipe(::popen(command.c_str(), "r"));
     char line[256] = {};
     if (!pipe || !std::fgets(line, sizeof line, pipe.get())) return "";
     std::string text(line);

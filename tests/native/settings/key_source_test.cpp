@@ -13,6 +13,7 @@
 #include "child_process.hpp"
 #include "core/settings/paths.hpp"
 #include "core/settings/seal_key.hpp"
+#include "core/util/base64.hpp"
 #include "keyring.hpp"
 #include "temp_user.hpp"
 
@@ -171,6 +172,26 @@ TEST_F(KeySource, ALockedKeyringIsNotAMissingKey) {
     EXPECT_NE(refused.at("pin").find("locked"), std::string::npos) << refused.at("pin");
     EXPECT_FALSE(fs::exists(key_file_path())) << "no second key was made";
     EXPECT_EQ(stored_files(), first_run_files);
+}
+
+// A key in the keyring that is not the Base64 of exactly a key's bytes is
+// damaged: the store refuses it and makes no key file in its place.
+TEST_F(KeySource, AKeyringKeyThatIsNotBase64OfAKeyIsDamaged) {
+    if (!on_path("secret-tool")) GTEST_SKIP() << "secret-tool is not installed";
+    use_keyring();
+    ASSERT_EQ(run_probe({"store", "srv-1", "tok-1", "PIN-1"}), kFirstRunStored);
+    const std::string key_bytes(SealKey::kSize, 'k');
+    for (const std::string& secret : {std::string("not base64!"), util::encode_base64(key_bytes.substr(1)),
+                                      util::encode_base64(key_bytes + "k")}) {
+        const ChildRun replaced =
+            run_child({"secret-tool", "store", "--label=damaged", "xdg:schema", "io.korvane.KorvaneX.SealingKey",
+                       "purpose", "master-sealing-key"},
+                      secret);
+        ASSERT_EQ(replaced.exit_code, 0) << secret;
+        const Report damaged = run_probe({"load"});
+        EXPECT_NE(damaged.at("pin").find("damaged"), std::string::npos) << secret << ": " << damaged.at("pin");
+        EXPECT_FALSE(fs::exists(key_file_path())) << secret;
+    }
 }
 
 TEST_F(KeySource, AServiceThatComesUpLaterIsAskedAgain) {

@@ -14,24 +14,14 @@
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 
+#include "core/util/owned.hpp"
+
 namespace kx::test {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
 namespace {
 
-struct PkeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct X509Free {
-    void operator()(X509* cert) const { X509_free(cert); }
-};
-struct X509ExtensionFree {
-    void operator()(X509_EXTENSION* ext) const { X509_EXTENSION_free(ext); }
-};
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
 
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
@@ -47,16 +37,16 @@ void add_extension(X509* cert, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    std::unique_ptr<X509_EXTENSION, X509ExtensionFree> ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value));
+    util::Owned<X509_EXTENSION, X509_EXTENSION_free> ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value));
     check(ext && X509_add_ext(cert, ext.get(), -1) == 1, "extension");
 }
 
 // A self-signed P-256 certificate for `subject_alt_name`, valid for a day:
 // PEM certificate and PEM private key.
 std::pair<std::string, std::string> make_certificate(const std::string& subject_alt_name) {
-    std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_EC_gen("P-256"));
+    util::Owned<EVP_PKEY, EVP_PKEY_free> key(EVP_EC_gen("P-256"));
     check(key != nullptr, "key");
-    std::unique_ptr<X509, X509Free> cert(X509_new());
+    util::Owned<X509, X509_free> cert(X509_new());
     check(cert && X509_set_version(cert.get(), 2) == 1, "version");
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
@@ -70,7 +60,7 @@ std::pair<std::string, std::string> make_certificate(const std::string& subject_
     add_extension(cert.get(), NID_subject_alt_name, subject_alt_name.c_str());
     check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "signature");
 
-    std::unique_ptr<BIO, BioFree> cert_pem(BIO_new(BIO_s_mem())), key_pem(BIO_new(BIO_s_mem()));
+    util::Owned<BIO, BIO_free> cert_pem(BIO_new(BIO_s_mem())), key_pem(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_X509(cert_pem.get(), cert.get()) == 1, "certificate PEM");
     check(PEM_write_bio_PrivateKey(key_pem.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1, "key PEM");
     return {bio_text(cert_pem.get()), bio_text(key_pem.get())};

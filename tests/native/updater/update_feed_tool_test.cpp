@@ -6,14 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/util/owned.hpp"
 #include "support/update_site.hpp"
 
 namespace kx::test {
 namespace {
-
-struct PipeClose {
-    void operator()(FILE* pipe) const { pclose(pipe); }
-};
 
 std::string quoted(const std::string& arg) {
     std::string out = "'";
@@ -26,7 +23,7 @@ std::string quoted(const std::string& arg) {
 std::string run_tool(const std::vector<std::string>& args) {
     std::string command = "node " + quoted(std::string(KX_SOURCE_DIR) + "/dev/update-feed/update-feed.mjs");
     for (const auto& arg : args) command += " " + quoted(arg);
-    std::unique_ptr<FILE, PipeClose> pipe(popen((command + " </dev/null").c_str(), "r"));
+    util::Owned<FILE, pclose> pipe(popen((command + " </dev/null").c_str(), "r"));
     if (!pipe) {
         ADD_FAILURE() << "cannot start " << command;
         return {};

@@ -8,30 +8,27 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "core/util/owned.hpp"
+
 namespace kx::test {
 
 namespace {
 
-struct Deleter {
-    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-    void operator()(X509* p) const { X509_free(p); }
-    void operator()(BIO* p) const { BIO_free(p); }
-    void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Deleter>;
+using KeyPtr = util::Owned<EVP_PKEY, EVP_PKEY_free>;
+using CertPtr = util::Owned<X509, X509_free>;
+using BioPtr = util::Owned<BIO, BIO_free>;
 
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
 }
 
 struct Made {
-    Owned<X509> cert;
-    Owned<EVP_PKEY> key;
+    CertPtr cert;
+    KeyPtr key;
 };
 
 std::string to_pem(X509* cert) {
-    Owned<BIO> bio(BIO_new(BIO_s_mem()));
+    BioPtr bio(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_X509(bio.get(), cert) == 1, "write certificate");
     char* data = nullptr;
     long size = BIO_get_mem_data(bio.get(), &data);
@@ -39,7 +36,7 @@ std::string to_pem(X509* cert) {
 }
 
 std::string to_pem(EVP_PKEY* key) {
-    Owned<BIO> bio(BIO_new(BIO_s_mem()));
+    BioPtr bio(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "write key");
     char* data = nullptr;
     long size = BIO_get_mem_data(bio.get(), &data);
@@ -50,13 +47,13 @@ void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    Owned<X509_EXTENSION> ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value));
+    util::Owned<X509_EXTENSION, X509_EXTENSION_free> ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value));
     check(ext && X509_add_ext(cert, ext.get(), -1) == 1, "extension");
 }
 
 // A P-256 certificate for `common_name`, signed by `issuer` or by itself.
 Made make_certificate(const char* common_name, bool is_ca, const Made* issuer, long serial) {
-    Made made{Owned<X509>(X509_new()), Owned<EVP_PKEY>(EVP_EC_gen("P-256"))};
+    Made made{CertPtr(X509_new()), KeyPtr(EVP_EC_gen("P-256"))};
     check(made.cert && made.key, "allocate");
     X509* cert = made.cert.get();
     X509_set_version(cert, 2);
