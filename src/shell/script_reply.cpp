@@ -37,11 +37,8 @@ void ScriptReplyTransport::send(Handle handle, Result<Json> result) {
 }
 
 PendingReply pending_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
-    webkit_script_message_reply_ref(reply);
-    g_object_ref(context);
-    return PendingReply(ScriptReplyTransport::Handle{
-        std::unique_ptr<WebKitScriptMessageReply, ScriptReplyTransport::ReplyUnref>(reply),
-        GObjectPtr<JSCContext>(context)});
+    return PendingReply(ScriptReplyTransport::Handle{ScriptReplyTransport::ReplyRef::retain(reply),
+                                                     GObjectPtr<JSCContext>::retain(context)});
 }
 
 }  // namespace kx::shell

@@ -5,19 +5,17 @@
 
 #include <webkit2/webkit2.h>
 
-#include <memory>
-
 #include "core/app/glib_ptr.hpp"
+#include "core/util/owned.hpp"
 #include "shell/reply_once.hpp"
 
 namespace kx::shell {
 
 struct ScriptReplyTransport {
-    struct ReplyUnref {
-        void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
-    };
+    using ReplyRef =
+        util::Ref<WebKitScriptMessageReply, webkit_script_message_reply_ref, webkit_script_message_reply_unref>;
     struct Handle {
-        std::unique_ptr<WebKitScriptMessageReply, ReplyUnref> reply;
+        ReplyRef reply;
         GObjectPtr<JSCContext> context;
     };
     static bool empty(const Handle& handle) { return !handle.reply; }
