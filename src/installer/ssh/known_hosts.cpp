@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/settings/paths.hpp"
+#include "core/util/atomic_file.hpp"
 #include "installer/ssh/libssh2_handles.hpp"
 
 namespace kx::installer {
@@ -39,21 +40,35 @@ Status load(LIBSSH2_SESSION* session, LIBSSH2_KNOWNHOSTS* hosts, const std::file
     return {};
 }
 
-// Writes the whole collection beside the file, then renames it into place.
+// The collection in the OpenSSH file format, one line per entry.
+Result<std::string> known_hosts_text(LIBSSH2_SESSION* session, LIBSSH2_KNOWNHOSTS* hosts) {
+    std::string text;
+    std::string line(4096, '\0');
+    libssh2_knownhost* node = nullptr;
+    while (libssh2_knownhost_get(hosts, &node, node) == 0) {
+        std::size_t length = 0;
+        int rc = 0;
+        while ((rc = libssh2_knownhost_writeline(hosts, node, line.data(), line.size(), &length,
+                                                 LIBSSH2_KNOWNHOST_FILE_OPENSSH)) == LIBSSH2_ERROR_BUFFER_TOO_SMALL &&
+               line.size() < 1'048'576)
+            line.resize(line.size() * 2);
+        if (rc < 0) return fail(session_error(session, rc));
+        text.append(line.data(), length);
+    }
+    return text;
+}
+
+// Writes the whole collection so that the file always holds either the old
+// record or the complete new one.
 Status store(LIBSSH2_SESSION* session, LIBSSH2_KNOWNHOSTS* hosts, const std::filesystem::path& file) {
+    const std::string failed = "cannot record the host key in " + file.string() + ": ";
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return stage_error("cannot record the host key in " + file.string() + ": " + ec.message());
-    auto partial = file;
-    partial += ".partial";
-    int rc = libssh2_knownhost_writefile(hosts, partial.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
-    if (rc < 0)
-        return stage_error("cannot record the host key in " + file.string() + ": " + session_error(session, rc));
-    std::filesystem::rename(partial, file, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        return stage_error("cannot record the host key in " + file.string() + ": " + ec.message());
-    }
+    if (ec) return stage_error(failed + ec.message());
+    auto text = known_hosts_text(session, hosts);
+    if (!text) return stage_error(failed + text.error_text());
+    auto written = util::write_file_atomically(file, *text, 0600);
+    if (!written) return stage_error(failed + written.error_text());
     return {};
 }
 
