@@ -4,6 +4,7 @@
 // is used through the table of such prefixes below, with the values they take.
 import { describe, expect, it } from 'vitest';
 import { parseSync } from 'vite';
+import { pages } from '../frame/pages';
 import { translationKeys } from './keys';
 import { en } from './en';
 import { es } from './es';
@@ -22,21 +23,7 @@ const profiles = ['quality', 'balanced', 'economy'];
 // Each key the UI builds at run time, written as in the code with ${} for the
 // value, and every value it takes.
 const builtKeys: Record<string, readonly string[]> = {
-  'sidebar.${}': [
-    'dashboard',
-    'analytics',
-    'monitoring',
-    'screenshots',
-    'keylogger',
-    'files',
-    'users',
-    'groups',
-    'policies',
-    'reports',
-    'activitylog',
-    'settings',
-    'ai',
-  ],
+  'sidebar.${}': pages.map((page) => page.id),
   'datepicker.month.${}': months,
   'datepicker.monthShort.${}': months,
   'datepicker.dow.${}': ['0', '1', '2', '3', '4', '5', '6'],

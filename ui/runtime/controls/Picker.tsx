@@ -9,7 +9,8 @@ import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeSelectList } from './placement';
 import { filterOptions, highlightTarget, pickerRowHeight, type PickerOption } from './pickerModel';
 import { useRowWindow } from './useRowWindow';
-import { CheckIcon, ChevronDownIcon } from '../icons';
+import { CheckIcon } from '../icons';
+import { SelectButton } from './SelectButton';
 import './Picker.css';
 
 export type { PickerOption } from './pickerModel';
@@ -88,12 +89,16 @@ function SinglePicker<V>({
 
   return (
     <>
-      <button
-        ref={control}
-        type="button"
-        className={`kx-select kx-select--${size} ${open ? 'is-open' : ''} ${className}`}
-        style={style}
+      <SelectButton
+        buttonRef={control}
+        open={open}
+        label={selected?.label}
+        placeholder={placeholder}
         disabled={disabled}
+        size={size}
+        className={className}
+        style={style}
+        testId={testId}
         onClick={() => setOpen(!open)}
         onKeyDown={(event) => {
           if (!open && (event.key === 'ArrowDown' || event.key === 'Enter' || event.key === ' ')) {
@@ -101,13 +106,7 @@ function SinglePicker<V>({
             setOpen(true);
           }
         }}
-        aria-haspopup="listbox"
-        aria-expanded={open}
-        data-testid={testId}
-      >
-        <span className={selected ? 'kx-select__value' : 'kx-select__placeholder'}>{selected?.label ?? placeholder}</span>
-        <ChevronDownIcon className="kx-icon kx-caret" />
-      </button>
+      />
       {open &&
         placement &&
         createPortal(
@@ -146,7 +145,17 @@ const Announcement = ({ text, testId }: { text: string; testId?: string }) => (
   </span>
 );
 
-function MultiPicker<V>({ options, value, onChange, rows = 6, testId, className = '', style, disabled = false, ...panel }: MultiPickerProps<V>) {
+function MultiPicker<V>({
+  options,
+  value,
+  onChange,
+  rows = 6,
+  testId,
+  className = '',
+  style,
+  disabled = false,
+  ...panel
+}: MultiPickerProps<V>) {
   const { t } = useI18n();
   const [said, setSaid] = useState('');
   return (
@@ -309,7 +318,11 @@ function PickerPanel<V>({
                   title={option.label}
                   data-testid={optionTestId}
                 >
-                  {multiple && <span className="kx-picker__mark" aria-hidden>{chosen && <CheckIcon size={12} stroke={3} className="kx-icon" />}</span>}
+                  {multiple && (
+                    <span className="kx-picker__mark" aria-hidden>
+                      {chosen && <CheckIcon size={12} stroke={3} className="kx-icon" />}
+                    </span>
+                  )}
                   <span className="kx-picker__label">{option.label}</span>
                   {!multiple && chosen && <CheckIcon size={14} stroke={2} className="kx-icon" />}
                 </div>

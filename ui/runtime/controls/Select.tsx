@@ -2,7 +2,8 @@ import { useCallback, useEffect, useRef, useState, type CSSProperties, type Keyb
 import { createPortal } from 'react-dom';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeSelectList } from './placement';
-import { CheckIcon, ChevronDownIcon } from '../icons';
+import { CheckIcon } from '../icons';
+import { SelectButton } from './SelectButton';
 import './Select.css';
 
 export interface SelectOption<V> {
@@ -90,22 +91,20 @@ export function Select<V>({
 
   return (
     <>
-      <button
-        ref={control}
-        type="button"
-        className={`kx-select kx-select--${size} ${open ? 'is-open' : ''} ${className}`}
-        style={style}
+      <SelectButton
+        buttonRef={control}
+        open={open}
+        label={selected?.label}
+        placeholder={placeholder}
         disabled={disabled}
+        size={size}
+        className={className}
+        style={style}
+        testId={testId}
         onClick={toggle}
         onKeyDown={onKeyDown}
         onBlur={close}
-        aria-haspopup="listbox"
-        aria-expanded={open}
-        data-testid={testId}
-      >
-        <span className={selected ? 'kx-select__value' : 'kx-select__placeholder'}>{selected?.label ?? placeholder}</span>
-        <ChevronDownIcon className="kx-icon kx-caret" />
-      </button>
+      />
       {open &&
         placement &&
         createPortal(
