@@ -65,7 +65,8 @@ const health = (target) => target.check('curl -sk https://localhost:8443/api/hea
 
 const sameFingerprint = (a, b) => a.replace(/:/g, '').toLowerCase() === b.replace(/:/g, '').toLowerCase();
 
-describe('installation on a real Debian 12 machine', { skip: process.getuid() !== 0 && 'the Debian target needs root' }, () => {
+// A machine that cannot boot the target fails here with the target's own message.
+describe('installation on a real Debian 12 machine', () => {
   let site, target, program, firstRun, firstRules, firstState;
   const { sshPort, rootPassword } = targetSettings;
 
@@ -135,7 +136,15 @@ describe('installation on a real Debian 12 machine', { skip: process.getuid() !=
     const listed = (await target.check('sudo -l -U korvane')).replace(/\s+/g, ' ');
     const allowed = listed.slice(listed.indexOf('NOPASSWD:') + 'NOPASSWD:'.length).split(',').map((c) => c.trim());
     assert.deepEqual(allowed, updaterCommands);
-    assert.equal((await health(target)).status, 'ok');
+    assert.deepEqual(await health(target).then((h) => [h.status, h.db_connected]), ['ok', true]);
+    // The health answer follows the database.
+    await target.check('systemctl stop postgresql');
+    try {
+      assert.deepEqual(await health(target).then((h) => [h.status, h.db_connected]), ['database unavailable', false]);
+    } finally {
+      await target.check('systemctl start postgresql');
+    }
+    assert.deepEqual(await health(target).then((h) => [h.status, h.db_connected]), ['ok', true]);
   });
 
   test('the console connects with the key of the last event, pins the installed certificate and signs in', async () => {
@@ -163,7 +172,7 @@ describe('installation on a real Debian 12 machine', { skip: process.getuid() !=
     const oldPassword = await databasePassword(target);
     firstState = await installedState(target);
     const fstabSwap = await target.check('grep -c swapfile /etc/fstab || true');
-    await target.check(`runuser -u postgres -- psql -d korvane -qc "CREATE TABLE kept_between_runs (note text); INSERT INTO kept_between_runs VALUES ('made between the runs')"`);
+    await target.check(`runuser -u postgres -- psql -d korvane -qc "DROP TABLE IF EXISTS kept_between_runs; CREATE TABLE kept_between_runs (note text); INSERT INTO kept_between_runs VALUES ('made between the runs')"`);
 
     const secondRun = await installByCommand(program, target, rootPassword, installTimeout);
     assert.equal(secondRun.at(-1).label, 'Installation complete!');
@@ -190,8 +199,13 @@ describe('installation on a real Debian 12 machine', { skip: process.getuid() !=
       await writeFile(path.join(site.downloads, name), content);
       await target.check(`curl -fsS -o /tmp/korvane-server-new https://127.0.0.1:47443/downloads/${name} && chown korvane:korvane /tmp/korvane-server-new && chmod 755 /tmp/korvane-server-new`);
     };
-    // As the server starts it: as its user, with no terminal and no password for sudo.
-    const update = () => target.sh('runuser -u korvane -- /opt/korvane/update.sh </dev/null');
+    // As the server starts it: a process of the service (in its cgroup, so that
+    // stopping the service would end it but for KillMode=process), as its user,
+    // with no terminal and no password for sudo.
+    const update = () => target.sh(`group=$(systemctl show -P ControlGroup korvane) && [ -n "$group" ] &&
+      for tree in /sys/fs/cgroup /sys/fs/cgroup/unified /sys/fs/cgroup/systemd; do
+        [ -f "$tree$group/cgroup.procs" ] && echo $$ >"$tree$group/cgroup.procs"; done;
+      exec runuser -u korvane -- /opt/korvane/update.sh </dev/null`);
 
     const newer = path.join(site.dir, 'korvane-server-newer');
     await buildServer(newer, newerVersion);
