@@ -34,10 +34,11 @@ const updaterCommands = [
   '/usr/bin/cp -a /opt/korvane/korvane-server /opt/korvane/korvane-server.bak',
 ];
 
-// The firewall rules `ufw status` lists, in its order.
+// The firewall rules `ufw status` lists, in its order; anything else is refused.
 async function firewallRules(target) {
-  const status = await target.check('ufw status');
+  const status = await target.check('ufw status verbose');
   assert.match(status, /^Status: active$/m);
+  assert.match(status, /^Default: deny \(incoming\)/m);
   return status.split('\n').filter((line) => /\bALLOW\b/.test(line)).map((line) => line.replace(/\s+/g, ' ').trim());
 }
 

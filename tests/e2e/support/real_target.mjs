@@ -44,8 +44,9 @@ export class DebianTarget {
       await run(targetScript, ['trust', dir, releaseCa]);
       return Object.assign(target, { host: running[1], port: sshPort });
     }
-    const args = ['up', dir, '--ssh-port', String(sshPort), '--root-password', rootPassword, '--release-ca', releaseCa];
-    const child = spawn(targetScript, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const args = ['up', dir, '--ssh-port', String(sshPort), '--release-ca', releaseCa];
+    const env = { ...process.env, KORVANE_TARGET_ROOT_PASSWORD: rootPassword };
+    const child = spawn(targetScript, args, { stdio: ['ignore', 'pipe', 'pipe'], env });
     const errors = [];
     child.stderr.on('data', (chunk) => errors.push(chunk.toString()));
     let ready = null;
