@@ -10,7 +10,8 @@
 // environment; flags given on the command line come after them and so win.
 
 import { join } from "node:path";
-import { postgresDatabase, setInstallation } from "../src/installation.ts";
+import { setInstallation } from "../src/installation.ts";
+import { postgresDatabase } from "./database.ts";
 
 declare const KORVANE_SERVER_VERSION: string;
 
