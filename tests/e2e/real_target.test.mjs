@@ -15,7 +15,7 @@ import { demoAccounts } from './support/reference_server.mjs';
 import {
   DebianTarget, buildServer, envValues, installByCommand, installEvents, recordInstallEvents, targetSettings,
 } from './support/real_target.mjs';
-import { click, textOf, type, waitForScreen, waitForTestId, waitForText } from './support/screens.mjs';
+import { click, textOf, type, waitForElement, waitForScreen, waitForText } from './support/screens.mjs';
 
 // Package downloads and PostgreSQL's first start take minutes on a small machine.
 const installTimeout = 20 * 60 * 1000;
@@ -96,7 +96,7 @@ describe('installation on a real Debian 12 machine', () => {
     // One character short of the password: the machine refuses it.
     await type(program, 'wizard-password', rootPassword.slice(0, -1));
     await click(program, 'wizard-test');
-    await waitForTestId(program, 'wizard-test-error');
+    await waitForElement(program, 'wizard-test-error');
     await type(program, 'wizard-password', rootPassword);
     await click(program, 'wizard-test');
     assert.match(await waitForText(program, 'wizard-test-result', { timeout: 60000 }), /Debian GNU\/Linux 12/);
@@ -107,7 +107,7 @@ describe('installation on a real Debian 12 machine', () => {
     firstRun = await installEvents(program, installTimeout);
     const failure = firstRun.find((event) => event.error);
     assert.equal(failure, undefined, failure && `step ${failure.step}: ${failure.label}\n${failure.log}`);
-    await waitForTestId(program, 'wizard-complete');
+    await waitForElement(program, 'wizard-complete');
 
     assert.ok(firstRun.every((event) => event.total === 12));
     const steps = firstRun.map((event) => event.step);
