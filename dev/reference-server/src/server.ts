@@ -167,7 +167,7 @@ export class ApiServer {
         method: req.method ?? "GET", path: url.pathname, query: url.searchParams, params,
         body: parseBody(req, raw), admin, host: hostOf(req), remote: req.socket.remoteAddress ?? "",
       };
-      reply = route.handler(ctx);
+      reply = await route.handler(ctx);
     } catch (e) {
       if (e instanceof HttpError) {
         status = e.status;

@@ -180,8 +180,10 @@ private:
     bool install_packages() {
         step_ = 4;
         send("Installing dependencies...", "postgresql, ufw, curl");
+        // sudo too: the database steps and the update worker need it, and a
+        // Debian installed with a root password comes without it.
         if (!must("export DEBIAN_FRONTEND=noninteractive && apt-get install -y -qq postgresql postgresql-contrib "
-                  "ufw curl ca-certificates")) {
+                  "ufw curl ca-certificates sudo")) {
             return false;
         }
         send("Dependencies installed", "");

@@ -65,12 +65,12 @@ export class ReleaseSite {
   }
 
   /** Publishes a server build and a manifest for it signed with the test key. */
-  async publish(build) {
+  async publish(build, version = '1.4.2') {
     await writeFile(path.join(this.downloads, serverBuildName), build, { mode: 0o755 });
     const manifest = {
       server: {
         'linux-x64': {
-          version: '1.4.2',
+          version,
           sha256: createHash('sha256').update(build).digest('hex'),
           url: releaseDownloadsBase + serverBuildName,
         },

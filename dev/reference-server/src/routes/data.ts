@@ -2,6 +2,7 @@
 
 import type { App } from "../app.ts";
 import { analytics, forecast, health, type Period } from "../analytics.ts";
+import { installedHealth, isInstalled } from "../installation.ts";
 import { HttpError, pageOf, paging, type BinaryReply, type Ctx, type Router } from "../http.ts";
 import { screenshotJpeg } from "../images.ts";
 import type { Alert, Keylog, LogEntry, MonitoredUser, Screenshot, Store, Transfer } from "../model.ts";
@@ -62,7 +63,7 @@ export function dataRoutes(router: Router, app: App): void {
   const generatedQuery = (users: MonitoredUser[], range: { from: number; to: number }, keep: RowQuery["keep"], facet: string | null = null) =>
     () => app.generated!.query(users, range.from, range.to, keep, facet);
 
-  router.add("GET", "/api/health", () => health(store, app.now()));
+  router.add("GET", "/api/health", async () => ({ ...health(store, app.now()), ...(await installedHealth()) }), { public: isInstalled() });
 
   router.add("GET", "/api/monitoring/:date", (ctx) => {
     const day = parseIsoDay(ctx.params.date);

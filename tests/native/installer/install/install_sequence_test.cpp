@@ -246,7 +246,8 @@ TEST_F(InstallTest, FullRunProvisionsTheMachine) {
     // Packages, services and the firewall with the session's SSH port.
     for (const char* line :
          {"apt-get update -y -qq", "apt-get upgrade -y -qq",
-          "apt-get install -y -qq postgresql postgresql-contrib ufw curl ca-certificates", "systemctl daemon-reload",
+          "apt-get install -y -qq postgresql postgresql-contrib ufw curl ca-certificates sudo",
+          "systemctl daemon-reload",
           "systemctl enable korvane", "systemctl restart korvane", "visudo -c -f /etc/sudoers.d/korvane-updater"}) {
         EXPECT_TRUE(called(line)) << line;
     }
@@ -528,8 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailingCommand{"AptInstall", "apt-get", "install -y", 4,
                        "export DEBIAN_FRONTEND=noninteractive && apt-get install -y -qq postgresql "
-                       "postgresql-contrib ufw curl ca-certificates",
-                       "install -y -qq postgresql postgresql-contrib ufw curl ca-certificates"},
+                       "postgresql-contrib ufw curl ca-certificates sudo",
+                       "install -y -qq postgresql postgresql-contrib ufw curl ca-certificates sudo"},
         FailingCommand{"DatabaseRole", "psql", "CREATE ROLE", 5, "sudo -u postgres psql -c \"" + kRoleStatement + "\"",
                        "-c " + unescaped_dollars(kRoleStatement)},
         FailingCommand{"ConfigurationOwner", "chown", "/opt/korvane/.env", 8,
