@@ -1,5 +1,7 @@
 import { expect, test } from 'vitest';
-import { dayTimelineEndpoint, readDayTimeline } from './monitoring';
+import { blockCount, blockDetails, dayTimelineEndpoint, readDayTimeline, sitesOf, type UserColumns } from './monitoring';
+
+const rowsOf = (users: UserColumns) => Array.from({ length: users.count }, (_, row) => row);
 
 test('a day is read tolerantly: times kept within the day, lists and fields defaulted', () => {
   const day = readDayTimeline({
@@ -31,16 +33,19 @@ test('a day is read tolerantly: times kept within the day, lists and fields defa
   expect(day.groups).toHaveLength(1);
   const [group] = day.groups;
   expect([group.workStart, group.workEnd]).toEqual([32400, 0]);
-  expect(group.users.map((user) => [user.name, user.online, user.activities.length, user.sites.length])).toEqual([
+  expect(rowsOf(group.users).map((row) => [group.users.names[row], group.users.online[row] === 1, blockCount(group.users, row), sitesOf(group.users, row).length])).toEqual([
     ['Ann', true, 3, 1],
     ['', false, 0, 0],
   ]);
-  expect(group.users[0].activities.map((block) => [block.start, block.end, block.blockType])).toEqual([
-    [36000, 39600, 'work'],
+  // A row's blocks are kept sorted by start.
+  const blocks = [0, 1, 2].map((index) => blockDetails(group.users, 0, index)!);
+  expect(blocks.map((block) => [block.start, block.end, block.blockType])).toEqual([
     [0, 86400, 'idle'],
     [500, 500, ''],
+    [36000, 39600, 'work'],
   ]);
-  expect(group.users[0].activities[0].apps).toEqual([{ name: 'Editor', durationSeconds: 3000 }]);
+  expect(blocks[2].apps).toEqual([{ name: 'Editor', durationSeconds: 3000 }]);
+  expect(sitesOf(group.users, 0)).toEqual([{ host: 'a.example', url: 'https://a.example', timestamp: '10:00:00' }]);
 });
 
 test.each([null, 'text', 42, { groups: 'x' }])('%j holds no day', (answer) => {

@@ -1,11 +1,11 @@
 // One group's day: head with its online count, zoom bar, time scale, names beside the
 // canvas track, legend and the detail dialog of a chosen block.
-import { memo, useMemo, useRef, useState, type RefObject } from 'react';
+import { memo, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { useI18n } from '../../../i18n';
 import { Dot } from '../../../runtime/controls/Dot';
 import { GroupsIcon } from '../../../runtime/icons';
 import type { InactivityStatus } from '../../../runtime/permissions';
-import type { TimelineGroup, TimelineUser } from '../../../runtime/server/monitoring';
+import type { TimelineGroup, UserColumns } from '../../../runtime/server/monitoring';
 import { useStatuses } from '../../../runtime/session';
 import { useTheme } from '../../../runtime/theme';
 import { BlockDialog } from './BlockDialog';
@@ -14,7 +14,7 @@ import { blockName, onlineCount, statusLabel } from './monitoringModel';
 import { clockText, durationText } from './timeText';
 import { ticks } from './timeScale';
 import { TimelineTrack } from './TimelineTrack';
-import { blockOf, trackRows, type BlockRef } from './trackLayout';
+import { blockOf, rowHeight, rowsInView, type BlockRef } from './trackLayout';
 import { fullDay, isZoomed, type TimeWindow } from './zoom';
 import { Button } from '../../../runtime/controls/Button';
 
@@ -36,17 +36,48 @@ function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: stri
   }, [statuses, theme]);
 }
 
-const Names = memo(function Names({ users, noUsers }: { users: readonly TimelineUser[]; noUsers: string }) {
-  if (users.length === 0) return <div className="timeline-names__none">{noUsers}</div>;
+/** Rows drawn beyond each edge of the scroll box, so that a quick scroll shows no blank rows. */
+const overscanRows = 10;
+
+/** The rows of a scroll box's track that are in view (with overscan), followed as it scrolls and resizes. */
+function useRowsInView(scroller: RefObject<HTMLElement | null>, count: number) {
+  const [range, setRange] = useState(() => rowsInView(count, 0, window.innerHeight, overscanRows));
+  useLayoutEffect(() => {
+    const box = scroller.current;
+    if (!box) return;
+    const update = () => {
+      const next = rowsInView(count, box.scrollTop, box.clientHeight || window.innerHeight, overscanRows);
+      setRange((current) => (current.first === next.first && current.last === next.last ? current : next));
+    };
+    update();
+    box.addEventListener('scroll', update, { passive: true });
+    const resize = new ResizeObserver(update);
+    resize.observe(box);
+    return () => {
+      box.removeEventListener('scroll', update);
+      resize.disconnect();
+    };
+  }, [scroller, count]);
+  return range;
+}
+
+/** The names beside the track: only the rows in view are in the page, in a column as high as all of them. */
+const Names = memo(function Names({ users, scroller, noUsers }: { users: UserColumns; scroller: RefObject<HTMLElement | null>; noUsers: string }) {
+  const { first, last } = useRowsInView(scroller, users.count);
+  if (users.count === 0) return <div className="timeline-names__none">{noUsers}</div>;
+  const rows = [];
+  for (let row = first; row <= last; row++) {
+    rows.push(
+      <div key={row} className="timeline-names__row" title={users.names[row]}>
+        <Dot tone={users.online[row] ? 'online' : 'idle'} />
+        <span className="timeline-names__name">{users.names[row]}</span>
+      </div>,
+    );
+  }
   return (
-    <>
-      {users.map((user, index) => (
-        <div key={`${user.id}-${index}`} className="timeline-names__row" title={user.name}>
-          <Dot tone={user.online ? 'online' : 'idle'} />
-          <span className="timeline-names__name">{user.name}</span>
-        </div>
-      ))}
-    </>
+    <div className="timeline-names__rows" style={{ height: users.count * rowHeight, paddingTop: first * rowHeight }} data-first-row={first}>
+      {rows}
+    </div>
   );
 });
 
@@ -73,17 +104,18 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
   const { t } = useI18n();
   const statuses = useStatuses();
   const styleOf = useBlockStyles(statuses);
-  const rows = useMemo(() => trackRows(group.users), [group.users]);
+  const rows = group.users;
   const [open, setOpen] = useState<BlockRef | null>(null);
   const [keyboard, setKeyboard] = useState<BlockRef | null>(null);
   const badge = useRef<HTMLDivElement>(null);
+  const body = useRef<HTMLDivElement>(null);
   const online = onlineCount(group);
 
   const openBlock = blockOf(rows, open);
   const keyboardBlock = blockOf(rows, keyboard);
   const keyboardText =
     keyboard && keyboardBlock
-      ? `${group.users[keyboard.row].name} · ${blockName(keyboardBlock, statuses, t)} · ${clockText(keyboardBlock.start)} — ${clockText(keyboardBlock.end)} · ${durationText(keyboardBlock.end - keyboardBlock.start)}`
+      ? `${rows.names[keyboard.row]} · ${blockName(keyboardBlock, statuses, t)} · ${clockText(keyboardBlock.start)} — ${clockText(keyboardBlock.end)} · ${durationText(keyboardBlock.end - keyboardBlock.start)}`
       : '';
 
   return (
@@ -108,15 +140,15 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
         </span>
         <span className="timeline-card__online" data-testid="timeline-online">
           <Dot tone="online" />
-          {t('monitoring.onlineBadge', { online, total: group.users.length })}
+          {t('monitoring.onlineBadge', { online, total: rows.count })}
         </span>
       </header>
 
       <TimeScale window={window} workStart={group.workStart} workEnd={group.workEnd} badge={badge} />
 
-      <div className="timeline-body">
+      <div ref={body} className="timeline-body">
         <div className="timeline-names">
-          <Names users={group.users} noUsers={t('monitoring.noUsers')} />
+          <Names users={rows} scroller={body} noUsers={t('monitoring.noUsers')} />
         </div>
         <TimelineTrack
           rows={rows}
@@ -153,7 +185,7 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
         {keyboardText}
       </div>
 
-      {open && openBlock && <BlockDialog user={group.users[open.row]} block={openBlock} onClose={() => setOpen(null)} />}
+      {open && openBlock && <BlockDialog users={rows} row={open.row} block={openBlock} onClose={() => setOpen(null)} />}
     </section>
   );
 });

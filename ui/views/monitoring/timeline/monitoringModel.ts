@@ -36,7 +36,7 @@ export const shownDay = (data: DayTimeline, error: string | null): DayTimeline =
 export const shownGroups = (groups: readonly TimelineGroup[], filter: string): TimelineGroup[] =>
   filter === allGroups ? [...groups] : groups.filter((group) => group.id === filter);
 
-export const onlineCount = (group: TimelineGroup): number => group.users.filter((user) => user.online).length;
+export const onlineCount = (group: TimelineGroup): number => group.users.online.reduce((sum, online) => sum + online, 0);
 
 /** The zooms of groups that the new day still holds; the others are forgotten. */
 export function keptZooms(zooms: Readonly<Record<string, TimeWindow>>, groups: readonly TimelineGroup[]) {

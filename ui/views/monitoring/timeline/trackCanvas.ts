@@ -14,7 +14,6 @@ import {
   moveBlock,
   rowHeight,
   type BlockRef,
-  type PaintBucket,
   type TrackRows,
 } from './trackLayout';
 import { paintBase, paintOverlay, type TrackColors, type Viewport } from './trackPainter';
@@ -22,7 +21,6 @@ import { dragZoom, keyWindow, reveal, sameWindow, timeAt, wheelWindow, type Time
 
 export interface TrackScene {
   rows: TrackRows;
-  buckets: readonly PaintBucket[];
   window: TimeWindow;
   workStart: number;
   workEnd: number;
