@@ -1,11 +1,11 @@
 // One group's day: head with its online count, zoom bar, time scale, names beside the
 // canvas track, legend and the detail dialog of a chosen block.
-import { memo, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
+import { memo, useMemo, useRef, useState, type RefObject } from 'react';
 import { useI18n } from '../../../i18n';
 import { Dot } from '../../../runtime/controls/Dot';
 import { GroupsIcon } from '../../../runtime/icons';
 import type { InactivityStatus } from '../../../runtime/permissions';
-import type { TimelineGroup, UserColumns } from '../../../runtime/server/monitoring';
+import type { TimelineGroup } from '../../../runtime/server/monitoring';
 import { useStatuses } from '../../../runtime/session';
 import { useTheme } from '../../../runtime/theme';
 import { BlockDialog } from './BlockDialog';
@@ -14,7 +14,8 @@ import { blockName, onlineCount, statusLabel } from './monitoringModel';
 import { clockText, durationText } from './timeText';
 import { ticks } from './timeScale';
 import { TimelineTrack } from './TimelineTrack';
-import { blockOf, rowHeight, rowsInView, type BlockRef } from './trackLayout';
+import { NameColumn } from './NameColumn';
+import { blockOf, type BlockRef } from './trackLayout';
 import { fullDay, isZoomed, type TimeWindow } from './zoom';
 import { Button } from '../../../runtime/controls/Button';
 
@@ -35,51 +36,6 @@ function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: stri
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the theme is read through the document's variables, which change with it.
   }, [statuses, theme]);
 }
-
-/** Rows drawn beyond each edge of the scroll box, so that a quick scroll shows no blank rows. */
-const overscanRows = 10;
-
-/** The rows of a scroll box's track that are in view (with overscan), followed as it scrolls and resizes. */
-function useRowsInView(scroller: RefObject<HTMLElement | null>, count: number) {
-  const [range, setRange] = useState(() => rowsInView(count, 0, window.innerHeight, overscanRows));
-  useLayoutEffect(() => {
-    const box = scroller.current;
-    if (!box) return;
-    const update = () => {
-      const next = rowsInView(count, box.scrollTop, box.clientHeight || window.innerHeight, overscanRows);
-      setRange((current) => (current.first === next.first && current.last === next.last ? current : next));
-    };
-    update();
-    box.addEventListener('scroll', update, { passive: true });
-    const resize = new ResizeObserver(update);
-    resize.observe(box);
-    return () => {
-      box.removeEventListener('scroll', update);
-      resize.disconnect();
-    };
-  }, [scroller, count]);
-  return range;
-}
-
-/** The names beside the track: only the rows in view are in the page, in a column as high as all of them. */
-const Names = memo(function Names({ users, scroller, noUsers }: { users: UserColumns; scroller: RefObject<HTMLElement | null>; noUsers: string }) {
-  const { first, last } = useRowsInView(scroller, users.count);
-  if (users.count === 0) return <div className="timeline-names__none">{noUsers}</div>;
-  const rows = [];
-  for (let row = first; row <= last; row++) {
-    rows.push(
-      <div key={row} className="timeline-names__row" title={users.names[row]}>
-        <Dot tone={users.online[row] ? 'online' : 'idle'} />
-        <span className="timeline-names__name">{users.names[row]}</span>
-      </div>,
-    );
-  }
-  return (
-    <div className="timeline-names__rows" style={{ height: users.count * rowHeight, paddingTop: first * rowHeight }} data-first-row={first}>
-      {rows}
-    </div>
-  );
-});
 
 function TimeScale({ window, workStart, workEnd, badge }: { window: TimeWindow; workStart: number; workEnd: number; badge: RefObject<HTMLDivElement | null> }) {
   const span = window.end - window.start;
@@ -108,7 +64,8 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
   const [open, setOpen] = useState<BlockRef | null>(null);
   const [keyboard, setKeyboard] = useState<BlockRef | null>(null);
   const badge = useRef<HTMLDivElement>(null);
-  const body = useRef<HTMLDivElement>(null);
+  // Kept in state: the names follow the scroll box once it is in the page.
+  const [body, setBody] = useState<HTMLDivElement | null>(null);
   const online = onlineCount(group);
 
   const openBlock = blockOf(rows, open);
@@ -146,9 +103,9 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
 
       <TimeScale window={window} workStart={group.workStart} workEnd={group.workEnd} badge={badge} />
 
-      <div ref={body} className="timeline-body">
+      <div ref={setBody} className="timeline-body">
         <div className="timeline-names">
-          <Names users={rows} scroller={body} noUsers={t('monitoring.noUsers')} />
+          <NameColumn users={rows} scroller={body} noUsers={t('monitoring.noUsers')} />
         </div>
         <TimelineTrack
           rows={rows}

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { blockAt, blockSpan, firstBlock, moveBlock, trackHeight, type BlockKey } from './trackLayout';
+import { blockAt, blockSpan, firstBlock, moveBlock, rowsInView, trackHeight, type BlockKey } from './trackLayout';
 import { block, columnsOf } from './columnsFixture';
 const noon = { start: 39600, end: 46800 };
 
@@ -60,4 +60,14 @@ describe('on a track of three rows, 1000 px wide, showing noon to two', () => {
     expect(firstBlock(rows, { start: 0, end: 100 })).toEqual({ row: 0, index: 0 });
     expect(firstBlock(columnsOf([[], []]), noon)).toBeNull();
   });
+});
+
+test.each<[string, number, number, number, number, { first: number; last: number }]>([
+  ['the top of a long track', 100, 0, 320, 0, { first: 0, last: 9 }],
+  ['a view between rows, with overscan', 1000, 3216, 320, 2, { first: 98, last: 112 }],
+  ['overscan stops at the last row', 100, 3000, 320, 10, { first: 83, last: 99 }],
+  ['a track shorter than the view', 3, 0, 320, 10, { first: 0, last: 2 }],
+  ['no rows', 0, 0, 320, 10, { first: 0, last: -1 }],
+])('rows in view: %s', (_, rows, top, height, overscan, range) => {
+  expect(rowsInView(rows, top, height, overscan)).toEqual(range);
 });

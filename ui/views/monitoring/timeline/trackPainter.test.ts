@@ -64,3 +64,22 @@ test('a block partly outside the window is cut at its edge, and a sliver keeps a
     [719.5, 6.5, 0, 19],
   ]);
 });
+
+test.each<[string, [number, number][], number[][]]>([
+  // At 0.1 px/s a block of 5 s is half a pixel wide.
+  ['blocks within one pixel are merged into one rectangle', [[36000, 36002], [36002, 36004], [36004, 36005]], [[0.5, 6.5, 0, 19]]],
+  ['overlapping blocks are merged up to the furthest end', [[36000, 37000], [36500, 36600], [36900, 38000]], [[0.5, 6.5, 199, 19]]],
+  ['blocks that only touch keep their borders', [[36000, 37000], [37000, 38000]], [[0.5, 6.5, 99, 19], [100.5, 6.5, 99, 19]]],
+])('%s', (_, blocks, rects) => {
+  const ctx = recordingContext();
+  const drawn = paintBase(ctx as unknown as CanvasRenderingContext2D, { width: 720, height: 60, dpr: 1, top: 0 }, {
+    window: { start: 36000, end: 43200 },
+    rows: columnsOf([blocks.map(([start, end]) => block(start, end))]),
+    workStart: 0,
+    workEnd: 0,
+    styleOf: () => workStyle,
+    colors,
+  });
+  expect(ctx.rects).toEqual(rects);
+  expect(drawn).toBe(rects.length);
+});
