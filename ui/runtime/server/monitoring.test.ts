@@ -125,8 +125,9 @@ test.each<[string, number, number]>([
 
 test('more blocks than a day holds fail the load with the limit named; each row and the users are capped', () => {
   const row = (blocks: number) => ({ activities: Array.from({ length: blocks }, (_, i) => ({ start: i, end: i + 1 })) });
-  const rowsForOverflow = Math.ceil((dayLimits.dayBlocks + 1) / dayLimits.blocks);
-  expect(() => readDayTimeline({ groups: [{ users: Array.from({ length: rowsForOverflow }, () => row(dayLimits.blocks)) }] })).toThrow(
+  // One block more than the limit, the last of them in a second group.
+  const fullRows = Array.from({ length: dayLimits.dayBlocks / dayLimits.blocks }, () => row(dayLimits.blocks));
+  expect(() => readDayTimeline({ groups: [{ users: fullRows }, { users: [row(1)] }] })).toThrow(
     `unexpected answer: more than ${dayLimits.dayBlocks} blocks in a day`,
   );
   const capped = readDayTimeline({ groups: [{ users: [row(dayLimits.blocks + 5)] }, { users: Array.from({ length: dayLimits.users + 1 }, () => ({})) }] });
