@@ -20,18 +20,26 @@ import { click, css } from '../../tests/e2e/support/screens.mjs';
 const users = Number(process.env.USERS ?? 500);
 const steps = Number(process.env.STEPS ?? 60);
 
-/** The proportional set size in MB of the processes started with the program's home. */
+/** The proportional set size in MB of the processes started with the program's home, in all and by process name. */
 async function pss(program) {
-  let kb = 0;
+  const byName = {};
+  let total = 0;
   for (const pid of await processesWithHome(program.home)) {
     try {
-      kb += Number(/^Pss:\s+(\d+)/m.exec(await readFile(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+      const mb = Number(/^Pss:\s+(\d+)/m.exec(await readFile(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]) / 1024;
+      const name = (await readFile(`/proc/${pid}/comm`, 'utf8')).trim();
+      byName[name] = (byName[name] ?? 0) + mb;
+      total += mb;
     } catch {
       // Ended meanwhile.
     }
   }
-  return kb / 1024;
+  return { total, byName };
 }
+
+/** What each process added from `before` to `after`, in MB. */
+const growth = (before, after) =>
+  Object.entries(after.byName).map(([name, mb]) => `${name} +${(mb - (before.byName[name] ?? 0)).toFixed(0)}`).join(', ');
 
 /** The day's answer as the server sends it, read here rather than through the program. */
 function serverDay(server, ca, date) {
@@ -73,17 +81,24 @@ function openMonitoring() {
     const clicked = performance.now();
     document.querySelector('.sidebar__item[data-page="monitoring"]').click();
     const check = () => {
+      const problem = document.querySelector('[data-testid="view-problem"]');
+      if (problem) return resolve({ problem: problem.textContent });
       const answer = performance.getEntriesByName('kx-timeline-answer').find((mark) => mark.startTime > clicked);
       const tracks = [...document.querySelectorAll('[data-testid="timeline-track"]')];
       if (!answer || tracks.length === 0 || tracks.some((track) => track.dataset.drawn === undefined)) return requestAnimationFrame(check);
       const paint = performance.getEntriesByName('kx-timeline-paint').at(-1).startTime;
-      requestAnimationFrame((frame) => {
+      const read = performance.getEntriesByName('kx-timeline-read').at(-1).startTime;
+      // The first frame after the last paint, as for the bare canvas: the frame that shows it.
+      const shown = () => {
+        const frame = window.__bench.frames.find((time) => time > paint);
+        if (frame === undefined) return requestAnimationFrame(shown);
         const cards = [...document.querySelectorAll('[data-testid="timeline-card"]')].map((card) => {
           const { width, height } = card.querySelector('.timeline-track__canvas').getBoundingClientRect();
           return { group: card.dataset.group, width, height };
         });
-        resolve({ clicked, answer: answer.startTime, paint, frame: Math.max(frame, performance.now()), cards });
-      });
+        resolve({ clicked, answer: answer.startTime, read, paint, frame, cards });
+      };
+      shown();
     };
     requestAnimationFrame(check);
   });
@@ -165,6 +180,11 @@ try {
   const before = await pss(program);
 
   const opened = await program.run(openMonitoring);
+  if (opened.problem) {
+    console.log(`timeline scale benchmark: ${users} users (${(answer.length / 1048576).toFixed(1)} MB of JSON today): the page could not load the day: ${opened.problem}`);
+    process.exitCode = 1;
+  }
+  else {
   const nodes = await program.execute(() => document.getElementsByTagName('*').length);
   const after = await pss(program);
   // The same blocks as the tracks drew: those of each made card's rows in view (the rows start at the top).
@@ -185,11 +205,12 @@ try {
   const firstPaint = opened.frame - opened.answer;
   const ms = (value) => `${value.toFixed(1)} ms`;
   console.log(`timeline scale benchmark: ${users} users in ${day.groups.length} groups, ${blocks} blocks today (${(answer.length / 1048576).toFixed(1)} MB of JSON)`);
-  console.log(`  time to content:      ${ms(opened.frame - opened.clicked)} (${opened.cards.length} cards made)`);
-  console.log(`  first paint:          ${ms(firstPaint)}  bare fillRect ${ms(bare)}  ratio ${(firstPaint / bare).toFixed(2)}`);
+  console.log(`  time to content:      ${ms(opened.frame - opened.clicked)} (${opened.cards.length} cards made; the answer reached the page after ${ms(opened.answer - opened.clicked)})`);
+  console.log(`  first paint:          ${ms(firstPaint)}  bare fillRect ${ms(bare)}  ratio ${(firstPaint / bare).toFixed(2)} (read into columns ${ms(opened.read - opened.answer)}, tracks painted ${ms(opened.paint - opened.answer)} after the answer)`);
   console.log(`  DOM nodes:            ${nodes}`);
-  console.log(`  program PSS:          ${before.toFixed(0)} MB before, +${(after - before).toFixed(0)} MB with the page, +${(settled - before).toFixed(0)} MB after scrolling and zooming`);
+  console.log(`  program PSS:          ${before.total.toFixed(0)} MB before, +${(after.total - before.total).toFixed(0)} MB with the page (${growth(before, after)}), +${(settled.total - before.total).toFixed(0)} MB after scrolling and zooming`);
   console.log(`  longest frame gap:    rows scrolling ${ms(rowsGap)}, wheel zoom ${ms(zoomGap)}, page scrolling ${ms(pageGap)}`);
+  }
 } finally {
   await program.stop();
   await server.stop();

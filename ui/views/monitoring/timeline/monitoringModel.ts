@@ -19,14 +19,22 @@ export const allGroups = 'all';
 
 /** The performance mark set when a day's answer arrives, before it is read (the benchmark's start). */
 export const answerMark = 'kx-timeline-answer';
+/** The performance mark set when the day's answer has been read into columns (read by the benchmark). */
+export const readMark = 'kx-timeline-read';
+
+const markNow = (name: string) => {
+  performance.clearMarks(name);
+  performance.mark(name);
+};
 
 /** The day's groups; a failed load shows as a day without groups (no error text). */
 export function loadDay(date: string): Promise<DayTimeline> {
   return apiGet(dayTimelineEndpoint(date))
     .then((answer) => {
-      performance.clearMarks(answerMark);
-      performance.mark(answerMark);
-      return readDayTimeline(answer);
+      markNow(answerMark);
+      const day = readDayTimeline(answer);
+      markNow(readMark);
+      return day;
     });
 }
 
