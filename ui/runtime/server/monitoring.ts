@@ -100,14 +100,40 @@ class Interner {
   }
 }
 
+/** Calls `read` with each record among a list's first `max` members (nothing copied) and answers how many there were. */
+function eachRecord(value: unknown, max: number, read?: (item: Item) => void): number {
+  if (!Array.isArray(value)) return 0;
+  let count = 0;
+  for (let index = 0; index < Math.min(value.length, max); index++) {
+    const item: unknown = value[index];
+    if (!isRecord(item)) continue;
+    read?.(item);
+    count++;
+  }
+  return count;
+}
+
+/** The order of a row's blocks by start: null when they came sorted (as a server sends them). */
+function startOrder(blocks: readonly Item[]): number[] | null {
+  let sorted = true;
+  for (let index = 1; index < blocks.length && sorted; index++) sorted = secondOfDay(blocks[index - 1].start) <= secondOfDay(blocks[index].start);
+  if (sorted) return null;
+  const starts = blocks.map((block) => secondOfDay(block.start));
+  // Array sort is stable: blocks of equal start keep the server's order.
+  return blocks.map((_, index) => index).sort((a, b) => starts[a] - starts[b]);
+}
+
 function readUsers(items: readonly Item[], interner: Interner, blocksLeft: number): UserColumns {
   const activities = items.map((user) => listOf(user.activities, dayLimits.blocks));
-  const sites = items.map((user) => listOf(user.sites, dayLimits.sites));
-  const blockTotal = activities.reduce((sum, list) => sum + list.length, 0);
+  let blockTotal = 0;
+  let appTotal = 0;
+  let siteTotal = 0;
+  activities.forEach((list, user) => {
+    blockTotal += list.length;
+    for (const block of list) appTotal += eachRecord(block.apps, dayLimits.apps);
+    siteTotal += eachRecord(items[user].sites, dayLimits.sites);
+  });
   if (blockTotal > blocksLeft) throw new Error(`unexpected answer: more than ${dayLimits.dayBlocks} blocks in a day`);
-  const appLists = activities.flatMap((list) => list.map((block) => listOf(block.apps, dayLimits.apps)));
-  const appTotal = appLists.reduce((sum, list) => sum + list.length, 0);
-  const siteTotal = sites.reduce((sum, list) => sum + list.length, 0);
 
   const columns = {
     count: items.length,
@@ -128,36 +154,33 @@ function readUsers(items: readonly Item[], interner: Interner, blocksLeft: numbe
     siteTimes: new Uint32Array(siteTotal),
     texts: interner.texts,
   };
-  let block = 0;
+  let entry = 0;
   let app = 0;
   let site = 0;
-  let appList = 0;
   activities.forEach((list, user) => {
-    // Each row's blocks are stored sorted by start (a stable sort keeps the server's order of equal starts).
-    const read = list.map((item) => {
+    // Each row's blocks are stored sorted by start.
+    const order = startOrder(list);
+    for (let index = 0; index < list.length; index++) {
+      const item = list[order ? order[index] : index];
       const start = secondOfDay(item.start);
-      return { item, start, end: Math.max(start, secondOfDay(item.end)), apps: appLists[appList++] };
-    });
-    read.sort((a, b) => a.start - b.start);
-    for (const { item, start, end, apps } of read) {
-      columns.starts[block] = start;
-      columns.ends[block] = end;
-      columns.types[block] = interner.of(item.block_type);
-      columns.labels[block] = interner.of(item.label);
-      for (const use of apps) {
+      columns.starts[entry] = start;
+      columns.ends[entry] = Math.max(start, secondOfDay(item.end));
+      columns.types[entry] = interner.of(item.block_type);
+      columns.labels[entry] = interner.of(item.label);
+      eachRecord(item.apps, dayLimits.apps, (use) => {
         columns.appNames[app] = interner.of(use.name);
         columns.appSeconds[app] = Math.max(0, numberOf(use.duration_seconds));
         app++;
-      }
-      columns.appOffsets[++block] = app;
+      });
+      columns.appOffsets[++entry] = app;
     }
-    columns.blockOffsets[user + 1] = block;
-    for (const visit of sites[user]) {
+    columns.blockOffsets[user + 1] = entry;
+    eachRecord(items[user].sites, dayLimits.sites, (visit) => {
       columns.siteHosts[site] = interner.of(visit.host);
       columns.siteUrls[site] = interner.of(visit.url);
       columns.siteTimes[site] = interner.of(visit.timestamp);
       site++;
-    }
+    });
     columns.siteOffsets[user + 1] = site;
   });
   return columns;
