@@ -175,7 +175,9 @@ try {
   await click(program, css('.sidebar__item[data-page="dashboard"]'));
   await program.execute(instrument);
   const date = await program.execute(() => new Date().toISOString().slice(0, 10));
+  const fetchedFrom = performance.now();
   const answer = await serverDay(server, await server.certificatePem(), date);
+  const fetchMs = performance.now() - fetchedFrom;
   const day = JSON.parse(answer);
   const before = await pss(program);
 
@@ -204,7 +206,7 @@ try {
   const blocks = day.groups.reduce((sum, group) => sum + group.users.reduce((n, user) => n + user.activities.length, 0), 0);
   const firstPaint = opened.frame - opened.answer;
   const ms = (value) => `${value.toFixed(1)} ms`;
-  console.log(`timeline scale benchmark: ${users} users in ${day.groups.length} groups, ${blocks} blocks today (${(answer.length / 1048576).toFixed(1)} MB of JSON)`);
+  console.log(`timeline scale benchmark: ${users} users in ${day.groups.length} groups, ${blocks} blocks today (${(answer.length / 1048576).toFixed(1)} MB of JSON, ${fetchMs.toFixed(0)} ms from the server to this script)`);
   console.log(`  time to content:      ${ms(opened.frame - opened.clicked)} (${opened.cards.length} cards made; the answer reached the page after ${ms(opened.answer - opened.clicked)})`);
   console.log(`  first paint:          ${ms(firstPaint)}  bare fillRect ${ms(bare)}  ratio ${(firstPaint / bare).toFixed(2)} (read into columns ${ms(opened.read - opened.answer)}, tracks painted ${ms(opened.paint - opened.answer)} after the answer)`);
   console.log(`  DOM nodes:            ${nodes}`);

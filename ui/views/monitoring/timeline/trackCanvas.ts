@@ -1,7 +1,8 @@
 // One group's track on two stacked canvases, kept apart from React: the base layer is
 // redrawn when the scene, size, scroll position or theme changes, the overlay on pointer
-// moves, each at most once per animation frame (one frame for all tracks). The canvases cover only the part of the
-// track that its scroll box shows, so a day of thousands of users costs the rows on screen.
+// moves, each at most once per animation frame (one frame shared by all tracks). The
+// canvases cover only the part of the track that its scroll box shows, so a day of
+// thousands of users costs the rows on screen.
 import type { BlockStyle } from './blockStyle';
 import { clockText } from './timeText';
 import {
