@@ -43,7 +43,7 @@ export const NameColumn = memo(function NameColumn({ users, scroller, noUsers }:
     );
   }
   return (
-    <div className="timeline-names__rows" style={{ height: users.count * rowHeight, paddingTop: first * rowHeight }} data-first-row={first}>
+    <div className="timeline-names__rows" style={{ height: users.count * rowHeight, paddingTop: first * rowHeight }}>
       {rows}
     </div>
   );
