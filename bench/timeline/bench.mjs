@@ -7,7 +7,8 @@
 // the same page and run, each measured to the frame after the drawing. It prints ratios; it asserts nothing.
 import { ReferenceServer } from '../../tests/e2e/support/reference_server.mjs';
 import { Program } from '../../tests/e2e/support/program.mjs';
-import { click, openConsole, serverGet } from '../../tests/e2e/support/console.mjs';
+import { openConsole, serverGet } from '../../tests/e2e/support/console.mjs';
+import { click, css } from '../../tests/e2e/support/screens.mjs';
 
 const users = Number(process.env.USERS ?? 500);
 const blocks = Number(process.env.BLOCKS ?? 60);
@@ -86,9 +87,9 @@ try {
   const zoomFrames = [];
   const bareZoom = [];
   for (let round = 0; round < rounds; round++) {
-    await click(program, '.sidebar__item[data-page="dashboard"]');
+    await click(program, css('.sidebar__item[data-page="dashboard"]'));
     const left = await program.execute(() => performance.now());
-    await click(program, '.sidebar__item[data-page="monitoring"]');
+    await click(program, css('.sidebar__item[data-page="monitoring"]'));
     // The page marks the arrival of the day's answer, before reading it.
     const answerAt = await program.waitFor(
       (after) => performance.getEntriesByName('kx-timeline-answer').find((mark) => mark.startTime > after)?.startTime,
@@ -118,7 +119,7 @@ try {
     zoom.push(zoomed.frame - released);
     zoomFrames.push(await program.execute((t0, frame) => window.__bench.frames.filter((time) => time > t0 && time <= frame).length, released, zoomed.frame));
     bareZoom.push(await program.run(bareCanvas, 21600, 64800));
-    await click(program, '[data-testid="timeline-zoom-reset"]');
+    await click(program, 'timeline-zoom-reset');
   }
   const drawn = await program.execute(() => Number(document.querySelector('[data-testid="timeline-track"]').dataset.drawn));
   const ms = (value) => `${value.toFixed(1)} ms`;

@@ -5,7 +5,7 @@ import { copyText } from '../../../runtime/clipboard';
 import { Dialog } from '../../../runtime/controls/Dialog';
 import { ClockIcon, CopyIcon, ExclamationCircleIcon } from '../../../runtime/icons';
 import { useStatuses } from '../../../runtime/session';
-import type { ActivityBlock, TimelineUser } from '../../../runtime/server/monitoring';
+import { sitesOf, type ActivityBlock, type UserColumns } from '../../../runtime/server/monitoring';
 import { statusOf } from './blockStyle';
 import { blockName, dialogTitle } from './monitoringModel';
 import { blockSites } from './siteVisits';
@@ -14,14 +14,15 @@ import { Button } from '../../../runtime/controls/Button';
 import { IconButton } from '../../../runtime/controls/IconButton';
 
 export interface BlockDialogProps {
-  user: TimelineUser;
+  users: UserColumns;
+  row: number;
   block: ActivityBlock;
   onClose: () => void;
 }
 
-function WorkDetails({ user, block }: { user: TimelineUser; block: ActivityBlock }) {
+function WorkDetails({ users, row, block }: { users: UserColumns; row: number; block: ActivityBlock }) {
   const { t } = useI18n();
-  const sites = user.sites.length > 0 ? blockSites(user.sites, block) : [];
+  const sites = blockSites(sitesOf(users, row), block);
   const apps = block.apps.length > 0 ? block.apps : [{ name: block.label, durationSeconds: block.end - block.start }];
   return (
     <>
@@ -57,7 +58,7 @@ function WorkDetails({ user, block }: { user: TimelineUser; block: ActivityBlock
   );
 }
 
-export function BlockDialog({ user, block, onClose }: BlockDialogProps) {
+export function BlockDialog({ users, row, block, onClose }: BlockDialogProps) {
   const { t } = useI18n();
   const statuses = useStatuses();
   const duration = durationText(block.end - block.start);
@@ -76,7 +77,7 @@ export function BlockDialog({ user, block, onClose }: BlockDialogProps) {
       }
     >
       <div className="timeline-detail__head">
-        <span className="timeline-detail__user">{user.name}</span>
+        <span className="timeline-detail__user">{users.names[row]}</span>
         <ClockIcon size={14} />
         <span className="timeline-detail__times" data-testid="timeline-detail-times">
           {clockText(block.start)} — {clockText(block.end)}
@@ -84,7 +85,7 @@ export function BlockDialog({ user, block, onClose }: BlockDialogProps) {
         <span className="timeline-detail__duration">{duration}</span>
       </div>
       {block.blockType === 'work' ? (
-        <WorkDetails user={user} block={block} />
+        <WorkDetails users={users} row={row} block={block} />
       ) : (
         <div className="timeline-detail__status" data-testid="timeline-detail-status">
           <span

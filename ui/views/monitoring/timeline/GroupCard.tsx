@@ -5,7 +5,7 @@ import { useI18n } from '../../../i18n';
 import { Dot } from '../../../runtime/controls/Dot';
 import { GroupsIcon } from '../../../runtime/icons';
 import type { InactivityStatus } from '../../../runtime/permissions';
-import type { TimelineGroup, TimelineUser } from '../../../runtime/server/monitoring';
+import type { TimelineGroup } from '../../../runtime/server/monitoring';
 import { useStatuses } from '../../../runtime/session';
 import { useTheme } from '../../../runtime/theme';
 import { BlockDialog } from './BlockDialog';
@@ -14,7 +14,8 @@ import { blockName, onlineCount, statusLabel } from './monitoringModel';
 import { clockText, durationText } from './timeText';
 import { ticks } from './timeScale';
 import { TimelineTrack } from './TimelineTrack';
-import { blockOf, trackRows, type BlockRef } from './trackLayout';
+import { NameColumn } from './NameColumn';
+import { blockOf, type BlockRef } from './trackLayout';
 import { fullDay, isZoomed, type TimeWindow } from './zoom';
 import { Button } from '../../../runtime/controls/Button';
 
@@ -35,20 +36,6 @@ function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: stri
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the theme is read through the document's variables, which change with it.
   }, [statuses, theme]);
 }
-
-const Names = memo(function Names({ users, noUsers }: { users: readonly TimelineUser[]; noUsers: string }) {
-  if (users.length === 0) return <div className="timeline-names__none">{noUsers}</div>;
-  return (
-    <>
-      {users.map((user, index) => (
-        <div key={`${user.id}-${index}`} className="timeline-names__row" title={user.name}>
-          <Dot tone={user.online ? 'online' : 'idle'} />
-          <span className="timeline-names__name">{user.name}</span>
-        </div>
-      ))}
-    </>
-  );
-});
 
 function TimeScale({ window, workStart, workEnd, badge }: { window: TimeWindow; workStart: number; workEnd: number; badge: RefObject<HTMLDivElement | null> }) {
   const span = window.end - window.start;
@@ -73,17 +60,19 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
   const { t } = useI18n();
   const statuses = useStatuses();
   const styleOf = useBlockStyles(statuses);
-  const rows = useMemo(() => trackRows(group.users), [group.users]);
+  const rows = group.users;
   const [open, setOpen] = useState<BlockRef | null>(null);
   const [keyboard, setKeyboard] = useState<BlockRef | null>(null);
   const badge = useRef<HTMLDivElement>(null);
+  // Kept in state: the names follow the scroll box once it is in the page.
+  const [body, setBody] = useState<HTMLDivElement | null>(null);
   const online = onlineCount(group);
 
   const openBlock = blockOf(rows, open);
   const keyboardBlock = blockOf(rows, keyboard);
   const keyboardText =
     keyboard && keyboardBlock
-      ? `${group.users[keyboard.row].name} · ${blockName(keyboardBlock, statuses, t)} · ${clockText(keyboardBlock.start)} — ${clockText(keyboardBlock.end)} · ${durationText(keyboardBlock.end - keyboardBlock.start)}`
+      ? `${rows.names[keyboard.row]} · ${blockName(keyboardBlock, statuses, t)} · ${clockText(keyboardBlock.start)} — ${clockText(keyboardBlock.end)} · ${durationText(keyboardBlock.end - keyboardBlock.start)}`
       : '';
 
   return (
@@ -108,15 +97,15 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
         </span>
         <span className="timeline-card__online" data-testid="timeline-online">
           <Dot tone="online" />
-          {t('monitoring.onlineBadge', { online, total: group.users.length })}
+          {t('monitoring.onlineBadge', { online, total: rows.count })}
         </span>
       </header>
 
       <TimeScale window={window} workStart={group.workStart} workEnd={group.workEnd} badge={badge} />
 
-      <div className="timeline-body">
+      <div ref={setBody} className="timeline-body">
         <div className="timeline-names">
-          <Names users={group.users} noUsers={t('monitoring.noUsers')} />
+          <NameColumn users={rows} scroller={body} noUsers={t('monitoring.noUsers')} />
         </div>
         <TimelineTrack
           rows={rows}
@@ -153,7 +142,7 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
         {keyboardText}
       </div>
 
-      {open && openBlock && <BlockDialog user={group.users[open.row]} block={openBlock} onClose={() => setOpen(null)} />}
+      {open && openBlock && <BlockDialog users={rows} row={open.row} block={openBlock} onClose={() => setOpen(null)} />}
     </section>
   );
 });

@@ -7,6 +7,7 @@ import { Select } from '../../../runtime/controls/Select';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { emptyDay } from '../../../runtime/server/monitoring';
 import { useServerData } from '../../../runtime/server/useServerData';
+import { CardSlot, estimatedCardHeight } from './CardSlot';
 import { GroupCard } from './GroupCard';
 import { allGroups, keptZooms, loadDay, shownDay, shownGroups } from './monitoringModel';
 import { utcToday } from './timeText';
@@ -19,6 +20,7 @@ export function Monitoring() {
   const [date, setDate] = useState(today);
   const [filter, setFilter] = useState(allGroups);
   const [zooms, setZooms] = useState<Record<string, TimeWindow>>({});
+  const [cardHeights] = useState(() => new Map<string, number>());
   const { data: loaded, error, pending, loads } = useServerData(() => loadDay(date), [date], { initial: emptyDay, errorPrefix: 'Monitoring load error:' });
   const data = shownDay(loaded, error);
 
@@ -55,7 +57,9 @@ export function Monitoring() {
       ) : (
         <div className="monitoring-cards">
           {groups.map((group) => (
-            <GroupCard key={group.id} group={group} window={zooms[group.id] ?? fullDay} onWindow={onWindow} />
+            <CardSlot key={group.id} heights={cardHeights} id={group.id} estimate={estimatedCardHeight(group.users.count, window.innerHeight)}>
+              <GroupCard group={group} window={zooms[group.id] ?? fullDay} onWindow={onWindow} />
+            </CardSlot>
           ))}
         </div>
       )}

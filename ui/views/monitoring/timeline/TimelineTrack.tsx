@@ -1,9 +1,9 @@
 // A group's track: the React side of `TrackCanvas`, which owns drawing and input.
-import { useEffect, useLayoutEffect, useMemo, useRef, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { useTheme } from '../../../runtime/theme';
 import type { BlockStyle } from './blockStyle';
 import { TrackCanvas, type TrackCallbacks } from './trackCanvas';
-import { paintBuckets, trackHeight, type TrackRows } from './trackLayout';
+import { trackHeight, type TrackRows } from './trackLayout';
 import type { TimeWindow } from './zoom';
 
 export interface TimelineTrackProps extends TrackCallbacks {
@@ -54,11 +54,9 @@ export function TimelineTrack({ rows, window, workStart, workEnd, styleOf, badge
     };
   }, [badge]);
 
-  const buckets = useMemo(() => paintBuckets(rows), [rows]);
-
   useLayoutEffect(() => {
-    canvas.current?.setScene({ rows, buckets, window, workStart, workEnd, styleOf });
-  }, [rows, buckets, window, workStart, workEnd, styleOf]);
+    canvas.current?.setScene({ rows, window, workStart, workEnd, styleOf });
+  }, [rows, window, workStart, workEnd, styleOf]);
 
   useEffect(() => {
     canvas.current?.refreshColors();
@@ -68,7 +66,7 @@ export function TimelineTrack({ rows, window, workStart, workEnd, styleOf, badge
     <div
       ref={track}
       className="timeline-track"
-      style={{ height: trackHeight(rows.length) }}
+      style={{ height: trackHeight(rows.count) }}
       tabIndex={0}
       role="group"
       aria-label={label}

@@ -1,6 +1,6 @@
 import { afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { installFakeBridge, failWith, type FakeBridge } from '../../../runtime/testing/fakeBridge';
-import type { ActivityBlock, TimelineGroup } from '../../../runtime/server/monitoring';
+import { readDayTimeline, type ActivityBlock, type TimelineGroup } from '../../../runtime/server/monitoring';
 import { blockName, dialogTitle, keptZooms, loadDay, onlineCount, shownDay, shownGroups, statusLabel } from './monitoringModel';
 
 let bridge: FakeBridge;
@@ -12,13 +12,10 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const group = (id: string, online: boolean[] = []): TimelineGroup => ({
-  id,
-  name: `Group ${id}`,
-  workStart: 32400,
-  workEnd: 64800,
-  users: online.map((isOnline, index) => ({ id: `${id}${index}`, name: `U${index}`, online: isOnline, activities: [], sites: [] })),
-});
+const group = (id: string, online: boolean[] = []): TimelineGroup =>
+  readDayTimeline({
+    groups: [{ id, name: `Group ${id}`, work_start: 32400, work_end: 64800, users: online.map((isOnline, index) => ({ id: `${id}${index}`, name: `U${index}`, online: isOnline })) }],
+  }).groups[0];
 
 test('the day loads from its date; a failure reads as a day without groups', async () => {
   bridge.answers.set('/api/monitoring/2026-03-05', { groups: [{ id: 'g1', name: 'Sales', users: [] }] });

@@ -19,14 +19,22 @@ export const allGroups = 'all';
 
 /** The performance mark set when a day's answer arrives, before it is read (the benchmark's start). */
 export const answerMark = 'kx-timeline-answer';
+/** The performance mark set when the day's answer has been read into columns (read by the benchmark). */
+export const readMark = 'kx-timeline-read';
+
+const markNow = (name: string) => {
+  performance.clearMarks(name);
+  performance.mark(name);
+};
 
 /** The day's groups; a failed load shows as a day without groups (no error text). */
 export function loadDay(date: string): Promise<DayTimeline> {
   return apiGet(dayTimelineEndpoint(date))
     .then((answer) => {
-      performance.clearMarks(answerMark);
-      performance.mark(answerMark);
-      return readDayTimeline(answer);
+      markNow(answerMark);
+      const day = readDayTimeline(answer);
+      markNow(readMark);
+      return day;
     });
 }
 
@@ -36,7 +44,7 @@ export const shownDay = (data: DayTimeline, error: string | null): DayTimeline =
 export const shownGroups = (groups: readonly TimelineGroup[], filter: string): TimelineGroup[] =>
   filter === allGroups ? [...groups] : groups.filter((group) => group.id === filter);
 
-export const onlineCount = (group: TimelineGroup): number => group.users.filter((user) => user.online).length;
+export const onlineCount = (group: TimelineGroup): number => group.users.online.reduce((sum, online) => sum + online, 0);
 
 /** The zooms of groups that the new day still holds; the others are forgotten. */
 export function keptZooms(zooms: Readonly<Record<string, TimeWindow>>, groups: readonly TimelineGroup[]) {

@@ -1,7 +1,8 @@
 // One group's track on two stacked canvases, kept apart from React: the base layer is
 // redrawn when the scene, size, scroll position or theme changes, the overlay on pointer
-// moves, each at most once per animation frame. The canvases cover only the part of the
-// track that its scroll box shows, so a day of thousands of users costs the rows on screen.
+// moves, each at most once per animation frame (one frame shared by all tracks). The
+// canvases cover only the part of the track that its scroll box shows, so a day of
+// thousands of users costs the rows on screen.
 import type { BlockStyle } from './blockStyle';
 import { clockText } from './timeText';
 import {
@@ -14,7 +15,6 @@ import {
   moveBlock,
   rowHeight,
   type BlockRef,
-  type PaintBucket,
   type TrackRows,
 } from './trackLayout';
 import { paintBase, paintOverlay, type TrackColors, type Viewport } from './trackPainter';
@@ -22,7 +22,6 @@ import { dragZoom, keyWindow, reveal, sameWindow, timeAt, wheelWindow, type Time
 
 export interface TrackScene {
   rows: TrackRows;
-  buckets: readonly PaintBucket[];
   window: TimeWindow;
   workStart: number;
   workEnd: number;
@@ -50,6 +49,27 @@ export interface TrackCallbacks {
 /** The name of the performance mark set after each base paint (read by the benchmark). */
 export const paintMark = 'kx-timeline-paint';
 
+/** Where a track's canvases lie, read from the page's layout. */
+interface Geometry extends Viewport {
+  /** The width of the scroll box's scroll bar. */
+  gutter: number;
+}
+
+/**
+ * One animation frame for all tracks that need drawing: every track reads the layout before
+ * any resizes its canvases, so that the page is laid out once per frame, not once per track.
+ */
+const framed = new Set<TrackCanvas>();
+let sharedFrame = 0;
+
+function drawFramed(): void {
+  sharedFrame = 0;
+  const tracks = [...framed];
+  framed.clear();
+  const geometries = tracks.map((track) => track.readGeometry());
+  tracks.forEach((track, index) => track.paint(geometries[index]));
+}
+
 function readColors(element: Element): TrackColors {
   const style = getComputedStyle(element);
   const read = (name: string) => style.getPropertyValue(name).trim();
@@ -74,7 +94,6 @@ export class TrackCanvas {
   private pointerX: number | null = null;
   private drag: { from: number; to: number } | null = null;
   private pressedBlock: BlockRef | null = null;
-  private frame = 0;
   private dirtyBase = false;
   private dirtyOverlay = false;
   private readonly cleanups: (() => void)[] = [];
@@ -99,7 +118,9 @@ export class TrackCanvas {
     this.listen(document, 'scroll', (event) => {
       if (event.target !== scroller && event.target instanceof Node && event.target.contains(track)) this.onLeave();
     }, { capture: true, passive: true });
-    const resize = new ResizeObserver(() => this.invalidate(true));
+    // A new size redraws the base (the measure in the frame finds it changed); the observers'
+    // first report, of the size the track already has, costs only the overlay.
+    const resize = new ResizeObserver(() => this.invalidate(false));
     resize.observe(track);
     resize.observe(scroller);
     this.cleanups.push(() => resize.disconnect());
@@ -123,7 +144,7 @@ export class TrackCanvas {
   }
 
   destroy(): void {
-    cancelAnimationFrame(this.frame);
+    framed.delete(this);
     this.cleanups.forEach((cleanup) => cleanup());
   }
 
@@ -146,15 +167,26 @@ export class TrackCanvas {
   private invalidate(base: boolean): void {
     this.dirtyBase ||= base;
     this.dirtyOverlay = true;
-    if (!this.frame) this.frame = requestAnimationFrame(() => this.paint());
+    framed.add(this);
+    if (!sharedFrame) sharedFrame = requestAnimationFrame(drawFramed);
   }
 
-  private measure(): boolean {
-    const { track, stage, base, overlay, scroller } = this.elements;
-    const width = track.clientWidth;
-    const height = Math.min(track.clientHeight, scroller.clientHeight || track.clientHeight);
-    const dpr = window.devicePixelRatio || 1;
-    const top = Math.max(0, stage.getBoundingClientRect().top - track.getBoundingClientRect().top);
+  /** Reads where the canvases lie; writes nothing, so that tracks read one after another cost one layout. */
+  readGeometry(): Geometry {
+    const { track, stage, scroller } = this.elements;
+    return {
+      width: track.clientWidth,
+      height: Math.min(track.clientHeight, scroller.clientHeight || track.clientHeight),
+      dpr: window.devicePixelRatio || 1,
+      top: Math.max(0, stage.getBoundingClientRect().top - track.getBoundingClientRect().top),
+      gutter: scroller.offsetWidth - scroller.clientWidth,
+    };
+  }
+
+  /** Sizes the canvases to the geometry; answers whether the base must be drawn again for it. */
+  private applyGeometry({ gutter, ...view }: Geometry): boolean {
+    const { stage, base, overlay, scroller } = this.elements;
+    const { width, height, dpr, top } = view;
     const changed = width !== this.view.width || height !== this.view.height || dpr !== this.view.dpr;
     if (changed) {
       stage.style.height = `${height}px`;
@@ -166,17 +198,17 @@ export class TrackCanvas {
       }
     }
     // The scale above the scroll box keeps clear of its scroll bar, so that ticks stay over their times.
-    scroller.parentElement?.style.setProperty('--timeline-gutter', `${scroller.offsetWidth - scroller.clientWidth}px`);
+    scroller.parentElement?.style.setProperty('--timeline-gutter', `${gutter}px`);
     const moved = changed || top !== this.view.top;
-    this.view = { width, height, dpr, top };
+    this.view = view;
     return moved;
   }
 
-  private paint(): void {
-    this.frame = 0;
+  /** Draws what is due, in the shared frame. */
+  paint(geometry: Geometry): void {
     const scene = this.scene;
     if (!scene) return;
-    if (this.measure()) this.dirtyBase = true;
+    if (this.applyGeometry(geometry)) this.dirtyBase = true;
     if (this.dirtyBase) {
       const ctx = this.elements.base.getContext('2d');
       if (ctx) {

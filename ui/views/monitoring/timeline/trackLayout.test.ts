@@ -1,8 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import type { ActivityBlock } from '../../../runtime/server/monitoring';
-import { blockAt, blockSpan, firstBlock, firstEntryOfRow, moveBlock, paintBuckets, trackHeight, trackRows, type BlockKey } from './trackLayout';
-
-const block = (start: number, end: number, blockType = 'work'): ActivityBlock => ({ start, end, blockType, label: '', apps: [] });
+import { blockAt, blockSpan, firstBlock, moveBlock, rowsInView, trackHeight, type BlockKey } from './trackLayout';
+import { block, columnsOf } from './columnsFixture';
 const noon = { start: 39600, end: 46800 };
 
 test.each<[string, [number, number], { x: number; width: number } | null]>([
@@ -25,14 +23,10 @@ test.each([
 });
 
 describe('on a track of three rows, 1000 px wide, showing noon to two', () => {
-  const rows = trackRows([
-    { id: 'a', name: 'A', online: true, sites: [], activities: [block(43200, 44000), block(40000, 41000, 'idle')] },
-    { id: 'b', name: 'B', online: false, sites: [], activities: [] },
-    { id: 'c', name: 'C', online: false, sites: [], activities: [block(39600, 39610), block(45000, 46000)] },
-  ]);
+  const rows = columnsOf([[block(43200, 44000), block(40000, 41000, 'idle')], [], [block(39600, 39610), block(45000, 46000)]]);
 
   test('rows hold their blocks sorted by start', () => {
-    expect(rows[0].map((item) => item.start)).toEqual([40000, 43200]);
+    expect([...rows.starts.subarray(rows.blockOffsets[0], rows.blockOffsets[1])]).toEqual([40000, 43200]);
   });
 
   test.each<[string, number, number, { row: number; index: number } | null]>([
@@ -64,16 +58,16 @@ describe('on a track of three rows, 1000 px wide, showing noon to two', () => {
   test('the keyboard starts on the first block inside the window', () => {
     expect(firstBlock(rows, { start: 44500, end: 46800 })).toEqual({ row: 2, index: 1 });
     expect(firstBlock(rows, { start: 0, end: 100 })).toEqual({ row: 0, index: 0 });
-    expect(firstBlock([[], []], noon)).toBeNull();
+    expect(firstBlock(columnsOf([[], []]), noon)).toBeNull();
   });
+});
 
-  test('paint buckets hold each type in row order', () => {
-    const buckets = paintBuckets(rows);
-    expect(buckets.map((bucket) => [bucket.blockType, [...bucket.rows]])).toEqual([
-      ['idle', [0]],
-      ['work', [0, 2, 2]],
-    ]);
-    const work = buckets[1];
-    expect([0, 1, 2, 3].map((row) => firstEntryOfRow(work, row))).toEqual([0, 1, 1, 3]);
-  });
+test.each<[string, number, number, number, number, { first: number; last: number }]>([
+  ['the top of a long track', 100, 0, 320, 0, { first: 0, last: 9 }],
+  ['a view between rows, with overscan', 1000, 3216, 320, 2, { first: 98, last: 112 }],
+  ['overscan stops at the last row', 100, 3000, 320, 10, { first: 83, last: 99 }],
+  ['a track shorter than the view', 3, 0, 320, 10, { first: 0, last: 2 }],
+  ['no rows', 0, 0, 320, 10, { first: 0, last: -1 }],
+])('rows in view: %s', (_, rows, top, height, overscan, range) => {
+  expect(rowsInView(rows, top, height, overscan)).toEqual(range);
 });

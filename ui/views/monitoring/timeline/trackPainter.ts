@@ -3,7 +3,7 @@
 // focus, drag selection, cursor) changes with the pointer and is cheap to redraw.
 import type { BlockStyle } from './blockStyle';
 import { ticks, workBand } from './timeScale';
-import { blockHeight, blockTop, firstEntryOfRow, minBlockWidth, rowHeight, type PaintBucket } from './trackLayout';
+import { blockHeight, blockTop, minBlockWidth, rowHeight, type TrackRows } from './trackLayout';
 import type { TimeWindow } from './zoom';
 
 export interface TrackColors {
@@ -26,7 +26,7 @@ export interface Viewport {
 
 export interface BaseScene {
   window: TimeWindow;
-  buckets: readonly PaintBucket[];
+  rows: TrackRows;
   workStart: number;
   workEnd: number;
   styleOf: (blockType: string) => BlockStyle;
@@ -59,10 +59,27 @@ function verticalLine(ctx: CanvasRenderingContext2D, view: Viewport, x: number):
   ctx.lineTo(snapped, view.height);
 }
 
-/** Draws the base layer and answers how many blocks it drew. */
+const typeOrders = new WeakMap<TrackRows, Uint32Array>();
+
+/** The block types of a track, each once, in the order they first occur (the order they are painted in). */
+function typeOrder(rows: TrackRows): Uint32Array {
+  let order = typeOrders.get(rows);
+  if (!order) {
+    const seen = new Set<number>();
+    for (const type of rows.types) seen.add(type);
+    typeOrders.set(rows, (order = Uint32Array.from(seen)));
+  }
+  return order;
+}
+
+/**
+ * Draws the base layer and answers how many rectangles it drew. Only the rows in view are
+ * read; the blocks of a type are one path, filled and stroked once, and blocks of a row that
+ * start inside the pixels already covered by the one before are merged into its rectangle.
+ */
 export function paintBase(ctx: CanvasRenderingContext2D, view: Viewport, scene: BaseScene): number {
   prepare(ctx, view);
-  const { window, colors } = scene;
+  const { window, colors, rows } = scene;
   const scale = view.width / (window.end - window.start);
   const xOf = (time: number) => (time - window.start) * scale;
 
@@ -86,27 +103,39 @@ export function paintBase(ctx: CanvasRenderingContext2D, view: Viewport, scene: 
     ctx.setLineDash([]);
   }
 
-  // Rows whose blocks reach into the canvas; every block of a type is one path, filled and stroked once.
+  // Rows whose blocks reach into the canvas.
   const firstRow = Math.max(0, Math.floor((view.top - blockTop - blockHeight) / rowHeight) + 1);
-  const lastRow = Math.ceil((view.top + view.height - blockTop) / rowHeight) - 1;
+  const lastRow = Math.min(rows.count - 1, Math.ceil((view.top + view.height - blockTop) / rowHeight) - 1);
   const snap = (value: number) => Math.round(value * view.dpr) / view.dpr;
   let drawn = 0;
-  for (const bucket of scene.buckets) {
-    const style = scene.styleOf(bucket.blockType);
+  for (const type of typeOrder(rows)) {
     ctx.beginPath();
-    for (let entry = firstEntryOfRow(bucket, firstRow); entry < bucket.rows.length; entry++) {
-      const row = bucket.rows[entry];
-      if (row > lastRow) break;
-      const start = bucket.starts[entry];
-      const end = bucket.ends[entry];
-      if (!(end > window.start && start < window.end)) continue;
-      // A sliver at the right edge still gets its pixel inside the canvas.
-      const x = Math.min(snap(xOf(Math.max(start, window.start))), view.width - minBlockWidth);
-      const width = Math.max(snap(xOf(Math.min(end, window.end))) - x, minBlockWidth);
-      // Inset by half a pixel so that the 1 px border lies on whole pixels inside the block.
-      ctx.rect(x + 0.5, row * rowHeight + blockTop - view.top + 0.5, width - 1, blockHeight - 1);
-      drawn++;
+    for (let row = firstRow; row <= lastRow; row++) {
+      const y = row * rowHeight + blockTop - view.top + 0.5;
+      let runX = 0;
+      let runRight = -Infinity;
+      const flush = () => {
+        // Inset by half a pixel so that the 1 px border lies on whole pixels inside the block.
+        if (runRight > -Infinity) ctx.rect(runX + 0.5, y, runRight - runX - 1, blockHeight - 1);
+      };
+      for (let entry = rows.blockOffsets[row]; entry < rows.blockOffsets[row + 1]; entry++) {
+        const start = rows.starts[entry];
+        const end = rows.ends[entry];
+        if (rows.types[entry] !== type || !(end > window.start && start < window.end)) continue;
+        // A sliver at the right edge still gets its pixel inside the canvas.
+        const x = Math.min(snap(xOf(Math.max(start, window.start))), view.width - minBlockWidth);
+        const right = x + Math.max(snap(xOf(Math.min(end, window.end))) - x, minBlockWidth);
+        if (x < runRight) {
+          runRight = Math.max(runRight, right);
+          continue;
+        }
+        flush();
+        [runX, runRight] = [x, right];
+        drawn++;
+      }
+      flush();
     }
+    const style = scene.styleOf(rows.texts[type]);
     ctx.fillStyle = style.fill;
     ctx.fill();
     ctx.strokeStyle = style.border;
