@@ -205,7 +205,11 @@ describe('layout', () => {
 
   test('the screenshot viewer hides the page behind it', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
-    await openAt(program, 'screenshots', '[data-testid="screenshot-card"]');
+    await openPage(program, 'screenshots');
+    // Today may have no screenshots yet (just after midnight, a weekend): every day's are listed.
+    await click(program, 'screenshots-day');
+    await click(program, css('[data-testid="screenshots-day-calendar"] .kx-link-button--muted'));
+    await program.waitFor(() => (document.querySelector('[data-testid="screenshot-card"]')?.getClientRects().length ?? 0) > 0, { what: 'a screenshot card laid out' });
     await click(program, 'screenshot-card');
     await program.waitFor(() => document.querySelector('[data-testid="screenshot-viewer"]') !== null);
     const alpha = await program.execute(() => {

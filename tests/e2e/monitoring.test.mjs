@@ -153,7 +153,14 @@ describe('monitoring', () => {
     await program.waitFor((css) => document.querySelector(css)?.hidden === false, { args: [badge] });
     assert.equal(await textOf(program, css(badge)), clock(Math.floor(((x - rect.left) / rect.width) * 86400)));
     // Scrolling the page moves the track away from the still pointer: the badge goes with it.
-    await program.execute((selector) => { document.querySelector(selector).scrollTop += 40; }, view);
+    // Up when the sample's card is the last one and the page is scrolled to its end.
+    const moved = await program.execute((selector) => {
+      const page = document.querySelector(selector);
+      const before = page.scrollTop;
+      page.scrollTop += page.scrollTop + page.clientHeight >= page.scrollHeight - 1 ? -40 : 40;
+      return page.scrollTop !== before;
+    }, view);
+    assert.ok(moved, 'the page scrolls');
     await program.waitFor((selector) => document.querySelector(selector)?.hidden === true, { args: [badge] });
   });
 
