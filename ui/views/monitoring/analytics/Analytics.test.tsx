@@ -32,12 +32,26 @@ beforeEach(() => {
   ]);
 });
 
-const rowsIn = (panel: string) => [...mount.box.querySelectorAll(`[data-testid="analytics-panel-${panel}"] .kx-table__row, [data-testid="analytics-panel-${panel}"] .kx-ranked__row`)];
+const rowsIn = (panel: string) => [
+  ...mount.box.querySelectorAll(
+    `[data-testid="analytics-panel-${panel}"] .kx-table__row, [data-testid="analytics-panel-${panel}"] .kx-ranked__row`,
+  ),
+];
 
 it('shows each per-user panel a page at a time, well within the node budget', async () => {
-  await act(async () => mount.root.render(<I18nProvider initial="en"><Analytics /></I18nProvider>));
+  await act(async () =>
+    mount.root.render(
+      <I18nProvider initial="en">
+        <Analytics />
+      </I18nProvider>,
+    ),
+  );
   for (let round = 0; round < 50 && rowsIn('attendance').length === 0; round += 1) await act(async () => undefined);
-  expect(['attendance', 'breaks', 'screenshots'].map((panel) => rowsIn(panel).length)).toEqual([panelPageSize, panelPageSize, panelPageSize]);
+  expect(['attendance', 'breaks', 'screenshots'].map((panel) => rowsIn(panel).length)).toEqual([
+    panelPageSize,
+    panelPageSize,
+    panelPageSize,
+  ]);
   expect(mount.box.getElementsByTagName('*').length).toBeLessThanOrEqual(3000);
 
   await act(() => mount.box.querySelector<HTMLElement>('[data-testid="analytics-screenshots-pager-next"]')!.click());

@@ -48,7 +48,11 @@ async function showBoth() {
   await act(async () =>
     mount.root.render(
       <I18nProvider initial="en">
-        <SessionProvider permissions={{ ...defaultPermissions, pages: { users: true } }} statuses={defaultStatuses} onStatusesSaved={() => undefined}>
+        <SessionProvider
+          permissions={{ ...defaultPermissions, pages: { users: true } }}
+          statuses={defaultStatuses}
+          onStatusesSaved={() => undefined}
+        >
           <Dashboard />
           <Users />
         </SessionProvider>
@@ -100,7 +104,11 @@ describe('a burst of presence messages', () => {
     await act(async () =>
       mount.root.render(
         <I18nProvider initial="en">
-          <SessionProvider permissions={{ ...defaultPermissions, pages: { users: true } }} statuses={defaultStatuses} onStatusesSaved={() => undefined}>
+          <SessionProvider
+            permissions={{ ...defaultPermissions, pages: { users: true } }}
+            statuses={defaultStatuses}
+            onStatusesSaved={() => undefined}
+          >
             {views}
           </SessionProvider>
         </I18nProvider>,

@@ -55,7 +55,10 @@ export function UserList({ users, view, keep, propsFor }: UserListProps) {
   const { first, end, width } = useRowWindow(list, rowsFor);
   const columns = cards ? columnsFor(width, cardMinWidth, cardGap) : 1;
   const whole = users.length <= drawWholeUpTo;
-  const indexes = drawnIndexes(users, whole ? 0 : first * columns, whole ? users.length : Math.min(end * columns, users.length), [focused, keep]);
+  const indexes = drawnIndexes(users, whole ? 0 : first * columns, whole ? users.length : Math.min(end * columns, users.length), [
+    focused,
+    keep,
+  ]);
 
   const focusEvents = {
     onFocus: (event: FocusEvent) => {
@@ -80,7 +83,13 @@ export function UserList({ users, view, keep, propsFor }: UserListProps) {
       };
     };
     return (
-      <div ref={setList} className="users-list" style={{ height: Math.max(0, rows * (cardHeight + cardGap) - cardGap) }} data-testid="users-list" {...focusEvents}>
+      <div
+        ref={setList}
+        className="users-list"
+        style={{ height: Math.max(0, rows * (cardHeight + cardGap) - cardGap) }}
+        data-testid="users-list"
+        {...focusEvents}
+      >
         {indexes.map((index) => (
           <UserCard key={users[index].id} {...propsFor(users[index])} style={place(index)} />
         ))}
@@ -99,7 +108,12 @@ export function UserList({ users, view, keep, propsFor }: UserListProps) {
       </div>
       <div ref={setList} className="users-table__body" style={{ height: users.length * tableRowHeight }} {...focusEvents}>
         {indexes.map((index) => (
-          <UserRow key={users[index].id} {...propsFor(users[index])} index={index} style={{ top: index * tableRowHeight, height: tableRowHeight }} />
+          <UserRow
+            key={users[index].id}
+            {...propsFor(users[index])}
+            index={index}
+            style={{ top: index * tableRowHeight, height: tableRowHeight }}
+          />
         ))}
       </div>
     </div>

@@ -62,7 +62,19 @@ export function UserEditFields({ edit, groups, onEditChange, onSave, onCancel }:
   );
 }
 
-function Action({ label, onClick, tone, testId, children }: { label: string; onClick: () => void; tone?: 'danger' | 'safe'; testId: string; children: ReactNode }) {
+function Action({
+  label,
+  onClick,
+  tone,
+  testId,
+  children,
+}: {
+  label: string;
+  onClick: () => void;
+  tone?: 'danger' | 'safe';
+  testId: string;
+  children: ReactNode;
+}) {
   return (
     <IconButton framed label={label} tone={tone} onClick={onClick} testId={testId}>
       {children}

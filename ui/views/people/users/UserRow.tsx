@@ -6,7 +6,15 @@ import { userName } from '../../../runtime/server/users';
 import { UserActions, UserAvatar, UserEditFields, type UserViewProps } from './UserParts';
 
 /** The table's columns in order, as header keys; the row below draws them in the same order. */
-export const tableColumns = ['users.sortBy.name', 'users.detail.server', 'users.detail.hostname', 'users.detail.group', 'users.detail.client', 'users.detail.lastActive', 'users.column.actions'] as const;
+export const tableColumns = [
+  'users.sortBy.name',
+  'users.detail.server',
+  'users.detail.hostname',
+  'users.detail.group',
+  'users.detail.client',
+  'users.detail.lastActive',
+  'users.column.actions',
+] as const;
 
 export function UserRow(props: UserViewProps & { style?: CSSProperties; index: number }) {
   const { user, groupName, edit, style, index } = props;
@@ -18,7 +26,14 @@ export function UserRow(props: UserViewProps & { style?: CSSProperties; index: n
     </span>
   );
   return (
-    <div role="row" aria-rowindex={index + 2} className={`users-row ${user.dismissed ? 'is-dismissed' : ''}`} data-testid="user-row" data-user-id={user.id} style={style}>
+    <div
+      role="row"
+      aria-rowindex={index + 2}
+      className={`users-row ${user.dismissed ? 'is-dismissed' : ''}`}
+      data-testid="user-row"
+      data-user-id={user.id}
+      style={style}
+    >
       <span role="cell" className="users-row__cell users-row__name">
         <UserAvatar name={name} online={user.online} />
         {edit ? (

@@ -41,7 +41,17 @@ beforeAll(() => {
   Object.defineProperty(HTMLElement.prototype, 'clientWidth', { configurable: true, get: () => viewWidth });
   HTMLElement.prototype.getBoundingClientRect = function (this: HTMLElement) {
     const top = this === mount.box ? 0 : this.matches('.users-list, .users-table__body') ? listOffset - mount.box.scrollTop : 0;
-    return { top, left: 0, right: viewWidth, bottom: top + viewHeight, width: viewWidth, height: viewHeight, x: 0, y: top, toJSON: () => ({}) } as DOMRect;
+    return {
+      top,
+      left: 0,
+      right: viewWidth,
+      bottom: top + viewHeight,
+      width: viewWidth,
+      height: viewHeight,
+      x: 0,
+      y: top,
+      toJSON: () => ({}),
+    } as DOMRect;
   };
   globalThis.ResizeObserver = class {
     observe() {}
@@ -63,7 +73,14 @@ beforeEach(() => {
     const first = (page - 1) * 500;
     const items = Array.from({ length: Math.max(0, Math.min(500, userCount - first)) }, (_, offset) => {
       const index = first + offset;
-      return { id: `u${index}`, system_name: `user${index}`, display_name: name(index), online: index % 3 === 0, hostname: `PC-${index}`, group_id: 'g1' };
+      return {
+        id: `u${index}`,
+        system_name: `user${index}`,
+        display_name: name(index),
+        online: index % 3 === 0,
+        hostname: `PC-${index}`,
+        group_id: 'g1',
+      };
     });
     fake.answers.set(`/api/users?per_page=500&include_dismissed=true${page > 1 ? `&page=${page}` : ''}`, items);
   }
@@ -88,7 +105,8 @@ async function open() {
       </I18nProvider>,
     ),
   );
-  for (let round = 0; round < 50 && inBox('[data-testid="view-users"]')?.dataset.state !== 'ready'; round += 1) await act(async () => undefined);
+  for (let round = 0; round < 50 && inBox('[data-testid="view-users"]')?.dataset.state !== 'ready'; round += 1)
+    await act(async () => undefined);
   expect(inBox('[data-testid="users-subtitle"]')?.textContent).toBe('3334 online · 10000 total');
 }
 
