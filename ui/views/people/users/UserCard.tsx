@@ -3,7 +3,7 @@ import type { CSSProperties, ReactNode } from 'react';
 import { useI18n } from '../../../i18n';
 import { formatServerDateTime } from '../../../runtime/dates';
 import { userName } from '../../../runtime/server/users';
-import { UserActions, UserAvatar, UserEditFields, type UserViewProps } from './UserParts';
+import { UserActions, UserAvatar, UserGroupField, UserNameField, type UserViewProps } from './UserParts';
 import { registeredDate } from './usersModel';
 
 export function UserCard(props: UserViewProps & { style?: CSSProperties }) {
@@ -28,7 +28,10 @@ export function UserCard(props: UserViewProps & { style?: CSSProperties }) {
         <UserAvatar name={name} online={user.online} />
         <div className="users-card__names">
           {edit ? (
-            <UserEditFields {...props} edit={edit} />
+            <div className="users-edit">
+              <UserNameField {...props} edit={edit} />
+              <UserGroupField {...props} edit={edit} />
+            </div>
           ) : (
             <>
               <span className="users-card__name" data-testid="user-name">

@@ -31,34 +31,39 @@ export interface UserViewProps {
   onRestore: () => void;
 }
 
-type EditProps = Pick<UserViewProps, 'groups' | 'onEditChange' | 'onSave' | 'onCancel'> & { edit: UserEdit };
+export type EditProps = Pick<UserViewProps, 'groups' | 'onEditChange' | 'onSave' | 'onCancel'> & { edit: UserEdit };
 
-/** The name in a focused text box and the group in a small list. */
-export function UserEditFields({ edit, groups, onEditChange, onSave, onCancel }: EditProps) {
+/** The edited name in a focused text box; Enter saves, Escape cancels. */
+export function UserNameField({ edit, onEditChange, onSave, onCancel }: EditProps) {
   const { t } = useI18n();
   return (
-    <div className="users-edit">
-      <TextInput
-        className="users-edit__name"
-        value={edit.name}
-        maxLength={200}
-        autoFocus
-        aria-label={t('users.sortBy.name')}
-        onChange={(name) => onEditChange({ ...edit, name })}
-        onKeyDown={(event) => {
-          if (event.key === 'Enter') onSave();
-          if (event.key === 'Escape') onCancel();
-        }}
-        testId="user-edit-name"
-      />
-      <Select
-        size="sm"
-        value={edit.groupId}
-        onChange={(groupId) => onEditChange({ ...edit, groupId })}
-        options={[{ value: '', label: t('users.unassigned') }, ...groups.map((group) => ({ value: group.id, label: group.name }))]}
-        testId="user-edit-group"
-      />
-    </div>
+    <TextInput
+      className="users-edit__name"
+      value={edit.name}
+      maxLength={200}
+      autoFocus
+      aria-label={t('users.sortBy.name')}
+      onChange={(name) => onEditChange({ ...edit, name })}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') onSave();
+        if (event.key === 'Escape') onCancel();
+      }}
+      testId="user-edit-name"
+    />
+  );
+}
+
+/** The edited group in a small list whose first choice is "Unassigned". */
+export function UserGroupField({ edit, groups, onEditChange }: EditProps) {
+  const { t } = useI18n();
+  return (
+    <Select
+      size="sm"
+      value={edit.groupId}
+      onChange={(groupId) => onEditChange({ ...edit, groupId })}
+      options={[{ value: '', label: t('users.unassigned') }, ...groups.map((group) => ({ value: group.id, label: group.name }))]}
+      testId="user-edit-group"
+    />
   );
 }
 

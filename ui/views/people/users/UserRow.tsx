@@ -3,7 +3,7 @@ import type { CSSProperties } from 'react';
 import { useI18n } from '../../../i18n';
 import { formatServerDateTime } from '../../../runtime/dates';
 import { userName } from '../../../runtime/server/users';
-import { UserActions, UserAvatar, UserEditFields, type UserViewProps } from './UserParts';
+import { UserActions, UserAvatar, UserGroupField, UserNameField, type UserViewProps } from './UserParts';
 
 /** The table's columns in order, as header keys; the row below draws them in the same order. */
 export const tableColumns = [
@@ -37,7 +37,7 @@ export function UserRow(props: UserViewProps & { style?: CSSProperties; index: n
       <span role="cell" className="users-row__cell users-row__name">
         <UserAvatar name={name} online={user.online} />
         {edit ? (
-          <UserEditFields {...props} edit={edit} />
+          <UserNameField {...props} edit={edit} />
         ) : (
           <>
             <span className="users-card__name" data-testid="user-name" title={name}>
@@ -49,7 +49,15 @@ export function UserRow(props: UserViewProps & { style?: CSSProperties; index: n
       </span>
       {cell(user.serverIp)}
       {cell(user.hostname)}
-      {groupName === undefined ? cell(t('users.unassigned'), 'users-muted') : cell(groupName)}
+      {edit ? (
+        <span role="cell" className="users-row__cell users-row__edit-group">
+          <UserGroupField {...props} edit={edit} />
+        </span>
+      ) : groupName === undefined ? (
+        cell(t('users.unassigned'), 'users-muted')
+      ) : (
+        cell(groupName)
+      )}
       {cell(`v${user.clientVersion}`)}
       {cell(formatServerDateTime(user.lastActive))}
       <span role="cell" className="users-row__cell">
