@@ -76,6 +76,18 @@ describe('dashboard', () => {
     assert.equal(await loadsStarted(program), before + 1);
   });
 
+  test('a burst of 2,000 presence messages causes one reload', async () => {
+    const before = await loadsStarted(program);
+    await program.execute(() => {
+      for (let i = 0; i < 2000; i++) {
+        window.__korvane._emit('ws-message', JSON.stringify({ type: i % 2 ? 'user_online' : 'user_offline', user_id: `u${i}` }));
+      }
+    });
+    await program.waitFor((count) => Number(document.querySelector('[data-testid="view-dashboard"]').dataset.loads) > count, { args: [before] });
+    await waitUntilIdle(program);
+    assert.equal(await loadsStarted(program), before + 1);
+  });
+
   test('messages of other types cause no reload', async () => {
     const before = await loadsStarted(program);
     await program.execute(() => window.__korvane._emit('ws-message', JSON.stringify({ type: 'user_renamed' })));

@@ -68,6 +68,32 @@ describe('people pages', () => {
     await serverHolds(program, users, (list) => list.some((u) => u.id === user.id && u.dismissed === false));
   });
 
+  test('users: the compact table renames and dismisses like the cards, and the page opens again in it', async () => {
+    await openPage(program, 'users');
+    await click(program, 'users-view-table');
+    const user = (await users(program)).find((u) => !u.dismissed);
+    const row = `[data-testid="user-row"][data-user-id="${user.id}"]`;
+    await click(program, css(`${row} [data-testid="user-edit"]`));
+    await type(program, css(`${row} [data-testid="user-edit-name"]`), 'Renamed In Table');
+    await click(program, css(`${row} [data-testid="user-save"]`));
+    await serverHolds(program, users, (list) => list.some((u) => u.id === user.id && u.display_name === 'Renamed In Table'));
+    assert.equal(await textOf(program, css(`${row} [data-testid="user-name"]`)), 'Renamed In Table');
+
+    await openPage(program, 'groups');
+    await openPage(program, 'users');
+    await click(program, css(`${row} [data-testid="user-dismiss"]`));
+    assert.match(await textOf(program, 'confirm-dialog'), /Renamed In Table/);
+    await click(program, 'confirm-dialog-confirm');
+    await serverHolds(program, users, (list) => list.some((u) => u.id === user.id && u.dismissed === true));
+    await waitForGone(program, css(row));
+    await toggle(program, 'users-show-dismissed');
+    await click(program, css(`${row} [data-testid="user-restore"]`));
+    await serverHolds(program, users, (list) => list.some((u) => u.id === user.id && u.dismissed === false));
+    await toggle(program, 'users-show-dismissed');
+    await click(program, 'users-view-cards');
+    await waitForElement(program, css(card('user', user.id)));
+  });
+
   test('users: a refused move shows the server\'s words and the server\'s state', async () => {
     const target = await serverPost(program, '/api/groups/create', {
       name: 'Short-lived', work_start: 0, work_end: 3600, work_days: [true, true, true, true, true, false, false], user_ids: [],

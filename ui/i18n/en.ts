@@ -329,6 +329,10 @@ export const en: Dictionary = {
   'users.detail.cpuRam': 'CPU / RAM',
   'users.confirmDismiss.title': 'Dismiss User',
   'users.confirmDismiss.message': 'Are you sure you want to dismiss "{{name}}"? They will be hidden from active lists.',
+  'users.view': 'View',
+  'users.view.cards': 'Cards',
+  'users.view.table': 'Table',
+  'users.column.actions': 'Actions',
 
   'groups.title': 'Groups',
   'groups.subtitle': 'Manage teams and work schedules',

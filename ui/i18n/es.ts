@@ -329,6 +329,10 @@ export const es: Dictionary = {
   'users.detail.cpuRam': 'CPU / RAM',
   'users.confirmDismiss.title': 'Dar de baja al usuario',
   'users.confirmDismiss.message': '¿Está seguro de que desea dar de baja a «{{name}}»? Se ocultará de las listas activas.',
+  'users.view': 'Vista',
+  'users.view.cards': 'Tarjetas',
+  'users.view.table': 'Tabla',
+  'users.column.actions': 'Acciones',
 
   'groups.title': 'Grupos',
   'groups.subtitle': 'Gestione equipos y horarios de trabajo',

@@ -108,7 +108,8 @@ export const translationKeys = [
   'users.action.edit', 'users.action.dismiss', 'users.action.restore', 'users.detail.server',
   'users.detail.hostname', 'users.detail.group', 'users.detail.client', 'users.detail.os',
   'users.detail.lastActive', 'users.detail.registered', 'users.detail.cpuRam',
-  'users.confirmDismiss.title', 'users.confirmDismiss.message',
+  'users.confirmDismiss.title', 'users.confirmDismiss.message', 'users.view', 'users.view.cards',
+  'users.view.table', 'users.column.actions',
   // groups
   'groups.title', 'groups.subtitle', 'groups.newGroup', 'groups.addGroup', 'groups.card.users',
   'groups.card.online', 'groups.card.created', 'groups.card.updated', 'groups.modal.editTitle',

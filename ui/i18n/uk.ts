@@ -333,6 +333,10 @@ export const uk: Dictionary = {
   'users.detail.cpuRam': 'ЦП / ОЗП',
   'users.confirmDismiss.title': 'Звільнити користувача',
   'users.confirmDismiss.message': 'Ви впевнені, що хочете звільнити «{{name}}»? Користувача буде приховано з активних списків.',
+  'users.view': 'Вигляд',
+  'users.view.cards': 'Картки',
+  'users.view.table': 'Таблиця',
+  'users.column.actions': 'Дії',
 
   'groups.title': 'Групи',
   'groups.subtitle': 'Керування командами та робочими графіками',

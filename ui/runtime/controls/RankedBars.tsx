@@ -19,6 +19,8 @@ export interface RankedBarsProps {
   full?: number;
   /** Rows beyond this many are left out. */
   limit?: number;
+  /** The rank of the first row: a page further down a long ranking goes on counting. */
+  firstRank?: number;
   /** The bar colour, as a CSS colour or variable. */
   color?: string;
   empty: ReactNode;
@@ -26,7 +28,7 @@ export interface RankedBarsProps {
 }
 
 /** A ranked list of labelled horizontal bars (top applications, top sites). */
-export function RankedBars({ items, full, limit = 10, color, empty, testId }: RankedBarsProps) {
+export function RankedBars({ items, full, limit = 10, firstRank = 1, color, empty, testId }: RankedBarsProps) {
   const shown = items.slice(0, Math.max(0, limit));
   if (shown.length === 0) return <div className="kx-ranked__empty">{empty}</div>;
   const shares = barShares(shown.map((item) => item.value), full);
@@ -35,7 +37,7 @@ export function RankedBars({ items, full, limit = 10, color, empty, testId }: Ra
     <ol className="kx-ranked" style={style} data-testid={testId}>
       {shown.map((item, index) => (
         <li key={item.key} className="kx-ranked__row">
-          <span className="kx-ranked__rank">{index + 1}</span>
+          <span className="kx-ranked__rank">{firstRank + index}</span>
           <div className="kx-ranked__main">
             <div className="kx-ranked__line">
               <span className="kx-ranked__label" title={item.label}>

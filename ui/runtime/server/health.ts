@@ -10,7 +10,16 @@ export interface Health {
   dbConnected: boolean;
   /** The server machine's disk, when the answer carries its size. */
   disk?: DiskFigures;
+  /** Agents not dismissed and those of them online, when the answer counts them. */
+  agents?: AgentCounts;
 }
+
+export interface AgentCounts {
+  online: number;
+  total: number;
+}
+
+const isCount = (value: unknown): value is number => typeof value === 'number' && Number.isInteger(value) && value >= 0;
 
 export interface DiskFigures {
   totalGb: number;
@@ -35,6 +44,10 @@ export function readHealth(answer: unknown): Health {
             freeGb: numberOf(answer.disk_free_gb),
             screenshotsMb: numberOf(answer.screenshots_size_mb),
           }
+        : undefined,
+    agents:
+      isCount(answer.online_agents) && isCount(answer.total_agents) && answer.online_agents <= answer.total_agents
+        ? { online: answer.online_agents, total: answer.total_agents }
         : undefined,
   };
 }

@@ -2,7 +2,8 @@
 // with fake timers: the latest request's answer wins, a failed load keeps the
 // data on show, an answer that may predate a change the view is sending is set
 // aside until the change is through, live messages of chosen types reload after
-// a quiet moment, and nothing happens once the view is gone.
+// a quiet moment (or at the latest a few seconds after the first of them), and
+// nothing happens once the view is gone.
 import { errorText, serverWords } from '../api';
 import { createDebouncer } from '../debounce';
 import { shareEqual } from './shareEqual';
@@ -51,6 +52,11 @@ export interface ServerData<T> {
 }
 
 export const defaultReloadDelayMs = 1000;
+/**
+ * The longest a live message's reload waits: a large deployment's messages may never
+ * pause for the quiet moment, and the view still reloads this often while they go on.
+ */
+export const liveReloadMaxWaitMs = 5000;
 
 /**
  * A load that failed in part: `data` is what did arrive (with the previous data where
@@ -119,7 +125,7 @@ export function createServerData<T>(options: ServerDataOptions<T>): ServerData<T
       );
   };
 
-  const debouncer = createDebouncer(options.debounceMs ?? defaultReloadDelayMs, reload);
+  const debouncer = createDebouncer(options.debounceMs ?? defaultReloadDelayMs, reload, liveReloadMaxWaitMs);
 
   return {
     snapshot: () => current,

@@ -3,6 +3,9 @@ import { useEffect, useState, type DependencyList } from 'react';
 import { useLiveMessages } from '../live';
 import { createServerData, type ServerDataOptions, type ServerDataSnapshot } from './serverData';
 
+/** A view that reloads on no live message does not listen to the channel. */
+const noTypes: ReadonlySet<string> = new Set();
+
 export interface ServerDataView<T> extends ServerDataSnapshot<T> {
   reload: () => void;
   update: (change: (data: T) => T) => void;
@@ -40,7 +43,7 @@ export function useServerData<T>(
   // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's deps are what its load reads.
   useEffect(data.reload, deps);
 
-  useLiveMessages((message) => data.notify(message.type));
+  useLiveMessages((message) => data.notify(message.type), options.reloadOn ?? noTypes);
 
   return { ...snapshot, reload: data.reload, update: data.update, send: data.send };
 }

@@ -1,5 +1,6 @@
-import { expect, test } from 'vitest';
-import { countOnline, readUsers, userName } from './users';
+import { beforeEach, describe, expect, it, test } from 'vitest';
+import { failWith, installFakeBridge } from '../testing/fakeBridge';
+import { countOnline, loadAllUsers, maxUserPages, readUsers, userName, usersPerPage } from './users';
 
 test.each([
   ['a wrapped list', { users: [{ id: 1, system_name: 'jdoe', display_name: '', online: true }], total: 1 }],
@@ -27,4 +28,53 @@ test('counts users whose online flag is exactly true', () => {
 
 test('an answer without a user list fails the load', () => {
   expect(() => readUsers({ error: 'x' })).toThrow('no list "users"');
+});
+
+describe('loadAllUsers', () => {
+  const fake = installFakeBridge();
+  beforeEach(() => {
+    fake.answers.clear();
+    fake.calls.length = 0;
+  });
+
+  const endpoint = (page: number) => `/api/users?per_page=500&include_dismissed=true${page > 1 ? `&page=${page}` : ''}`;
+  /** A deployment of `count` users served 500 a page; page numbers past the end answer []. */
+  const serve = (count: number, pages = maxUserPages + 5) => {
+    for (let page = 1; page <= pages; page += 1) {
+      const first = (page - 1) * usersPerPage;
+      const size = Math.max(0, Math.min(usersPerPage, count - first));
+      fake.answers.set(endpoint(page), Array.from({ length: size }, (_, index) => ({ id: `u${first + index}`, system_name: `user ${first + index}` })));
+    }
+  };
+  const pagesAsked = () => fake.calls.map((call) => String(call.args.endpoint));
+
+  it.each([
+    ['a small deployment in one request', 48, 48, 1],
+    ['exactly one full page, then the empty second one', 500, 500, 5],
+    ['10,000 users over 20 pages', 10_000, 10_000, 21],
+    ['no more than the page limit however many the server holds', 40_000, maxUserPages * usersPerPage, maxUserPages],
+  ])('%s', async (_, count, loaded, requests) => {
+    serve(count);
+    const list = await loadAllUsers({ includeDismissed: true });
+    expect(list.length).toBe(loaded);
+    expect(new Set(list.map((user) => user.id)).size).toBe(loaded);
+    expect(list[0].id).toBe('u0');
+    expect(pagesAsked()).toHaveLength(requests);
+    expect(pagesAsked()[0]).toBe(endpoint(1));
+  });
+
+  it('keeps a user that moved between pages once, where it was first met', async () => {
+    serve(1000);
+    const second = fake.answers.get(endpoint(2)) as { id: string }[];
+    second[0] = { id: 'u3', system_name: 'moved' } as never;
+    const list = await loadAllUsers({ includeDismissed: true });
+    expect(list.filter((user) => user.id === 'u3')).toHaveLength(1);
+    expect(list[3]).toMatchObject({ id: 'u3', systemName: 'user 3' });
+  });
+
+  it('fails as a whole when a later page fails', async () => {
+    serve(2000);
+    fake.answers.set(endpoint(3), failWith('API error 500: boom'));
+    await expect(loadAllUsers({ includeDismissed: true })).rejects.toBe('API error 500: boom');
+  });
 });

@@ -50,12 +50,43 @@ export const userName = (user: Pick<UserRecord, 'displayName' | 'systemName'>): 
 
 export const countOnline = (users: readonly UserRecord[]): number => users.filter((user) => user.online).length;
 
-export function loadUsers({ includeDismissed = false } = {}): Promise<UserRecord[]> {
-  const endpoint = withQuery('/api/users', [
-    ['per_page', 500],
+/** Users per request: the most the server answers at once. */
+export const usersPerPage = 500;
+/** The pages read at most: 25,000 users, beyond the largest deployments. */
+export const maxUserPages = 50;
+/** Pages asked for together once the first page came back full. */
+const pagesAtOnce = 4;
+
+const usersEndpoint = (includeDismissed: boolean, page?: number) =>
+  withQuery('/api/users', [
+    ['per_page', usersPerPage],
     ['include_dismissed', includeDismissed ? true : undefined],
+    ['page', page],
   ]);
-  return apiGet(endpoint).then(readUsers);
+
+/** The first page of users (at most `usersPerPage`). */
+export function loadUsers({ includeDismissed = false } = {}): Promise<UserRecord[]> {
+  return apiGet(usersEndpoint(includeDismissed)).then(readUsers);
+}
+
+/**
+ * Every user, a page at a time until a page comes back short; after a full first
+ * page the next ones are asked for a few at once. A user met twice (the server's
+ * order may shift while the pages are read) is kept where it was first met.
+ */
+export async function loadAllUsers({ includeDismissed = false } = {}): Promise<UserRecord[]> {
+  const byId = new Map<string, UserRecord>();
+  const keep = (list: readonly UserRecord[]) => {
+    for (const user of list) if (!byId.has(user.id)) byId.set(user.id, user);
+    return list.length === usersPerPage;
+  };
+  let full = keep(await loadUsers({ includeDismissed }));
+  for (let first = 2; full && first <= maxUserPages; first += pagesAtOnce) {
+    const pages = Array.from({ length: Math.min(pagesAtOnce, maxUserPages - first + 1) }, (_, index) => first + index);
+    const lists = await Promise.all(pages.map((page) => apiGet(usersEndpoint(includeDismissed, page)).then(readUsers)));
+    full = lists.map(keep).every(Boolean);
+  }
+  return [...byId.values()];
 }
 
 /** Switches screenshot capture of one agent off (`disabled` true) or on. */

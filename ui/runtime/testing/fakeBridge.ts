@@ -1,6 +1,6 @@
 // A stand-in for the desktop host's bridge in unit tests: server endpoints and other
-// native commands answer from tables (a function may fail or vary its answer), and
-// every call is recorded.
+// native commands answer from tables (a function may fail or vary its answer),
+// every call is recorded, and tests push native events (live messages) with `emit`.
 import type { ErrorCode } from '../commands';
 
 export type FakeAnswer = unknown | ((input: unknown) => unknown);
@@ -11,6 +11,10 @@ export interface FakeBridge {
   /** Answers of the other native commands by name; a function receives the arguments. */
   commands: Map<string, FakeAnswer>;
   calls: { cmd: string; args: Record<string, unknown> }[];
+  /** The page's subscriptions to native events, by event name. */
+  listeners: Map<string, Set<(payload: unknown) => void>>;
+  /** Delivers one native event to its subscribers, as the window host does. */
+  emit(event: string, payload: unknown): void;
 }
 
 const serverCommands = new Set(['api_get', 'api_post', 'api_delete']);
@@ -19,7 +23,24 @@ const reply = (answer: FakeAnswer, input: unknown) => (typeof answer === 'functi
 
 /** Installs the fake once per test file (the page looks the bridge up once) and returns it. */
 export function installFakeBridge(): FakeBridge {
-  const fake: FakeBridge = { answers: new Map(), commands: new Map(), calls: [] };
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  const fake: FakeBridge = {
+    answers: new Map(),
+    commands: new Map(),
+    calls: [],
+    listeners,
+    emit: (event, payload) => {
+      for (const callback of [...(listeners.get(event) ?? [])]) callback(payload);
+    },
+  };
+  const listen = (event: string, callback: (payload: unknown) => void) => {
+    const set = listeners.get(event) ?? new Set();
+    listeners.set(event, set);
+    // A wrapper per subscription, so that the same callback twice is two subscriptions.
+    const subscription = (payload: unknown) => callback(payload);
+    set.add(subscription);
+    return () => set.delete(subscription);
+  };
   const invoke = async (cmd: string, args: Record<string, unknown> = {}) => {
     fake.calls.push({ cmd, args });
     if (!serverCommands.has(cmd)) {
@@ -32,7 +53,7 @@ export function installFakeBridge(): FakeBridge {
   };
   const target = globalThis as unknown as { window?: Record<string, unknown> };
   target.window ??= {};
-  target.window.__korvane = { invoke, shell: invoke, listen: () => () => undefined };
+  target.window.__korvane = { invoke, shell: invoke, listen };
   return fake;
 }
 

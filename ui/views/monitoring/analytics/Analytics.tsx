@@ -5,6 +5,7 @@ import { Chart } from '../../../runtime/controls/Chart';
 import { DataTable, type Column } from '../../../runtime/controls/DataTable';
 import { Dot } from '../../../runtime/controls/Dot';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
+import { Pager } from '../../../runtime/controls/Pager';
 import { Panel, PanelBadge } from '../../../runtime/controls/Panel';
 import { RankedBars } from '../../../runtime/controls/RankedBars';
 import { Select } from '../../../runtime/controls/Select';
@@ -27,6 +28,7 @@ import {
   workHoursText,
   type BadgeTone,
 } from './analyticsModel';
+import { usePanelPage } from './usePanelPages';
 import './Analytics.css';
 import { SegmentedControl } from '../../../runtime/controls/SegmentedControl';
 
@@ -46,6 +48,11 @@ export function Analytics() {
   });
   const { analytics: figures, health } = data;
   const noData = <EmptyState text={t('analytics.noData')} />;
+  const attendance = usePanelPage(figures.attendance);
+  const breaks = usePanelPage(figures.breaksData);
+  const screenshots = usePanelPage(figures.screenshotsByUser);
+  // Every page's bars are measured against the largest count of the whole list.
+  const mostScreenshots = useMemo(() => figures.screenshotsByUser.reduce((most, entry) => Math.max(most, entry.count), 1), [figures.screenshotsByUser]);
 
   const charts = useMemo(
     () => ({
@@ -165,11 +172,13 @@ export function Analytics() {
             </Panel>
 
             <Panel icon={<ClockIcon />} title={t('analytics.panel.attendance')} testId="analytics-panel-attendance">
-              <DataTable columns={attendanceColumns} rows={figures.attendance} rowKey={(_, index) => index} empty={noData} />
+              <DataTable columns={attendanceColumns} rows={attendance.rows} rowKey={(_, index) => attendance.offset + index} empty={noData} />
+              <Pager {...attendance.pager} testId="analytics-attendance-pager" />
             </Panel>
 
             <Panel icon={<ClockIcon />} title={t('analytics.panel.breaks')} testId="analytics-panel-breaks">
-              <DataTable columns={breakColumns} rows={figures.breaksData} rowKey={(_, index) => index} empty={noData} />
+              <DataTable columns={breakColumns} rows={breaks.rows} rowKey={(_, index) => breaks.offset + index} empty={noData} />
+              <Pager {...breaks.pager} testId="analytics-breaks-pager" />
             </Panel>
 
             {shownTrend(period, figures.trend).length > 0 && (
@@ -185,10 +194,13 @@ export function Analytics() {
               testId="analytics-panel-screenshots"
             >
               <RankedBars
-                items={figures.screenshotsByUser.map((entry, index) => ({ key: `${index}`, label: entry.name, value: entry.count, valueText: String(entry.count) }))}
-                limit={figures.screenshotsByUser.length}
+                items={screenshots.rows.map((entry, index) => ({ key: `${screenshots.offset + index}`, label: entry.name, value: entry.count, valueText: String(entry.count) }))}
+                full={mostScreenshots}
+                firstRank={screenshots.offset + 1}
+                limit={screenshots.rows.length}
                 empty={<EmptyState text={t('analytics.noScreenshots')} />}
               />
+              <Pager {...screenshots.pager} testId="analytics-screenshots-pager" />
             </Panel>
 
             <Panel icon={<ServerIcon />} title={t('analytics.panel.systemInfo')} testId="analytics-panel-system">

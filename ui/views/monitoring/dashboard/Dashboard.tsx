@@ -45,7 +45,7 @@ export function Dashboard() {
     >
       <div className="dashboard-tiles">
         <StatTile tone="safe" icon={<PersonIcon />} label={t('dashboard.statOnline')} testId="tile-online">
-          {figures.online.length}
+          {figures.onlineCount}
           <small> / {figures.onlineOf}</small>
         </StatTile>
         <StatTile tone="accent" icon={<UsersIcon size={20} />} label={t('dashboard.statTotal')} testId="tile-total">
@@ -63,7 +63,7 @@ export function Dashboard() {
         <Panel
           icon={<PersonIcon />}
           title={t('dashboard.liveUsers')}
-          badge={<PanelBadge testId="live-users-badge">{t('dashboard.liveUsersBadge', { count: figures.online.length })}</PanelBadge>}
+          badge={<PanelBadge testId="live-users-badge">{t('dashboard.liveUsersBadge', { count: figures.onlineCount })}</PanelBadge>}
           testId="panel-live-users"
         >
           {figures.online.length === 0

@@ -32,7 +32,10 @@ export async function loadDashboard(): Promise<DashboardData> {
 }
 
 export interface DashboardFigures {
+  /** The online users of the list loaded, drawn one per row. */
   online: UserRecord[];
+  /** How many users are online. */
+  onlineCount: number;
   /** The number after "/ " on the first tile: active users, or all users when none is active. */
   onlineOf: number;
   /**
@@ -45,12 +48,21 @@ export interface DashboardFigures {
   uptime: string;
 }
 
+/**
+ * The counts come from the server's own count of agents when health carries one: the
+ * user list holds one page of users, which a large deployment outgrows. Without it they
+ * are counted in the list.
+ */
 export function dashboardFigures({ health, users, alerts }: DashboardData): DashboardFigures {
-  const active = users.filter((user) => !user.dismissed).length;
+  const online = users.filter((user) => user.online);
+  const counted = health?.agents;
+  const active = counted ? counted.total : users.filter((user) => !user.dismissed).length;
+  const known = users.length > 0 || active > 0;
   return {
-    online: users.filter((user) => user.online),
+    online,
+    onlineCount: counted ? counted.online : online.length,
     onlineOf: active > 0 ? active : users.length,
-    total: users.length > 0 ? String(active) : '—',
+    total: known ? String(active) : '—',
     unread: countUnread(alerts),
     uptime: health ? `${Math.floor(health.uptimeSeconds / 3600)}h` : '—',
   };

@@ -1,10 +1,11 @@
-// The users page: every monitored user as a card, filtered and sorted in the console;
-// rename, move to a group, dismiss and restore.
+// The users page: every monitored user as a card or a table row, filtered and sorted
+// in the console; rename, move to a group, dismiss and restore.
 import { useMemo, useState } from 'react';
 import { useI18n, type TranslationKey } from '../../../i18n';
 import { ConfirmDialog } from '../../../runtime/controls/ConfirmDialog';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
 import { FilterBar } from '../../../runtime/controls/FilterBar';
+import { SegmentedControl } from '../../../runtime/controls/SegmentedControl';
 import { SearchBox } from '../../../runtime/controls/SearchBox';
 import { Select } from '../../../runtime/controls/Select';
 import { Switch } from '../../../runtime/controls/Switch';
@@ -15,7 +16,8 @@ import { setUserDismissed, updateUser, userName, type UserRecord } from '../../.
 import { useServerData } from '../../../runtime/server/useServerData';
 import { sendChange } from '../../../runtime/server/writes';
 import { usePermissions } from '../../../runtime/session';
-import { UserCard, type UserEdit } from './UserCard';
+import { UserList, type UsersView } from './UserList';
+import type { UserEdit, UserViewProps } from './UserParts';
 import {
   emptyUsersData,
   initialFilter,
@@ -38,6 +40,9 @@ const sortLabels: Record<SortKey, TranslationKey> = {
   last_active: 'users.sortBy.activity',
 };
 
+// The view chosen last, kept while the console runs.
+let chosenView: UsersView = 'cards';
+
 export function Users() {
   const { t } = useI18n();
   const permissions = usePermissions();
@@ -46,11 +51,12 @@ export function Users() {
     errorPrefix: 'Load users error:',
   });
   const [filter, setFilter] = useState(initialFilter);
+  const [view, setView] = useState(chosenView);
   const [edit, setEdit] = useState<UserEdit | null>(null);
   const [dismissing, setDismissing] = useState<UserRecord | null>(null);
   const shown = useMemo(() => visibleUsers(data.users, data.groups, filter), [data, filter]);
-  const counts = userCounts(data.users);
-  const groupName = new Map(data.groups.map((group) => [group.id, group.name]));
+  const counts = useMemo(() => userCounts(data.users), [data.users]);
+  const groupName = useMemo(() => new Map(data.groups.map((group) => [group.id, group.name])), [data.groups]);
 
   const saveEdit = () => {
     if (!edit) return;
@@ -64,6 +70,23 @@ export function Users() {
     update((current) => ({ ...current, users: withDismissed(current.users, user.id, dismissed) }));
     void sendChange(() => setUserDismissed(user.id, dismissed), { logPrefix: 'Dismiss user error:', reload, send });
   };
+
+  const canEdit = canDo(permissions, 'users.edit');
+  const canDismiss = canDo(permissions, 'users.dismiss');
+  const propsFor = (user: UserRecord): UserViewProps => ({
+    user,
+    groupName: groupName.get(user.groupId),
+    groups: data.groups,
+    edit: edit?.id === user.id ? edit : null,
+    canEdit,
+    canDismiss,
+    onEdit: () => setEdit({ id: user.id, name: userName(user), groupId: user.groupId }),
+    onEditChange: setEdit,
+    onSave: saveEdit,
+    onCancel: () => setEdit(null),
+    onDismiss: () => setDismissing(user),
+    onRestore: () => setDismissed(user, false),
+  });
 
   const groupOptions = [
     { value: 'all', label: t('filter.allGroups') },
@@ -84,6 +107,21 @@ export function Users() {
       testId="view-users"
       problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
+      actions={
+        <SegmentedControl
+          label={t('users.view')}
+          value={view}
+          onChange={(next) => {
+            chosenView = next;
+            setView(next);
+          }}
+          options={[
+            { value: 'cards', label: t('users.view.cards'), testId: 'users-view-cards' },
+            { value: 'table', label: t('users.view.table'), testId: 'users-view-table' },
+          ]}
+          testId="users-view"
+        />
+      }
     >
       <FilterBar
         end={
@@ -128,25 +166,7 @@ export function Users() {
       {shown.length === 0 ? (
         state !== 'loading' && <EmptyState text={t('users.empty')} testId="users-empty" />
       ) : (
-        <div className="users-list">
-          {shown.map((user) => (
-            <UserCard
-              key={user.id}
-              user={user}
-              groupName={groupName.get(user.groupId)}
-              groups={data.groups}
-              edit={edit?.id === user.id ? edit : null}
-              canEdit={canDo(permissions, 'users.edit')}
-              canDismiss={canDo(permissions, 'users.dismiss')}
-              onEdit={() => setEdit({ id: user.id, name: userName(user), groupId: user.groupId })}
-              onEditChange={setEdit}
-              onSave={saveEdit}
-              onCancel={() => setEdit(null)}
-              onDismiss={() => setDismissing(user)}
-              onRestore={() => setDismissed(user, false)}
-            />
-          ))}
-        </div>
+        <UserList users={shown} view={view} keep={edit?.id ?? null} propsFor={propsFor} />
       )}
 
       {dismissing && (

@@ -1,6 +1,6 @@
 // The users page's rules: one list loaded from the server, filtered and sorted in the console.
 import { loadGroups } from '../../../runtime/server/groups';
-import { loadUsers, userName, type UserRecord } from '../../../runtime/server/users';
+import { loadAllUsers, userName, type UserRecord } from '../../../runtime/server/users';
 
 export interface GroupName {
   id: string;
@@ -16,7 +16,7 @@ export const emptyUsersData: UsersData = { users: [], groups: [] };
 
 /** Both lists or neither: a failed load keeps what the page shows. */
 export async function loadUsersPage(): Promise<UsersData> {
-  const [users, groups] = await Promise.all([loadUsers({ includeDismissed: true }), loadGroups()]);
+  const [users, groups] = await Promise.all([loadAllUsers({ includeDismissed: true }), loadGroups()]);
   return { users, groups: groups.map(({ id, name }) => ({ id, name })) };
 }
 
@@ -51,15 +51,20 @@ export function nextSort(filter: UsersFilter, key: SortKey): UsersFilter {
     : { ...filter, sortKey: key, descending: false };
 }
 
-function matchesSearch(user: UserRecord, search: string): boolean {
-  if (search.trim() === '') return true;
-  const needle = search.toLowerCase();
-  return (
-    user.systemName.toLowerCase().includes(needle) ||
-    user.displayName.toLowerCase().includes(needle) ||
-    user.serverIp.includes(needle) ||
-    user.hostname.toLowerCase().includes(needle)
-  );
+/** The lower-case texts a search looks in, made once per loaded record. */
+const searchTexts = new WeakMap<UserRecord, string[]>();
+
+function searchTextsOf(user: UserRecord): string[] {
+  let texts = searchTexts.get(user);
+  if (!texts) {
+    texts = [user.systemName.toLowerCase(), user.displayName.toLowerCase(), user.serverIp, user.hostname.toLowerCase()];
+    searchTexts.set(user, texts);
+  }
+  return texts;
+}
+
+function matchesSearch(user: UserRecord, needle: string): boolean {
+  return searchTextsOf(user).some((text) => text.includes(needle));
 }
 
 function matchesStatus(user: UserRecord, status: StatusFilter): boolean {
@@ -69,28 +74,34 @@ function matchesStatus(user: UserRecord, status: StatusFilter): boolean {
   return true;
 }
 
+// One collator for every sort: comparing through it is locale-aware like
+// localeCompare, without building the locale's rules for each comparison.
+const collator = new Intl.Collator();
+
 /** The users on show for the controls' values. */
 export function visibleUsers(users: readonly UserRecord[], groups: readonly GroupName[], filter: UsersFilter): UserRecord[] {
   const groupName = new Map(groups.map((group) => [group.id, group.name]));
+  const needle = filter.search.trim() === '' ? null : filter.search.toLowerCase();
   const shown = users.filter(
     (user) =>
       (filter.showDismissed || !user.dismissed) &&
-      matchesSearch(user, filter.search) &&
+      (needle === null || matchesSearch(user, needle)) &&
       (filter.group === 'all' || (filter.group === 'unassigned' ? user.groupId === '' : user.groupId === filter.group)) &&
       matchesStatus(user, filter.status),
   );
+  const direction = filter.descending ? -1 : 1;
+  if (filter.sortKey === 'status') {
+    // Array.prototype.sort is stable, so equal users keep the server's order.
+    return shown.sort((a, b) => direction * (Number(b.online) - Number(a.online)));
+  }
   const text = (user: UserRecord): string => {
     if (filter.sortKey === 'last_active') return user.lastActive;
     if (filter.sortKey === 'group') return groupName.get(user.groupId) ?? '';
     return userName(user);
   };
-  const compare =
-    filter.sortKey === 'status'
-      ? (a: UserRecord, b: UserRecord) => Number(b.online) - Number(a.online)
-      : (a: UserRecord, b: UserRecord) => text(a).localeCompare(text(b));
-  const direction = filter.descending ? -1 : 1;
-  // Array.prototype.sort is stable, so equal users keep the server's order.
-  return shown.sort((a, b) => direction * compare(a, b));
+  const keyed = shown.map((user) => ({ user, key: text(user) }));
+  keyed.sort((a, b) => direction * collator.compare(a.key, b.key));
+  return keyed.map(({ user }) => user);
 }
 
 /** Users that are not dismissed, and how many of them are online. */
