@@ -18,10 +18,13 @@ export interface HeaderStatus {
 
 const alertReloads: ReadonlySet<string> = new Set(['new_alert']);
 
-/** Reachable when health answers; the online count comes from the user list after it. */
-async function loadPresence(): Promise<number> {
-  await loadHealth();
-  return countOnline(await loadUsers());
+/**
+ * Reachable when health answers. The online count is health's own when it
+ * gives one (it covers the whole deployment); else the user list's.
+ */
+export async function loadPresence(): Promise<number> {
+  const health = await loadHealth();
+  return health.agents ? health.agents.online : countOnline(await loadUsers());
 }
 
 export function useHeaderStatus(): HeaderStatus {
