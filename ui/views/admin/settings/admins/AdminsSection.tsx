@@ -82,6 +82,7 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
     {
       key: 'actions',
       header: t('settings.admins.col.actions'),
+      width: '46%',
       render: (admin) => (
         <span className="settings-actions" data-testid={`admin-actions-${admin.username}`}>
           <Button variant="secondary" size="small" onClick={() => setOpen({ kind: 'edit', admin })} testId="admin-edit-open">{t('settings.admins.action.editPolicy')}</Button>
@@ -103,7 +104,7 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
       badge={<Button variant="primary" size="small" onClick={() => setOpen({ kind: 'create' })} testId="admin-create-open">{t('settings.admins.create')}</Button>}
       testId="settings-admins"
     >
-      <DataTable columns={columns} rows={admins} rowKey={(admin) => admin.id} empty={t('settings.admins.loading')} testId="admins-table" />
+      <DataTable className="admins-table" columns={columns} rows={admins} rowKey={(admin) => admin.id} empty={t('settings.admins.loading')} testId="admins-table" />
       {isSuper && (
         <div className="storage-box" data-testid="recovery-box">
           <strong>{t('settings.admins.recoveryTitle')}</strong>

@@ -77,12 +77,16 @@ export function ServerConnectionSection({ health, testing, tested, onTest, conne
           <Button size="small" onClick={() => copyText(fingerprint).then(() => setCopied(true), () => undefined)} testId="settings-fingerprint-copy">
             {t(copied ? 'settings.server.copied' : 'settings.server.copyFingerprint')}
           </Button>
-          <Button size="small" onClick={onCheckCertificate} testId="settings-check-certificate">
-            {t('certificate.check')}
-          </Button>
         </div>
       )}
-      <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} variant="secondary" className="settings-start" onClick={onTest} testId="settings-test-connection" />
+      <div className="settings-actions">
+        <BusyButton busy={testing} disabled={testing} label={t(testedLabel[tested ?? 'idle'])} busyLabel={t('settings.server.testing')} variant="secondary" onClick={onTest} testId="settings-test-connection" />
+        {fingerprint && (
+          <Button onClick={onCheckCertificate} testId="settings-check-certificate">
+            {t('certificate.check')}
+          </Button>
+        )}
+      </div>
     </Panel>
   );
 }
