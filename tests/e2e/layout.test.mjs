@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
 import { openConsole, waitForLiveClient } from './support/console.mjs';
-import { click, css, openPage } from './support/screens.mjs';
+import { click, css, keys, openPage, press, waitForGone } from './support/screens.mjs';
 
 /** Sets the window size, language and theme (the last two through a reload, which keeps the session). */
 async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
@@ -201,6 +201,73 @@ describe('layout', () => {
         return icon && range.getBoundingClientRect().right > icon.getBoundingClientRect().left;
       }).map((tile) => tile.dataset.testid));
     assert.deepEqual(overlaps, []);
+  });
+
+  test('a filter bar drawn first on its page keeps its controls one height', async () => {
+    // The reload leaves only the keystrokes page's own styles loaded.
+    await show(program, { width: 1280, height: 720, lang: 'uk' });
+    await openAt(program, 'keylogger', '[data-testid="keylog-user"]');
+    const heights = await program.execute(() =>
+      ['.kx-search', '[data-testid="keylog-user"]', '[data-testid="keylog-day"]'].map((selector) => [
+        selector,
+        Math.round(document.querySelector(`[data-testid="keylog-filters"] ${selector}`).getBoundingClientRect().height),
+      ]));
+    for (const [selector, height] of heights) assert.equal(height, heights[0][1], selector);
+  });
+
+  for (const lang of ['uk', 'es']) {
+    test(`settings at 1280 × 720 in ${lang}: account actions on one row, sections lined up under their headings`, async () => {
+      await show(program, { width: 1280, height: 720, lang });
+      await openAt(program, 'settings', '[data-testid="admins-table"] [data-testid="admin-delete-open"]');
+      const rows = await program.execute(() =>
+        [...document.querySelectorAll('[data-testid^="admin-actions-"]')].map((actions) => {
+          const buttons = [...actions.querySelectorAll('button')];
+          const lines = buttons.map((button) => {
+            const range = document.createRange();
+            range.selectNodeContents(button);
+            return range.getClientRects().length;
+          });
+          return { tops: new Set(buttons.map((button) => Math.round(button.getBoundingClientRect().top))).size, lines: Math.max(...lines) };
+        }));
+      assert.ok(rows.length > 0);
+      for (const row of rows) assert.deepEqual(row, { tops: 1, lines: 1 });
+      const offsets = await program.execute(() =>
+        [...document.querySelectorAll('[data-testid="view-settings"] .kx-panel')].map((panel) => {
+          const head = panel.querySelector('.kx-panel__head')?.firstElementChild;
+          const body = panel.querySelector('.kx-panel__body')?.firstElementChild;
+          return head && body ? [panel.querySelector('.kx-panel__title').textContent, Math.round(body.getBoundingClientRect().left - head.getBoundingClientRect().left)] : null;
+        }).filter(Boolean));
+      assert.ok(offsets.length > 0);
+      for (const [title, offset] of offsets) assert.equal(offset, 0, title);
+      const buttons = await program.execute(() =>
+        ['settings-test-connection', 'settings-check-certificate'].map((id) => {
+          const box = document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect();
+          return [Math.round(box.top), Math.round(box.height)];
+        }));
+      assert.deepEqual(buttons[1], buttons[0]);
+    });
+  }
+
+  test('the policy editor keeps each rule type on one line inside its row in Ukrainian', async () => {
+    await show(program, { width: 1280, height: 720, lang: 'uk' });
+    await openAt(program, 'policies', '[data-testid="policies-new"]');
+    await click(program, 'policies-new');
+    await program.waitFor(() => document.querySelector('[data-testid="policy-type-block_app"]') !== null);
+    const types = await program.execute(() => {
+      const row = document.querySelector('.policies-types').getBoundingClientRect();
+      return [...document.querySelectorAll('.policies-type')].map((type) => {
+        // The name is the button's last node, after its colour dot.
+        const range = document.createRange();
+        range.selectNodeContents(type.lastChild);
+        const box = type.getBoundingClientRect();
+        const inside = box.left >= row.left && box.right <= row.right && box.top >= row.top && box.bottom <= row.bottom;
+        return { name: type.textContent, lines: range.getClientRects().length, inside };
+      });
+    });
+    assert.equal(types.length, 5);
+    for (const type of types) assert.deepEqual(type, { name: type.name, lines: 1, inside: true });
+    await press(program, 'policy-editor-name', keys.escape);
+    await waitForGone(program, 'policy-type-block_app');
   });
 
   test('the screenshot viewer hides the page behind it', async () => {
