@@ -270,6 +270,24 @@ describe('layout', () => {
     await waitForGone(program, 'policy-type-block_app');
   });
 
+  test('a page that fits and a page that scrolls place their heading alike', async () => {
+    for (const width of [1280, 1920]) {
+      await show(program, { width, height: width === 1280 ? 720 : 1080 });
+      const places = [];
+      // Reports fits in the window; the activity log scrolls.
+      for (const page of ['reports', 'activitylog']) {
+        await openAt(program, page, `[data-testid="view-${page}"] .kx-view__head`);
+        places.push(await program.execute((view) => {
+          const head = document.querySelector(`[data-testid="view-${view}"] .kx-view__head`).getBoundingClientRect();
+          const box = document.querySelector(`[data-testid="view-${view}"]`);
+          return { left: Math.round(head.left), right: Math.round(head.right), scrolls: box.scrollHeight > box.clientHeight };
+        }, page));
+      }
+      assert.deepEqual(places.map((place) => place.scrolls), [false, true], `${width}`);
+      assert.deepEqual(places[1], { ...places[0], scrolls: true }, `${width}`);
+    }
+  });
+
   test('the screenshot viewer hides the page behind it', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
     await openPage(program, 'screenshots');
