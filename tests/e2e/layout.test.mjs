@@ -288,6 +288,36 @@ describe('layout', () => {
     }
   });
 
+  test('type badges stay readable on the light theme', async () => {
+    await show(program, { width: 1440, height: 900, theme: 'light' });
+    for (const [page, badge] of [['reports', '.reports-badge'], ['files', '.files-badge'], ['activitylog', '.activitylog-badge']]) {
+      await openAt(program, page, badge);
+      const contrasts = await program.execute((selector) => {
+        const rgb = (color) => color.match(/[\d.]+/g).map(Number);
+        const luminance = ([r, g, b]) => {
+          const [lr, lg, lb] = [r, g, b].map((c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4));
+          return 0.2126 * lr + 0.7152 * lg + 0.0722 * lb;
+        };
+        // The badge's text against the first solid background behind the badge.
+        const behind = (element) => {
+          for (let node = element.parentElement; node; node = node.parentElement) {
+            const parts = rgb(getComputedStyle(node).backgroundColor);
+            if (parts.length === 3 || parts[3] === 1) return parts.slice(0, 3);
+          }
+          return [255, 255, 255];
+        };
+        const seen = new Map();
+        for (const element of document.querySelectorAll(selector)) {
+          const [a, b] = [luminance(rgb(getComputedStyle(element).color)), luminance(behind(element))];
+          seen.set(element.textContent, Math.round(((Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05)) * 10) / 10);
+        }
+        return [...seen];
+      }, badge);
+      assert.ok(contrasts.length > 0, page);
+      for (const [name, contrast] of contrasts) assert.ok(contrast >= 4.5, `${page} "${name}": ${contrast}`);
+    }
+  });
+
   test('the screenshot viewer hides the page behind it', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
     await openPage(program, 'screenshots');
