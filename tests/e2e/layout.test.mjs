@@ -75,6 +75,15 @@ describe('layout', () => {
     assert.deepEqual(spilled, []);
   });
 
+  for (const lang of ['uk', 'es']) {
+    test(`the signed-in account's name and role are shown whole in ${lang}`, async () => {
+      await show(program, { width: 1280, height: 720, lang });
+      const cut = await program.execute(() =>
+        [...document.querySelectorAll('.sidebar__role, .sidebar__name')].filter((text) => text.scrollWidth > text.clientWidth).map((text) => text.textContent));
+      assert.deepEqual(cut, []);
+    });
+  }
+
   test('activity log type badges keep each name on one line, inside its column, in Ukrainian', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
     await openAt(program, 'activitylog', '[data-testid="view-activitylog"][data-state="ready"] .activitylog-badge');

@@ -28,7 +28,7 @@ export const uk: Dictionary = {
   'sidebar.activitylog': 'Журнал подій',
   'sidebar.settings': 'Налаштування',
   'sidebar.signOut': 'Вийти',
-  'sidebar.superAdmin': 'Суперадміністратор',
+  'sidebar.superAdmin': 'Суперадмін',
   'sidebar.administrator': 'Адміністратор',
 
   'ai.title': 'ШІ-асистент',
