@@ -217,7 +217,7 @@ describe('layout', () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
     await openAt(program, 'keylogger', '[data-testid="keylog-user"]');
     const heights = await program.execute(() =>
-      ['.kx-search', '[data-testid="keylog-user"]', '[data-testid="keylog-day"]'].map((selector) => [
+      ['.kx-search', '[data-testid="keylog-user"]', '[data-testid="keylog-day"]', '[data-testid="export-csv"]'].map((selector) => [
         selector,
         Math.round(document.querySelector(`[data-testid="keylog-filters"] ${selector}`).getBoundingClientRect().height),
       ]));
@@ -254,6 +254,10 @@ describe('layout', () => {
           return [Math.round(box.top), Math.round(box.height)];
         }));
       assert.deepEqual(buttons[1], buttons[0]);
+      const quotaRow = await program.execute(() =>
+        [document.querySelector('[data-testid="storage-quota"]').closest('.kx-number'), ...['storage-quota-unit', 'storage-save'].map((id) => document.querySelector(`[data-testid="${id}"]`))]
+          .map((control) => Math.round(control.getBoundingClientRect().height)));
+      assert.deepEqual(quotaRow, [quotaRow[0], quotaRow[0], quotaRow[0]]);
     });
   }
 
