@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
 import { openConsole, waitForLiveClient } from './support/console.mjs';
-import { click, css, keys, openPage, press, waitForGone } from './support/screens.mjs';
+import { click, css, keys, openPage, press, waitForElement, waitForGone } from './support/screens.mjs';
 
 /** Sets the window size, language and theme (the last two through a reload, which keeps the session). */
 async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
@@ -329,6 +329,21 @@ describe('layout', () => {
       assert.ok(contrasts.length > 0, page);
       for (const [name, contrast] of contrasts) assert.ok(contrast >= 4.5, `${page} "${name}": ${contrast}`);
     }
+  });
+
+  test('the group editor lists a few users whole, without a scroll bar', async () => {
+    await show(program, { width: 1280, height: 720 });
+    await openAt(program, 'groups', '[data-testid="groups-new"]');
+    await click(program, 'groups-new');
+    await waitForElement(program, css('[data-testid="group-available"] [data-testid="group-member-add"]'));
+    const list = await program.execute(() => {
+      const box = document.querySelector('[data-testid="group-available"]');
+      return { rows: box.querySelectorAll('[data-testid="group-member-add"]').length, scrolls: box.scrollHeight > box.clientHeight };
+    });
+    assert.ok(list.rows > 0 && list.rows <= 5, `${list.rows} users available`);
+    assert.equal(list.scrolls, false);
+    await click(program, 'group-editor-cancel');
+    await waitForGone(program, 'group-available');
   });
 
   test('the screenshot viewer hides the page behind it', async () => {
