@@ -346,6 +346,18 @@ describe('layout', () => {
     await waitForGone(program, 'group-available');
   });
 
+  test('search boxes start under the page heading', async () => {
+    for (const width of [1280, 1920]) {
+      await show(program, { width, height: width === 1280 ? 720 : 1080 });
+      for (const page of ['policies', 'users', 'activitylog']) {
+        await openAt(program, page, `[data-testid="view-${page}"] .kx-search`);
+        const [head, search] = await program.execute((view) =>
+          ['.kx-view__head', '.kx-search'].map((part) => Math.round(document.querySelector(`[data-testid="view-${view}"] ${part}`).getBoundingClientRect().left)), page);
+        assert.equal(search, head, `${page} at ${width}`);
+      }
+    }
+  });
+
   test('the screenshot viewer hides the page behind it', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
     await openPage(program, 'screenshots');
