@@ -303,7 +303,10 @@ describe('layout', () => {
 
   test('type badges stay readable on the light theme', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
-    for (const [page, badge] of [['reports', '.reports-badge'], ['files', '.files-badge'], ['activitylog', '.activitylog-badge']]) {
+    for (const [page, badge] of [
+      ['reports', '.reports-badge'], ['files', '.files-badge'], ['activitylog', '.activitylog-badge'],
+      ['policies', '.policies-badge'], ['dashboard', '.kx-panel__badge'],
+    ]) {
       await openAt(program, page, badge);
       const contrasts = await program.execute((selector) => {
         const rgb = (color) => color.match(/[\d.]+/g).map(Number);
