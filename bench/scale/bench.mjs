@@ -91,7 +91,7 @@ async function tourOf(program, label) {
       for (const [name, time] of Object.entries(result.named)) {
         const row = rows[name];
         if (pass === 1) row.coldTime = time;
-        else Object.assign(row, { time, stall: result.stall, nodes: result.nodes, state: result.state, problem: result.problem });
+        else Object.assign(row, { time, stall: result.stall, nodes: result.nodes, most: result.most, state: result.state, problem: result.problem });
       }
       if (pass === 1) {
         // Longer before and after Monitoring, whose difference is its memory.
@@ -275,13 +275,16 @@ function report({ demoTour, largeTour, smallTimeline, largeTimeline, screenshots
       const a = demoTour[name];
       const b = largeTour[name];
       const ratio = b.time / a.time;
+      // A page that could not load its data meets no target.
+      const loaded = !a.problem && !b.problem;
       const targets = [];
-      if (serverPaged.has(name)) targets.push(`≤ 1.5× ${mark(ratio <= 1.5)}`);
-      if (absoluteTarget[name]) targets.push(`≤ ${absoluteTarget[name] / 1000} s ${mark(b.time <= absoluteTarget[name])}`);
-      targets.push(`≤ 3,000 elements ${mark(a.nodes <= 3000 && b.nodes <= 3000)}`);
+      if (serverPaged.has(name)) targets.push(`≤ 1.5× ${mark(loaded && ratio <= 1.5)}`);
+      if (absoluteTarget[name]) targets.push(`≤ ${absoluteTarget[name] / 1000} s ${mark(loaded && b.time <= absoluteTarget[name])}`);
+      targets.push(`≤ 3,000 elements ${mark(loaded && a.nodes <= 3000 && b.nodes <= 3000)}`);
       const state = b.problem ? ` (failed: ${b.problem})` : ['ready', 'loaded', 'shown'].includes(b.state) ? '' : ` (${b.state})`;
+      const nodes = (row) => `${row.nodes}${row.nodes > 3000 && row.most ? ` (${row.most.count} ${row.most.kind})` : ''}`;
       console.log(
-        `| ${name} | ${ms(a.time)} | ${ms(b.time)}${state} | ${Number.isFinite(ratio) ? ratio.toFixed(2) : '—'} | ${targets.join('; ')} | ${a.nodes} / ${b.nodes} | ${ms(a.stall)} / ${ms(b.stall)} | ${a.pss ? mib(a.pss) : '—'} / ${b.pss ? mib(b.pss) : '—'} |`,
+        `| ${name} | ${ms(a.time)} | ${ms(b.time)}${state} | ${Number.isFinite(ratio) ? ratio.toFixed(2) : '—'} | ${targets.join('; ')} | ${nodes(a)} / ${nodes(b)} | ${ms(a.stall)} / ${ms(b.stall)} | ${a.pss ? mib(a.pss) : '—'} / ${b.pss ? mib(b.pss) : '—'} |`,
       );
     }
     const tourRatio = largeTour.tourPss / demoTour.tourPss;

@@ -8,7 +8,8 @@
  * is loaded once it is shown with a `data-state` other than "loading" (and, where the view
  * counts them, at least one load started). Times are from the click to the first animation
  * frame after the mark was reached, so the content is on screen; `stall` is the longest gap
- * between animation frames meanwhile; `nodes` the document's elements at the end; `problem`
+ * between animation frames meanwhile; `nodes` the document's elements at the end (`most`: the
+ * view's most frequent kind of element); `problem`
  * the view's notice of a failed load.
  */
 export function visitPage(page, view, marks, timeoutMs) {
@@ -17,6 +18,16 @@ export function visitPage(page, view, marks, timeoutMs) {
       const element = document.querySelector(`[data-testid="${view}"]`);
       if (!element || element.dataset.state === 'loading' || Number(element.dataset.loads ?? 1) === 0) return null;
       return element.dataset.state ?? 'shown';
+    };
+    // The view's most frequent kind of element (first class name, else tag) and how many there are.
+    const mostCommon = () => {
+      const counts = new Map();
+      for (const element of document.querySelector(`[data-testid="${view}"]`)?.querySelectorAll('*') ?? []) {
+        const kind = element.classList[0] ? `.${element.classList[0]}` : element.tagName.toLowerCase();
+        counts.set(kind, (counts.get(kind) ?? 0) + 1);
+      }
+      const [kind, count] = [...counts].reduce((best, entry) => (entry[1] > best[1] ? entry : best), ['', 0]);
+      return { kind, count };
     };
     const pending = new Map(Object.entries(marks));
     const reached = {};
@@ -47,7 +58,7 @@ export function visitPage(page, view, marks, timeoutMs) {
       if (done || now - t0 > timeoutMs) {
         observer.disconnect();
         const problem = document.querySelector(`[data-testid="${view}"] [data-testid="view-problem"]`)?.textContent ?? null;
-        resolve({ times, state: state ?? 'timed out', problem, stall, nodes: document.getElementsByTagName('*').length, timedOut: !done });
+        resolve({ times, state: state ?? 'timed out', problem, stall, nodes: document.getElementsByTagName('*').length, most: mostCommon(), timedOut: !done });
       } else requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
