@@ -41,6 +41,9 @@ async function abort(why) {
 }
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) process.on(signal, () => abort(`stopped by ${signal}`));
 const budget = setTimeout(() => abort(`out of time after ${budgetSeconds} s`), budgetSeconds * 1000);
+// The run script starts this in a session of its own; should the script end first, in any way, so does this.
+const parent = process.ppid;
+const orphaned = setInterval(() => process.ppid !== parent && abort('the run script ended'), 1000);
 const began = Date.now();
 const log = (text) => console.error(`[${((Date.now() - began) / 1000).toFixed(0).padStart(3)} s] ${text}`);
 
@@ -258,6 +261,7 @@ try {
 }
 await stopAll();
 clearTimeout(budget);
+clearInterval(orphaned);
 log('done');
 report(results);
 
