@@ -68,6 +68,10 @@ void add_test_clock(WebKitWebView* view) {
 
 Window::Window(Bridge& bridge, DefaultHandler& opener) : opener_(opener) {
     context_.reset(webkit_web_context_new());
+    // The page is one document served from memory and its images come through the bridge, so
+    // a browser's memory cache only keeps decoded images after they leave the page: on the
+    // screenshots page the web process otherwise holds about 150 MiB more after 100 images.
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(context_.get(), std::string(kAppScheme).c_str(), &Window::serve_embedded,
                                            this, nullptr);
     auto* security = webkit_web_context_get_security_manager(context_.get());
