@@ -4,8 +4,8 @@ import { readdir, readFile } from 'node:fs/promises';
 import { setTimeout as delay } from 'node:timers/promises';
 import { Program } from '../../tests/e2e/support/program.mjs';
 import { ReferenceServer, demoAccounts } from '../../tests/e2e/support/reference_server.mjs';
-import { click, openConsole } from '../../tests/e2e/support/console.mjs';
-import { openPage } from '../../tests/e2e/support/lists.mjs';
+import { openConsole } from '../../tests/e2e/support/console.mjs';
+import { click, css, openPage } from '../../tests/e2e/support/screens.mjs';
 
 const pages = 50;
 const images = 100;
@@ -71,8 +71,8 @@ try {
   await openConsole(program, server, demoAccounts.admin);
   await openPage(program, 'screenshots');
   // Every day, so that there are enough pages.
-  await click(program, '[data-testid="screenshots-day"]');
-  await click(program, '[data-testid="screenshots-day-calendar"] .kx-link-button--muted');
+  await click(program, 'screenshots-day');
+  await click(program, css('[data-testid="screenshots-day-calendar"] .kx-link-button--muted'));
   await program.waitFor(() => /^25 of \d{4,}/.test(document.querySelector('[data-testid="screenshots-count"]')?.textContent));
   await loadThumbnails(program);
   const first = await settled(program);
@@ -80,17 +80,17 @@ try {
   let opened = 0;
   for (let page = 2; page <= pages + 1; page++) {
     const before = (await cardIds(program))[0];
-    await click(program, '[data-testid="screenshots-pager-next"]');
+    await click(program, 'screenshots-pager-next');
     await program.waitFor((id) => document.querySelector('[data-testid="screenshot-card"]')?.dataset.id !== id, { args: [before] });
     await loadThumbnails(program);
     for (const id of await cardIds(program)) {
       if (opened === images || page > pages) break;
-      await click(program, `[data-testid="screenshot-card"][data-id="${id}"]`);
+      await click(program, css(`[data-testid="screenshot-card"][data-id="${id}"]`));
       await program.waitFor(() => {
         const image = document.querySelector('[data-testid="viewer-image"]');
         return image?.complete && image.naturalWidth > 0;
       }, { timeout: 30000 });
-      await click(program, '[data-testid="viewer-close"]');
+      await click(program, 'viewer-close');
       opened++;
     }
   }
