@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/app_origin.hpp"
 #include "shell/data_answer.hpp"
 
 namespace kx::shell {
@@ -10,7 +11,8 @@ namespace kx::shell {
 // Injected at document start into the top frame of the program's own pages
 // only. It defines window.__korvane (invoke, listen, shell, data) on top of the
 // script message handler and the data path (data_answer.hpp), hands "_blank"
-// links to the default handler and starts window drags from regions the UI marks with data-drag-region.
+// links to the default handler and starts window drags from regions the UI
+// marks with data-drag-region.
 //
 // WebKit exposes the message handler to every frame and does not say which
 // frame posted, so each message starts with the bridge's key, which only this
@@ -49,7 +51,7 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
   // A large server answer, read as bytes from the data path: the same value
   // and the same CommandError api_get gives. The key travels in a header.
   const data = (endpoint) =>
-    fetchData('korvane://app/data' + endpoint, { headers: { '@KEY_HEADER@': key }, cache: 'no-store' })
+    fetchData('@DATA_BASE@' + endpoint, { headers: { '@KEY_HEADER@': key }, cache: 'no-store' })
       .then((response) => readJson.call(response).then((value) => {
         if (!response.ok) throw new CommandError(value);
         return value;
@@ -100,6 +102,7 @@ inline std::string page_script(std::string_view key) {
     };
     fill("@BRIDGE_KEY@", key);
     fill("@KEY_HEADER@", kDataKeyHeader);
+    fill("@DATA_BASE@", std::string(kAppOrigin) + std::string(kDataPath));
     return script;
 }
 
