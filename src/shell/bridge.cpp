@@ -14,6 +14,8 @@
 #include "core/app/bridge_message.hpp"
 #include "core/app/glib_ptr.hpp"
 #include "shell/app_origin.hpp"
+#include "shell/data_answer.hpp"
+#include "shell/data_request.hpp"
 #include "shell/page_script.hpp"
 #include "shell/script_reply.hpp"
 #include "shell/start_script.hpp"
@@ -175,6 +177,22 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
         dispatch(services_, shell_context_, unknown_service_text, call->name, std::move(call->args), std::move(respond));
     } else {
         dispatch(commands_, command_context_, unknown_command_text, call->name, std::move(call->args), std::move(respond));
+    }
+}
+
+void Bridge::serve_data(WebKitURISchemeRequest* request) {
+    // Frames share the view and its scheme; only the top frame's page script
+    // knows the key, so the key is what tells its requests from theirs.
+    auto* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* sent = headers ? soup_message_headers_get_one(headers, kDataKeyHeader) : nullptr;
+    const std::string_view method = webkit_uri_scheme_request_get_http_method(request);
+    const bool allowed = webkit_uri_scheme_request_get_web_view(request) == view_ && shows_app_page(view_) &&
+                         method == "GET" && sent && std::string_view(sent).size() == key_.size() &&
+                         starts_with_key(sent, key_);
+    if (allowed) {
+        serve_data_request(request, command_context_, tasks_, main_thread_);
+    } else {
+        refuse_data_request(request);
     }
 }
 

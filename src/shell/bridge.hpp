@@ -27,6 +27,10 @@ public:
 
     void emit(const std::string& event, nlohmann::json payload) override;
 
+    // Answers a data request (see data_answer.hpp) of `view`: only the page
+    // script of the program's own page holds the key it must carry.
+    void serve_data(WebKitURISchemeRequest* request);
+
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);

@@ -3,12 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "shell/app_origin.hpp"
+#include "shell/data_answer.hpp"
+
 namespace kx::shell {
 
 // Injected at document start into the top frame of the program's own pages
-// only. It defines window.__korvane (invoke, listen, shell) on top of the
-// script message handler, hands "_blank" links to the default handler and
-// starts window drags from regions the UI marks with data-drag-region.
+// only. It defines window.__korvane (invoke, listen, shell, data) on top of the
+// script message handler and the data path (data_answer.hpp), hands "_blank"
+// links to the default handler and starts window drags from regions the UI
+// marks with data-drag-region.
 //
 // WebKit exposes the message handler to every frame and does not say which
 // frame posted, so each message starts with the bridge's key, which only this
@@ -21,6 +25,8 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
   const post = handler.postMessage.bind(handler);
   const stringify = JSON.stringify;
   const parse = JSON.parse;
+  const fetchData = window.fetch.bind(window);
+  const readJson = Response.prototype.json;
   const key = '@BRIDGE_KEY@';
   const listeners = new Map();
   // A failed call: its error text is the message and what String() gives,
@@ -42,10 +48,22 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
       return reply.value;
     });
   const shell = (name, args) => call('shell', name, args);
+  // A large server answer, read as bytes from the data path: the same value
+  // and the same CommandError api_get gives. The key travels in a header.
+  const data = (endpoint) =>
+    fetchData('@DATA_BASE@' + endpoint, { headers: { '@KEY_HEADER@': key }, cache: 'no-store' })
+      .then((response) => readJson.call(response).then((value) => {
+        if (!response.ok) throw new CommandError(value);
+        return value;
+      }, (error) => {
+        if (!response.ok) throw new CommandError({ error: 'Request failed: ' + response.status, code: 'Failed' });
+        throw new CommandError({ error: 'Parse error: ' + error.message, code: 'Parse' });
+      }));
   Object.defineProperty(window, '__korvane', {
     value: Object.freeze({
       invoke: (name, args) => call('command', name, args),
       shell,
+      data,
       listen(event, callback) {
         if (!listeners.has(event)) listeners.set(event, new Set());
         const entry = (payload) => callback(payload);
@@ -78,9 +96,13 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
 
 // The page script carrying `key` (hexadecimal digits only).
 inline std::string page_script(std::string_view key) {
-    static constexpr std::string_view kPlaceholder = "@BRIDGE_KEY@";
     std::string script(kPageScriptTemplate);
-    script.replace(script.find(kPlaceholder), kPlaceholder.size(), key);
+    const auto fill = [&script](std::string_view placeholder, std::string_view value) {
+        script.replace(script.find(placeholder), placeholder.size(), value);
+    };
+    fill("@BRIDGE_KEY@", key);
+    fill("@KEY_HEADER@", kDataKeyHeader);
+    fill("@DATA_BASE@", std::string(kAppOrigin) + std::string(kDataPath));
     return script;
 }
 

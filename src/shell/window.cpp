@@ -9,8 +9,10 @@
 
 #include "program_version.hpp"
 #include "shell/app_origin.hpp"
+#include "shell/data_answer.hpp"
 #include "shell/embedded_files.hpp"
 #include "shell/rendering_policy.hpp"
+#include "shell/scheme_response.hpp"
 #include "shell/services/dialog_services.hpp"
 #include "shell/services/link_services.hpp"
 #include "shell/start_script.hpp"
@@ -20,14 +22,6 @@ namespace kx::shell {
 namespace {
 
 constexpr int kResizeBorder = 6;
-
-// What the UI's pages may load and run: their own files only, images also
-// from data and blob addresses (screenshots arrive as data addresses), no
-// inline or evaluated script, nothing from another origin, no plugins. Inline
-// styles stay allowed: libraries of the UI insert style elements.
-constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-    "font-src 'self'; connect-src 'self'; frame-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'";
 
 bool automation_requested() {
 #ifdef KORVANE_AUTOMATION
@@ -66,7 +60,7 @@ void add_test_clock(WebKitWebView* view) {
 
 }  // namespace
 
-Window::Window(Bridge& bridge, DefaultHandler& opener) : opener_(opener) {
+Window::Window(Bridge& bridge, DefaultHandler& opener) : bridge_(bridge), opener_(opener) {
     context_.reset(webkit_web_context_new());
     // The page is one document served from memory and its images come through the bridge, so
     // a browser's memory cache only keeps decoded images after they leave the page: on the
@@ -120,26 +114,17 @@ void Window::run() {
     gtk_main();
 }
 
-void Window::serve_embedded(WebKitURISchemeRequest* request, gpointer) {
+void Window::serve_embedded(WebKitURISchemeRequest* request, gpointer self) {
     const std::string uri = webkit_uri_scheme_request_get_uri(request);
+    if (is_app_uri(uri) && is_data_path(webkit_uri_scheme_request_get_path(request))) {
+        static_cast<Window*>(self)->bridge_.serve_data(request);
+        return;
+    }
     auto content = is_app_uri(uri) ? load_embedded(webkit_uri_scheme_request_get_path(request)) : std::nullopt;
     const bool found = content.has_value();
     if (!found) content = EmbeddedContent{"Not Found", "text/plain"};
 
-    const auto size = static_cast<gint64>(content->bytes.size());
-    // The stream takes the decoded bytes over instead of a copy of them.
-    auto* owned = new std::string(std::move(content->bytes));
-    GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned));
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
-    webkit_uri_scheme_response_set_status(response.get(), found ? 200 : 404, found ? "OK" : "Not Found");
-    webkit_uri_scheme_response_set_content_type(response.get(), content->content_type.c_str());
-    auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "Content-Type", content->content_type.c_str());
-    soup_message_headers_replace(headers, "Content-Security-Policy", kContentSecurityPolicy);
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
+    finish_scheme_request(request, found ? 200 : 404, content->content_type, std::move(content->bytes));
 }
 
 gboolean Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

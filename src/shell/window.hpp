@@ -30,6 +30,7 @@ private:
     static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
 
+    Bridge& bridge_;
     DefaultHandler& opener_;
     DesktopColorScheme color_scheme_;
     GObjectPtr<WebKitWebContext> context_;

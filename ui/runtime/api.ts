@@ -1,6 +1,6 @@
-// The four wrappers through which views reach the monitoring server's API,
+// The wrappers through which views reach the monitoring server's API,
 // and the central handling of an expired session.
-import { invokeCommand } from './bridge';
+import { fetchData, invokeCommand } from './bridge';
 import type { ErrorCode } from './commands';
 import { isRecord } from './records';
 
@@ -84,6 +84,11 @@ export function rethrowApiError(error: unknown): never {
 
 export function apiGet<T = unknown>(endpoint: string): Promise<T> {
   return invokeCommand('api_get', { endpoint }).then((value) => value as T, rethrowApiError);
+}
+
+/** As apiGet, for answers of many megabytes: the page reads the answer's bytes itself. */
+export function apiGetLarge<T = unknown>(endpoint: string): Promise<T> {
+  return fetchData(endpoint).then((value) => value as T, rethrowApiError);
 }
 
 export function apiPost<T = unknown>(endpoint: string, body: unknown = {}): Promise<T> {

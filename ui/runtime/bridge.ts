@@ -8,6 +8,7 @@ interface NativeBridge {
   invoke(name: string, args?: Record<string, unknown>): Promise<unknown>;
   shell(name: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, callback: (payload: unknown) => void): Unlisten;
+  data(endpoint: string): Promise<unknown>;
 }
 
 declare global {
@@ -43,6 +44,19 @@ function call(kind: 'invoke' | 'shell', name: string, args: unknown): Promise<un
 /** Calls a native command; rejects with a `CommandFailure` (see api.ts): the error text with its code. */
 export function invokeCommand<K extends CommandName>(name: K, ...args: CommandParams<K>): Promise<CommandResult<K>> {
   return call('invoke', name, args[0]) as Promise<CommandResult<K>>;
+}
+
+/**
+ * A server answer read as bytes from the window host's data path rather than through the
+ * command bridge, for answers too large to cross it: the same value and the same
+ * `CommandFailure` as `invokeCommand('api_get', { endpoint })`.
+ */
+export function fetchData(endpoint: string): Promise<unknown> {
+  try {
+    return nativeBridge().data(endpoint);
+  } catch (error) {
+    return Promise.reject(error);
+  }
 }
 
 /** Calls a window-host operation (window buttons, dialogs, process). */

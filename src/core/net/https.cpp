@@ -131,6 +131,9 @@ Status start(Transfer& t) {
     curl_off_t length = -1;
     curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length >= 0) t.announced = static_cast<std::uint64_t>(length);
+    const char* content_type = nullptr;
+    curl_easy_getinfo(t.curl, CURLINFO_CONTENT_TYPE, &content_type);
+    if (content_type) t.response.content_type = content_type;
     if (t.announced && *t.announced > t.request.max_bytes) return fail(too_large(t.request.max_bytes));
     if (t.request.on_head) {
         if (auto go_on = t.request.on_head(t.response.status, t.announced); !go_on) return go_on;

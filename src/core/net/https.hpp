@@ -75,6 +75,8 @@ struct HttpsResponse {
     // With read_presented_certificate: the PEM text of the leaf certificate
     // the server presented; none when libcurl could not read it.
     std::optional<std::string> presented_certificate;
+    // The answer's Content-Type header, when it gave one.
+    std::optional<std::string> content_type;
 
     bool is_success() const { return status >= 200 && status <= 299; }
 };

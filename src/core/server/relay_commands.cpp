@@ -42,10 +42,17 @@ Result<HttpResponse> call_server(CommandContext& ctx, std::string method, const 
 
 Error api_error(const HttpResponse& response) { return http_error(static_cast<int>(response.status), response.body); }
 
-Result<Json> json_result(Result<HttpResponse> response) {
+// A response that arrived whole with a success status, or the error for it.
+Result<HttpResponse> successful(Result<HttpResponse> response) {
     if (!response) return response.error();
     if (!response->is_success()) return api_error(*response);
     if (response->body_error) return fail(ErrorCode::Parse, "Parse error: " + *response->body_error);
+    return response;
+}
+
+Result<Json> json_result(Result<HttpResponse> response) {
+    response = successful(std::move(response));
+    if (!response) return response.error();
     auto parsed = parse_bounded_json(response->body);
     if (!parsed) return fail(ErrorCode::Parse, "Parse error: " + parsed.error_text());
     return parsed;
@@ -89,6 +96,10 @@ Result<Json> api_get(CommandContext& ctx, std::string endpoint) {
     // broken sequences are shown as U+FFFD instead.
     if (response && !is_valid_utf8(response->body)) response->body = replace_invalid_utf8(response->body);
     return json_result(std::move(response));
+}
+
+Result<HttpResponse> api_get_answer(CommandContext& ctx, std::string endpoint, std::size_t max_bytes) {
+    return successful(call_server(ctx, "GET", endpoint, std::nullopt, "Request failed: ", max_bytes));
 }
 
 Result<Json> api_post(CommandContext& ctx, std::string endpoint, Json body) {

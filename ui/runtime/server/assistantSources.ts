@@ -1,7 +1,8 @@
 // The server reads behind the assistant's tools. Each returns the server's answer
 // as it came; the tools condense it for the language model.
 import { apiGet } from '../api';
-import { segment, withQuery, type QueryValue } from './query';
+import { loadDayAnswer } from './monitoring';
+import { withQuery, type QueryValue } from './query';
 
 type Params = ReadonlyArray<readonly [string, QueryValue]>;
 const read = (path: string, params: Params = []): Promise<unknown> => apiGet(withQuery(path, params));
@@ -29,7 +30,7 @@ export const assistantSources = {
   screenshots: (dates: RangeQuery) => read('/api/screenshots', [['per_page', 500], ...range(dates)]),
   inactivityStatuses: () => read('/api/settings/inactivity-statuses'),
   settings: () => read('/api/settings'),
-  monitoringDay: (day: string) => read(`/api/monitoring/${segment(day)}`),
+  monitoringDay: loadDayAnswer,
 };
 
 export type AssistantSources = typeof assistantSources;

@@ -1,5 +1,9 @@
 import { expect, test } from 'vitest';
-import { blockCount, blockDetails, dayLimits, dayTimelineEndpoint, readDayTimeline, sitesOf, type UserColumns } from './monitoring';
+import { setSessionExpiredHandler } from '../api';
+import { failHttp, installFakeBridge } from '../testing/fakeBridge';
+import { blockCount, blockDetails, dayLimits, dayTimelineEndpoint, loadDayAnswer, readDayTimeline, sitesOf, type UserColumns } from './monitoring';
+
+const bridge = installFakeBridge();
 
 const rowsOf = (users: UserColumns) => Array.from({ length: users.count }, (_, row) => row);
 
@@ -133,4 +137,16 @@ test('more blocks than a day holds fail the load with the limit named; each row 
   const capped = readDayTimeline({ groups: [{ users: [row(dayLimits.blocks + 5)] }, { users: Array.from({ length: dayLimits.users + 1 }, () => ({})) }] });
   expect(blockCount(capped.groups[0].users, 0)).toBe(dayLimits.blocks);
   expect(capped.groups[1].users.count).toBe(dayLimits.users - 1);
+});
+
+test('the day is read through the data path, and an expired session there still signs out', async () => {
+  bridge.answers.set('/api/monitoring/2026-03-05', { groups: [] });
+  await expect(loadDayAnswer('2026-03-05')).resolves.toEqual({ groups: [] });
+  expect(bridge.calls).toEqual([{ cmd: 'data', args: { endpoint: '/api/monitoring/2026-03-05' } }]);
+  let signedOut = 0;
+  setSessionExpiredHandler(() => signedOut++);
+  bridge.answers.set('/api/monitoring/2026-03-04', failHttp(401, '{"error":"expired"}'));
+  await expect(loadDayAnswer('2026-03-04')).rejects.toThrow('API error 401: {"error":"expired"}');
+  setSessionExpiredHandler(null);
+  expect(signedOut).toBe(1);
 });

@@ -4,6 +4,7 @@
 // A large deployment's day is hundreds of thousands of blocks, so a group's users and
 // blocks are kept in columns (typed arrays, texts interned once per day) rather than one
 // object per block; a block or a user is made as an object only when one is asked for.
+import { apiGetLarge } from '../api';
 import { isRecord } from '../records';
 import { flagOf, numberOf, readList, textOf, type Item } from './read';
 import { segment } from './query';
@@ -241,3 +242,6 @@ export function sitesOf(users: UserColumns, row: number): SiteVisit[] {
 
 /** `date` is YYYY-MM-DD. */
 export const dayTimelineEndpoint = (date: string): string => `/api/monitoring/${segment(date)}`;
+
+/** The day's answer as the server gave it, read by `readDayTimeline`; at thousands of users it is tens of megabytes. */
+export const loadDayAnswer = (date: string): Promise<unknown> => apiGetLarge(dayTimelineEndpoint(date));

@@ -6,7 +6,7 @@ import type { ErrorCode } from '../commands';
 export type FakeAnswer = unknown | ((input: unknown) => unknown);
 
 export interface FakeBridge {
-  /** Answers of "api_get", "api_post" and "api_delete" by endpoint. */
+  /** Answers of "api_get", "api_post" and "api_delete", and of data reads ("data"), by endpoint. */
   answers: Map<string, FakeAnswer>;
   /** Answers of the other native commands by name; a function receives the arguments. */
   commands: Map<string, FakeAnswer>;
@@ -53,7 +53,12 @@ export function installFakeBridge(): FakeBridge {
   };
   const target = globalThis as unknown as { window?: Record<string, unknown> };
   target.window ??= {};
-  target.window.__korvane = { invoke, shell: invoke, listen };
+  const data = async (endpoint: string) => {
+    fake.calls.push({ cmd: 'data', args: { endpoint } });
+    if (!fake.answers.has(endpoint)) throw `API error 404: no answer for ${endpoint}`;
+    return reply(fake.answers.get(endpoint), undefined);
+  };
+  target.window.__korvane = { invoke, shell: invoke, listen, data };
   return fake;
 }
 

@@ -3,10 +3,9 @@
 // texts a block is known by.
 import type { TranslationKey } from '../../../i18n';
 import type { InactivityStatus } from '../../../runtime/permissions';
-import { apiGet } from '../../../runtime/api';
 import {
-  dayTimelineEndpoint,
   emptyDay,
+  loadDayAnswer,
   readDayTimeline,
   type ActivityBlock,
   type DayTimeline,
@@ -29,7 +28,7 @@ const markNow = (name: string) => {
 
 /** The day's groups; a failed load shows as a day without groups (no error text). */
 export function loadDay(date: string): Promise<DayTimeline> {
-  return apiGet(dayTimelineEndpoint(date))
+  return loadDayAnswer(date)
     .then((answer) => {
       markNow(answerMark);
       const day = readDayTimeline(answer);
