@@ -24,7 +24,10 @@ function oneLineSources(text) {
   const stanzas = [];
   for (const raw of text.split('\n')) {
     const line = raw.replace(/#.*/, '').trim();
-    const fields = line.replace(/\[[^\]]*\]/, ' ').trim().split(/\s+/);
+    const fields = line
+      .replace(/\[[^\]]*\]/, ' ')
+      .trim()
+      .split(/\s+/);
     if (fields[0] !== 'deb' || fields.length < 4) continue;
     stanzas.push({ uris: [fields[1]], suites: [fields[2]], components: fields.slice(3) });
   }
@@ -56,7 +59,9 @@ export function hostSources() {
   let names = [];
   try {
     names = readdirSync(listDir).sort();
-  } catch {}
+  } catch {
+    // No sources.list.d: sources.list alone names the mirrors.
+  }
   for (const name of names) {
     const text = readText(path.join(listDir, name));
     if (name.endsWith('.list')) stanzas.push(...oneLineSources(text));
@@ -74,11 +79,16 @@ export function mirrorHosts() {
 
 function asDeb822(stanzas) {
   return stanzas
-    .map((s) => [
-      'Types: deb', `URIs: ${s.uris.join(' ')}`, `Suites: ${s.suites.join(' ')}`,
-      `Components: ${(s.components.length ? s.components : ['main']).join(' ')}`,
-      'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg', '',
-    ].join('\n'))
+    .map((s) =>
+      [
+        'Types: deb',
+        `URIs: ${s.uris.join(' ')}`,
+        `Suites: ${s.suites.join(' ')}`,
+        `Components: ${(s.components.length ? s.components : ['main']).join(' ')}`,
+        'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg',
+        '',
+      ].join('\n'),
+    )
     .join('\n');
 }
 

@@ -8,7 +8,6 @@
 // `dev/debian-target/debian-target down DIR` ends it).
 import { execFile, spawn } from 'node:child_process';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { promisify } from 'node:util';
@@ -111,7 +110,11 @@ export async function installEvents(program, timeout) {
 export async function installByCommand(program, target, password, timeout) {
   await recordInstallEvents(program);
   const started = await program.invoke('install_server', {
-    host: target.host, port: target.port, username: 'root', password, privateKey: '',
+    host: target.host,
+    port: target.port,
+    username: 'root',
+    password,
+    privateKey: '',
   });
   if (!started.ok) throw new Error(`install_server: ${started.error}`);
   const events = await installEvents(program, timeout);
@@ -122,6 +125,10 @@ export async function installByCommand(program, target, password, timeout) {
 
 /** The "KEY=value" lines of a file's text. */
 export function envValues(text) {
-  return Object.fromEntries(text.split('\n').filter(Boolean).map((line) => [line.slice(0, line.indexOf('=')), line.slice(line.indexOf('=') + 1)]));
+  return Object.fromEntries(
+    text
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => [line.slice(0, line.indexOf('=')), line.slice(line.indexOf('=') + 1)]),
+  );
 }
-

@@ -223,7 +223,7 @@ function PickerPanel<V>({
     if (!autoFocus) return;
     search.current?.focus();
     if (active > 0) reveal(active);
-    // Only once, when the drop-down opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only once, when the drop-down opens.
   }, []);
 
   const onSearch = (text: string) => {

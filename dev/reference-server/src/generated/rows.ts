@@ -15,7 +15,17 @@ import type { Profile } from "./people.ts";
 export type Kind = "screenshots" | "keylogs" | "transfers" | "logs" | "alerts";
 const KIND_CODE: Record<Kind, number> = { screenshots: 1, keylogs: 2, transfers: 3, logs: 4, alerts: 5 };
 const INDEX_BITS = 5;
-export const TRANSFER_ACTIONS = ["clipboard", "clipboard_copy", "clipboard_paste", "usb_connect", "usb_copy", "usb_disconnect", "upload", "download", "browser_download"];
+export const TRANSFER_ACTIONS = [
+  "clipboard",
+  "clipboard_copy",
+  "clipboard_paste",
+  "usb_connect",
+  "usb_copy",
+  "usb_disconnect",
+  "upload",
+  "download",
+  "browser_download",
+];
 /** Log lines of a user's day: the agent's sign-in, four batches, the sign-off. */
 const LOG_LINES = 6;
 
@@ -39,8 +49,10 @@ interface Stream<T> {
 
 const pickBy = <T>(items: readonly T[], x: () => number) => items[Math.floor(x() * items.length)];
 const ALERT_KINDS = [
-  { severity: "warning" as const, alert_type: "disconnect" }, { severity: "critical" as const, alert_type: "policy" },
-  { severity: "warning" as const, alert_type: "usb" }, { severity: "info" as const, alert_type: "agent" },
+  { severity: "warning" as const, alert_type: "disconnect" },
+  { severity: "critical" as const, alert_type: "policy" },
+  { severity: "warning" as const, alert_type: "usb" },
+  { severity: "info" as const, alert_type: "agent" },
 ];
 
 const evenly = (rows: number) => (p: Profile, s: Span, day: number, i: number) =>
@@ -63,8 +75,12 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
       const size = shotSize(p.index, day, i);
       // About one capture in 17 has no window title, one in five went to an object store.
       return {
-        user_id: p.user.id, at, app_name: app, window_title: size % 17 === 0 ? "" : titleOf(r, app),
-        storage_type: onS3(size) ? "s3" : "local", size_bytes: size,
+        user_id: p.user.id,
+        at,
+        app_name: app,
+        window_title: size % 17 === 0 ? "" : titleOf(r, app),
+        storage_type: onS3(size) ? "s3" : "local",
+        size_bytes: size,
       };
     },
     make(p, day, i, at, id, r): Screenshot {
@@ -89,20 +105,50 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
       const action = r.pick(TRANSFER_ACTIONS);
       const device = r.pick(USB_DEVICES);
       const t: Transfer = {
-        id, user_id: p.user.id, at, action, source_app: "", dest_app: "", file_name: "", file_size: 0, content_preview: "", blocked: false,
+        id,
+        user_id: p.user.id,
+        at,
+        action,
+        source_app: "",
+        dest_app: "",
+        file_name: "",
+        file_size: 0,
+        content_preview: "",
+        blocked: false,
       };
       if (action.startsWith("clipboard")) {
-        Object.assign(t, { source_app: r.pick(p.plan.apps), dest_app: action === "clipboard_copy" ? "" : r.pick(p.plan.apps), content_preview: r.pick(CLIPBOARD_SNIPPETS) });
+        Object.assign(t, {
+          source_app: r.pick(p.plan.apps),
+          dest_app: action === "clipboard_copy" ? "" : r.pick(p.plan.apps),
+          content_preview: r.pick(CLIPBOARD_SNIPPETS),
+        });
       } else if (action === "usb_connect" || action === "usb_disconnect") {
         t.file_name = device;
       } else if (action === "usb_copy") {
-        Object.assign(t, { source_app: "Explorer", dest_app: device, file_name: r.pick(FILE_NAMES), file_size: r.int(20_000, 90_000_000), blocked: r.chance(0.3) });
+        Object.assign(t, {
+          source_app: "Explorer",
+          dest_app: device,
+          file_name: r.pick(FILE_NAMES),
+          file_size: r.int(20_000, 90_000_000),
+          blocked: r.chance(0.3),
+        });
       } else if (action === "upload") {
-        Object.assign(t, { source_app: "Google Chrome", dest_app: r.pick(p.plan.sites), file_name: r.pick(FILE_NAMES), file_size: r.int(10_000, 30_000_000), blocked: r.chance(0.15) });
+        Object.assign(t, {
+          source_app: "Google Chrome",
+          dest_app: r.pick(p.plan.sites),
+          file_name: r.pick(FILE_NAMES),
+          file_size: r.int(10_000, 30_000_000),
+          blocked: r.chance(0.15),
+        });
       } else if (action === "download") {
         Object.assign(t, { source_app: "Microsoft Outlook", file_name: r.pick(FILE_NAMES), file_size: r.int(10_000, 8_000_000) });
       } else {
-        Object.assign(t, { source_app: "Google Chrome", dest_app: r.pick(p.plan.sites), file_name: r.pick(FILE_NAMES), file_size: r.int(50_000, 50_000_000) });
+        Object.assign(t, {
+          source_app: "Google Chrome",
+          dest_app: r.pick(p.plan.sites),
+          file_name: r.pick(FILE_NAMES),
+          file_size: r.int(50_000, 50_000_000),
+        });
       }
       return t;
     },
@@ -110,15 +156,25 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
   logs: {
     count: () => LOG_LINES,
     // The sign-in at arrival, batches through the day, the sign-off a few minutes after leaving.
-    at: (p, s, day, i) => (i === 0 ? s.arrive : i === LOG_LINES - 1
-      ? s.leave + 60 + (hash32(p.index, day / DAY_MS, 99) % 240)
-      : s.arrive + (i * (s.leave - s.arrive)) / (LOG_LINES - 1)),
+    at: (p, s, day, i) =>
+      i === 0
+        ? s.arrive
+        : i === LOG_LINES - 1
+          ? s.leave + 60 + (hash32(p.index, day / DAY_MS, 99) % 240)
+          : s.arrive + (i * (s.leave - s.arrive)) / (LOG_LINES - 1),
     facet: (_p, i) => (i === 0 ? "connect" : i === LOG_LINES - 1 ? "disconnect" : "sync"),
     make(p, _day, i, at, id, r): LogEntry {
       const host = p.user.hostname;
-      if (i === 0) return { id, at, log_type: "connect", user_name: host, message: `Agent registered from ${host} (${p.user.client_version})` };
+      if (i === 0)
+        return { id, at, log_type: "connect", user_name: host, message: `Agent registered from ${host} (${p.user.client_version})` };
       if (i === LOG_LINES - 1) {
-        return { id, at, log_type: "disconnect", user_name: host, message: r.chance(0.15) ? "Agent disconnected (no heartbeat)" : `Agent ${host} went offline` };
+        return {
+          id,
+          at,
+          log_type: "disconnect",
+          user_name: host,
+          message: r.chance(0.15) ? "Agent disconnected (no heartbeat)" : `Agent ${host} went offline`,
+        };
       }
       return { id, at, log_type: "sync", user_name: host, message: `Batch received: ${r.int(40, 400)} records from ${host}` };
     },
@@ -131,10 +187,14 @@ const STREAMS: { [K in Kind]: Stream<unknown> } = {
     make(p, _day, _i, at, id, r): Alert {
       const host = p.user.hostname;
       const kind = r.pick(ALERT_KINDS);
-      const message = kind.alert_type === "disconnect" ? `Agent ${host} went offline`
-        : kind.alert_type === "policy" ? `Blocked application: Telegram on ${host} (policy "Block Telegram")`
-          : kind.alert_type === "usb" ? `USB storage connected on ${host}: ${r.pick(USB_DEVICES)}`
-            : `Agent registered from ${host} (${p.user.client_version})`;
+      const message =
+        kind.alert_type === "disconnect"
+          ? `Agent ${host} went offline`
+          : kind.alert_type === "policy"
+            ? `Blocked application: Telegram on ${host} (policy "Block Telegram")`
+            : kind.alert_type === "usb"
+              ? `USB storage connected on ${host}: ${r.pick(USB_DEVICES)}`
+              : `Agent registered from ${host} (${p.user.client_version})`;
       return { id, at, read: true, user_id: p.user.id, ...kind, message };
     },
   },
@@ -166,6 +226,7 @@ export interface RowQuery {
   /** The value of the kind's filtered member (see Stream.facet) that rows must have; null: any. */
   facet?: string | null;
   /** A further test of each made row; null: none (rows are then never made before they are paged). */
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- one filter type for the rows of every kind
   keep: ((row: any) => boolean) | null;
 }
 
@@ -178,7 +239,11 @@ export class Rows {
    * @param firstDay midnight of the oldest day with records
    * @param present the deployment's present (ms): nothing is dated later
    */
-  constructor(readonly profiles: Profile[], readonly firstDay: number, readonly present: number) {}
+  constructor(
+    readonly profiles: Profile[],
+    readonly firstDay: number,
+    readonly present: number,
+  ) {}
 
   /** Every user's span on a day, as [arrive, leave] pairs (-1 when not at work). */
   spansOf(day: number): Int32Array {
@@ -188,7 +253,10 @@ export class Rows {
       if (day >= this.firstDay && day <= this.present) {
         this.profiles.forEach((p, u) => {
           const span = spanOf(p, day);
-          if (span) { s![2 * u] = span.arrive; s![2 * u + 1] = span.leave; }
+          if (span) {
+            s![2 * u] = span.arrive;
+            s![2 * u + 1] = span.leave;
+          }
         });
       }
       this.spans.set(day, s);
