@@ -97,7 +97,8 @@ constexpr TsType kReleaseManifest{"ReleaseManifest",
                                   "signature?: string; [member: string]: unknown }",
                                   &kReleaseBuild};
 constexpr TsType kAssistantAnswer{"AssistantAnswer", "{ status: number; body: string }"};
-constexpr TsType kAssistantSettings{"AssistantSettings", "{ hasKey: boolean; baseUrl: string; defaultBaseUrl: string }"};
+constexpr TsType kAssistantSettings{"AssistantSettings",
+                                    "{ hasKey: boolean; baseUrl: string; defaultBaseUrl: string }"};
 constexpr TsType kAnyJson{"unknown"};
 constexpr TsType kDeleted{"{ ok: true }"};
 constexpr TsType kTextOrNull{"string | null"};

@@ -102,7 +102,8 @@ gboolean on_echo_json(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
     char* text = jsc_value_to_string(value);
     const auto message = nlohmann::json::parse(text, nullptr, false);
     g_free(text);
-    const nlohmann::json answer{{"ok", true}, {"value", message.is_object() ? message.value("args", nlohmann::json()) : nullptr}};
+    const nlohmann::json answer{{"ok", true},
+                                {"value", message.is_object() ? message.value("args", nlohmann::json()) : nullptr}};
     reply_with(reply, jsc_value_get_context(value), answer.dump());
     return TRUE;
 }
@@ -115,16 +116,20 @@ struct Deferred {
 
 gboolean on_echo_idle(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
     char* text = jsc_value_to_string(value);
-    auto* deferred = new Deferred{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), text};
+    auto* deferred = new Deferred{webkit_script_message_reply_ref(reply),
+                                  JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), text};
     g_free(text);
-    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-        auto* d = static_cast<Deferred*>(data);
-        reply_with(d->reply, d->context, d->text);
-        webkit_script_message_reply_unref(d->reply);
-        g_object_unref(d->context);
-        delete d;
-        return G_SOURCE_REMOVE;
-    }, deferred, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* d = static_cast<Deferred*>(data);
+            reply_with(d->reply, d->context, d->text);
+            webkit_script_message_reply_unref(d->reply);
+            g_object_unref(d->context);
+            delete d;
+            return G_SOURCE_REMOVE;
+        },
+        deferred, nullptr);
     return TRUE;
 }
 
@@ -133,9 +138,10 @@ void on_post(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
     const std::string message(text);
     g_free(text);
     const auto colon = message.find(':');
-    const std::string script = "window.__b0_answer(" + message.substr(0, colon) + "," +
-                               nlohmann::json(message.substr(colon + 1)).dump() + ")";
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const std::string script =
+        "window.__b0_answer(" + message.substr(0, colon) + "," + nlohmann::json(message.substr(colon + 1)).dump() + ")";
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
 }
 
 void on_flood(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
@@ -144,7 +150,8 @@ void on_flood(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
     g_free(text);
     for (long i = 0; i < count; ++i) {
         const std::string script = "window.__b0_tick(" + std::to_string(i) + ")";
-        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
     }
 }
 
@@ -189,7 +196,8 @@ int main(int argc, char** argv) {
     g_signal_connect(manager, "script-message-received::flood", G_CALLBACK(on_flood), view);
     for (const char* name : {"echo", "echo_json", "echo_idle"})
         webkit_user_content_manager_register_script_message_handler_with_reply(manager, name, nullptr);
-    for (const char* name : {"post", "flood"}) webkit_user_content_manager_register_script_message_handler(manager, name);
+    for (const char* name : {"post", "flood"})
+        webkit_user_content_manager_register_script_message_handler(manager, name);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "B0");

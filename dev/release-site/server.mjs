@@ -34,27 +34,24 @@ async function readOptional(path) {
   }
 }
 
-const server = createServer(
-  { cert: readFileSync(values.cert), key: readFileSync(values.key) },
-  async (req, res) => {
-    const path = new URL(req.url, 'https://localhost').pathname;
-    const prefix = '/downloads/';
-    const name = path.startsWith(prefix) ? basename(path.slice(prefix.length)) : '';
-    const status = name && (await readOptional(join(values.root, `${name}.status`)));
-    if (status) {
-      const code = Number(status.toString().trim());
-      res.writeHead(code, { 'content-type': 'text/plain' }).end(`${STATUS_CODES[code] ?? 'status'}\n`);
-      return;
-    }
-    const body = name && (await readOptional(join(values.root, name)));
-    if (!body) {
-      res.writeHead(404, { 'content-type': 'text/plain' }).end('Not Found\n');
-      return;
-    }
-    const type = name.endsWith('.json') ? 'application/json' : 'application/octet-stream';
-    res.writeHead(200, { 'content-type': type, 'content-length': body.length }).end(body);
-  },
-);
+const server = createServer({ cert: readFileSync(values.cert), key: readFileSync(values.key) }, async (req, res) => {
+  const path = new URL(req.url, 'https://localhost').pathname;
+  const prefix = '/downloads/';
+  const name = path.startsWith(prefix) ? basename(path.slice(prefix.length)) : '';
+  const status = name && (await readOptional(join(values.root, `${name}.status`)));
+  if (status) {
+    const code = Number(status.toString().trim());
+    res.writeHead(code, { 'content-type': 'text/plain' }).end(`${STATUS_CODES[code] ?? 'status'}\n`);
+    return;
+  }
+  const body = name && (await readOptional(join(values.root, name)));
+  if (!body) {
+    res.writeHead(404, { 'content-type': 'text/plain' }).end('Not Found\n');
+    return;
+  }
+  const type = name.endsWith('.json') ? 'application/json' : 'application/octet-stream';
+  res.writeHead(200, { 'content-type': type, 'content-length': body.length }).end(body);
+});
 server.listen(Number(values.port), '127.0.0.1', () => {
   console.log(`listening ${server.address().port}`);
 });

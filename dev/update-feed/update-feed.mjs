@@ -69,8 +69,7 @@ function parseSequence(text = String(Math.floor(Date.now() / 1000))) {
 
 function publish(args) {
   const options = parseOptions(args);
-  const { key, base, version, notes = '', date = new Date().toISOString().replace(/\.\d+Z$/, 'Z'), out, packages } =
-    options;
+  const { key, base, version, notes = '', date = new Date().toISOString().replace(/\.\d+Z$/, 'Z'), out, packages } = options;
   if (!key || !base || !version || !out) die('publish needs --key, --base, --version and --out');
   const sequence = parseSequence(options.sequence);
   if (!/^https:\/\/[^/]+\/(.*\/)?$/.test(base)) die(`--base must be an https:// folder address ending in /`);

@@ -87,7 +87,8 @@ void evaluate_then(WebKitWebView* view, const std::string& script, std::function
     auto on_done = [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
         GError* raw_error = nullptr;
-        GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
+        GObjectPtr<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
         GErrorPtr error(raw_error);
         (*done)();
     };
@@ -174,9 +175,11 @@ void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* r
         return;
     }
     if (call->kind == "shell") {
-        dispatch(services_, shell_context_, unknown_service_text, call->name, std::move(call->args), std::move(respond));
+        dispatch(services_, shell_context_, unknown_service_text, call->name, std::move(call->args),
+                 std::move(respond));
     } else {
-        dispatch(commands_, command_context_, unknown_command_text, call->name, std::move(call->args), std::move(respond));
+        dispatch(commands_, command_context_, unknown_command_text, call->name, std::move(call->args),
+                 std::move(respond));
     }
 }
 

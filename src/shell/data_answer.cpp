@@ -13,11 +13,15 @@ constexpr const char* kJsonType = "application/json";
 
 int status_for(const Error& error) {
     switch (error.code) {
-    // A status WebKit would act on (a redirect without its target) is not passed on.
-    case ErrorCode::Http: return error.status >= 400 && error.status <= 599 ? error.status : 502;
-    case ErrorCode::NotAllowed: return 403;
-    case ErrorCode::Args: return 400;
-    default: return 502;
+        // A status WebKit would act on (a redirect without its target) is not passed on.
+        case ErrorCode::Http:
+            return error.status >= 400 && error.status <= 599 ? error.status : 502;
+        case ErrorCode::NotAllowed:
+            return 403;
+        case ErrorCode::Args:
+            return 400;
+        default:
+            return 502;
     }
 }
 

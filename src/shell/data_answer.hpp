@@ -32,8 +32,7 @@ bool is_data_path(std::string_view path);
 // pin and endpoint checks. A failure answers with a status (the server's for
 // an HTTP error) and the bridge's reply record, {ok, error, code[, status,
 // body]}, as a JSON body. A body larger than `max_bytes` is refused.
-DataAnswer answer_data_request(CommandContext& ctx, std::string endpoint,
-                               std::size_t max_bytes = kMaxDataAnswerBytes);
+DataAnswer answer_data_request(CommandContext& ctx, std::string endpoint, std::size_t max_bytes = kMaxDataAnswerBytes);
 
 // The answer to a request the page was not allowed to make.
 DataAnswer refused_data_request();

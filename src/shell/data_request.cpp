@@ -26,10 +26,13 @@ public:
         if (g_main_context_is_owner(g_main_context_default())) {
             g_object_unref(request_);
         } else {
-            g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer request) {
-                g_object_unref(request);
-                return G_SOURCE_REMOVE;
-            }, request_, nullptr);
+            g_idle_add_full(
+                G_PRIORITY_DEFAULT,
+                [](gpointer request) {
+                    g_object_unref(request);
+                    return G_SOURCE_REMOVE;
+                },
+                request_, nullptr);
         }
     }
     WebKitURISchemeRequest* get() const { return request_; }

@@ -17,9 +17,7 @@ void apply(std::optional<std::uint32_t> color_scheme) {
 
 }  // namespace
 
-bool prefers_dark(std::optional<std::uint32_t> color_scheme) {
-    return !(color_scheme && *color_scheme == 2);
-}
+bool prefers_dark(std::optional<std::uint32_t> color_scheme) { return !(color_scheme && *color_scheme == 2); }
 
 std::optional<std::uint32_t> color_scheme_of(GVariant* value) {
     if (!value) return std::nullopt;
@@ -61,7 +59,8 @@ void DesktopColorScheme::on_read(GObject* source, GAsyncResult* result, gpointer
 }
 
 void DesktopColorScheme::on_signal(GDBusProxy*, gchar*, gchar* signal, GVariant* parameters, gpointer) {
-    if (std::strcmp(signal, "SettingChanged") != 0 || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
+    if (std::strcmp(signal, "SettingChanged") != 0 || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)")))
+        return;
     const gchar* name_space = nullptr;
     const gchar* key = nullptr;
     g_variant_get(parameters, "(&s&s@v)", &name_space, &key, nullptr);

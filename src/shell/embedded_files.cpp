@@ -23,11 +23,10 @@ std::optional<std::string> decompress(const EmbeddedFile& file) {
 
 std::string content_type_for(std::string_view path) {
     static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-        {".html", "text/html"}, {".js", "text/javascript"},
-        {".mjs", "text/javascript"}, {".css", "text/css"},
-        {".json", "application/json"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
-        {".jpg", "image/jpeg"}, {".ico", "image/x-icon"}, {".woff2", "font/woff2"},
-        {".woff", "font/woff"}, {".ttf", "font/ttf"}, {".txt", "text/plain"},
+        {".html", "text/html"},        {".js", "text/javascript"}, {".mjs", "text/javascript"}, {".css", "text/css"},
+        {".json", "application/json"}, {".svg", "image/svg+xml"},  {".png", "image/png"},       {".jpg", "image/jpeg"},
+        {".ico", "image/x-icon"},      {".woff2", "font/woff2"},   {".woff", "font/woff"},      {".ttf", "font/ttf"},
+        {".txt", "text/plain"},
     };
     for (const auto& [extension, type] : kTypes) {
         if (path.ends_with(extension)) return std::string(type);

@@ -68,8 +68,8 @@ private:
     static int drain(void* self);
     void push(std::function<void()> job);  // with the mutex held
     void run_batch(const std::shared_ptr<Batch>& batch);
-    void schedule_live();                  // with the mutex held
-    void hand_live();                      // on the main thread
+    void schedule_live();                      // with the mutex held
+    void hand_live();                          // on the main thread
     void live_consumed(std::uint64_t ticket);  // on the main thread
 
     std::mutex mutex_;
@@ -82,12 +82,12 @@ private:
     const LivePace pace_;
     LiveConsumer live_consumer_;
     std::deque<LivePiece> live_waiting_;
-    std::size_t live_bytes_ = 0;            // waiting and in the page
-    std::size_t live_in_page_bytes_ = 0;    // of the batch in the page
-    std::uint64_t live_ticket_ = 0;         // of the last batch handed
+    std::size_t live_bytes_ = 0;          // waiting and in the page
+    std::size_t live_in_page_bytes_ = 0;  // of the batch in the page
+    std::uint64_t live_ticket_ = 0;       // of the last batch handed
     bool live_in_page_ = false;
-    bool live_scheduled_ = false;           // a hand-over is due
-    unsigned live_give_up_source_ = 0;      // main thread only
+    bool live_scheduled_ = false;       // a hand-over is due
+    unsigned live_give_up_source_ = 0;  // main thread only
     std::chrono::steady_clock::time_point live_last_run_{};
 };
 

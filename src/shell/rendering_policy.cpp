@@ -8,9 +8,7 @@ namespace kx::shell {
 namespace {
 
 // Mesa's own reading of a boolean environment variable.
-bool is_true_word(std::string_view value) {
-    return value == "1" || value == "true" || value == "y" || value == "yes";
-}
+bool is_true_word(std::string_view value) { return value == "1" || value == "true" || value == "y" || value == "yes"; }
 
 bool has_render_node(const std::filesystem::path& dri_dir) {
     std::error_code error;

@@ -40,7 +40,8 @@ public:
     // Answers the call. Taking the owner by value consumes it: the caller
     // has to move it in, and what is left behind is empty.
     friend void answer(ReplyOnce reply, Result<Json> result) {
-        if (!Transport::empty(reply.handle_)) Transport::send(std::exchange(reply.handle_, Handle{}), std::move(result));
+        if (!Transport::empty(reply.handle_))
+            Transport::send(std::exchange(reply.handle_, Handle{}), std::move(result));
     }
 
 private:

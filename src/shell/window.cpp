@@ -158,8 +158,12 @@ gboolean Window::on_button_press(GtkWidget* widget, GdkEventButton* event, gpoin
     const bool left = event->x < kResizeBorder, right = event->x >= width - kResizeBorder;
     const bool top = event->y < kResizeBorder, bottom = event->y >= height - kResizeBorder;
     if (!(left || right || top || bottom)) return FALSE;
-    GdkWindowEdge edge = top ? (left ? GDK_WINDOW_EDGE_NORTH_WEST : right ? GDK_WINDOW_EDGE_NORTH_EAST : GDK_WINDOW_EDGE_NORTH)
-                         : bottom ? (left ? GDK_WINDOW_EDGE_SOUTH_WEST : right ? GDK_WINDOW_EDGE_SOUTH_EAST : GDK_WINDOW_EDGE_SOUTH)
+    GdkWindowEdge edge = top      ? (left    ? GDK_WINDOW_EDGE_NORTH_WEST
+                                     : right ? GDK_WINDOW_EDGE_NORTH_EAST
+                                             : GDK_WINDOW_EDGE_NORTH)
+                         : bottom ? (left    ? GDK_WINDOW_EDGE_SOUTH_WEST
+                                     : right ? GDK_WINDOW_EDGE_SOUTH_EAST
+                                             : GDK_WINDOW_EDGE_SOUTH)
                                   : (left ? GDK_WINDOW_EDGE_WEST : GDK_WINDOW_EDGE_EAST);
     gtk_window_begin_resize_drag(GTK_WINDOW(self->window_), edge, static_cast<int>(event->button),
                                  static_cast<int>(event->x_root), static_cast<int>(event->y_root), event->time);

@@ -13,8 +13,7 @@ template <std::size_t N>
 Result<std::array<unsigned char, N>> decode_exact(std::string_view base64, const char* what) {
     std::array<unsigned char, N> out{};
     auto length = util::decode_base64_into(base64, out);
-    if (!length || *length != N)
-        return fail(std::string(what) + " is not Base64 of " + std::to_string(N) + " bytes");
+    if (!length || *length != N) return fail(std::string(what) + " is not Base64 of " + std::to_string(N) + " bytes");
     return out;
 }
 
@@ -45,9 +44,9 @@ Sha256 sha256_of(std::string_view bytes) {
 }
 
 bool signature_matches(std::string_view bytes, const Signature& signature, const PublicKey& key) {
-    return sodium_init() >= 0 && crypto_sign_verify_detached(signature.data(),
-                                                             reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                             bytes.size(), key.data()) == 0;
+    return sodium_init() >= 0 &&
+           crypto_sign_verify_detached(signature.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size(), key.data()) == 0;
 }
 
 Status verify_package(std::string_view package, const Signature& signature, const PublicKey& key) {

@@ -23,8 +23,8 @@ Status check_release_base(std::string_view base);
 
 // A feed whose statement verified.
 struct Feed {
-    std::uint64_t sequence = 0;         // the signed sequence number
-    std::optional<UpdateInfo> update;   // none when its version is not newer than the running one
+    std::uint64_t sequence = 0;        // the signed sequence number
+    std::optional<UpdateInfo> update;  // none when its version is not newer than the running one
 };
 
 // Parses the feed and verifies its statement with `key`. A feed whose signed

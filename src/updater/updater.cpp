@@ -53,19 +53,18 @@ Result<std::string> download_package(const UpdaterConfig& config, const UpdateIn
     };
     // Only the package itself counts: the transfer stops at any other status.
     auto package = release_file(
-        config, {
-                    .url = update.url,
-                    .max_bytes = kMaxPackageBytes,
-                    .on_head = [&](long status, std::optional<std::uint64_t> length) -> Status {
-                        if (status != 200) return status_error(status);
-                        report({.event = UpdateProgress::Event::Started, .content_length = length});
-                        return {};
-                    },
-                    .on_chunk =
-                        [&](std::size_t chunk) {
-                            report({.event = UpdateProgress::Event::Progress, .chunk_length = chunk});
-                        },
-                });
+        config,
+        {
+            .url = update.url,
+            .max_bytes = kMaxPackageBytes,
+            .on_head = [&](long status, std::optional<std::uint64_t> length) -> Status {
+                if (status != 200) return status_error(status);
+                report({.event = UpdateProgress::Event::Started, .content_length = length});
+                return {};
+            },
+            .on_chunk =
+                [&](std::size_t chunk) { report({.event = UpdateProgress::Event::Progress, .chunk_length = chunk}); },
+        });
     if (!package) return with_prefix(kDownloadFailed, package.error());
     report({.event = UpdateProgress::Event::Finished});
     return package;

@@ -38,20 +38,26 @@ const drawnCharts = (program) =>
   );
 
 async function expectFigures(program, figures) {
-  assert.equal(
-    await textOf(program, statValue('analytics-total-users')),
-    `${figures.total_users}${figures.online_users} online`,
-  );
+  assert.equal(await textOf(program, statValue('analytics-total-users')), `${figures.total_users}${figures.online_users} online`);
   assert.equal(await textOf(program, statValue('analytics-total-hours')), `${Math.round(figures.total_work_hours)}h`);
   assert.equal(await textOf(program, statValue('analytics-avg-start-end')), `${figures.avg_start} → ${figures.avg_end}`);
   assert.equal(await textOf(program, statValue('analytics-productivity')), `${figures.productivity_pct}%`);
   assert.equal(await textOf(program, 'analytics-screenshots-total'), `${figures.screenshots_total} total`);
   const rows = await program.execute(() =>
     ['attendance', 'breaks', 'apps', 'sites', 'screenshots'].map(
-      (panel) => document.querySelectorAll(`[data-testid="analytics-panel-${panel}"] .kx-table__row, [data-testid="analytics-panel-${panel}"] .kx-ranked__row`).length,
+      (panel) =>
+        document.querySelectorAll(
+          `[data-testid="analytics-panel-${panel}"] .kx-table__row, [data-testid="analytics-panel-${panel}"] .kx-ranked__row`,
+        ).length,
     ),
   );
-  assert.deepEqual(rows, [figures.attendance.length, figures.breaks_data.length, figures.top_apps.length, figures.top_sites.length, figures.screenshots_by_user.length]);
+  assert.deepEqual(rows, [
+    figures.attendance.length,
+    figures.breaks_data.length,
+    figures.top_apps.length,
+    figures.top_sites.length,
+    figures.screenshots_by_user.length,
+  ]);
 }
 
 describe('analytics', () => {
@@ -91,7 +97,11 @@ describe('analytics', () => {
         return false;
       }),
     );
-    assert.deepEqual(await drawnCharts(program), { 'analytics-chart-groups': true, 'analytics-chart-hourly': true, 'analytics-chart-trend': true });
+    assert.deepEqual(await drawnCharts(program), {
+      'analytics-chart-groups': true,
+      'analytics-chart-hourly': true,
+      'analytics-chart-trend': true,
+    });
     const health = await serverGet(program, '/api/health');
     assert.match(await textOf(program, 'analytics-system'), new RegExp(`v${health.version.replace(/\./g, '\\.')}`));
     await screenshot(program, 'analytics-week-sales-dark');

@@ -8,16 +8,20 @@ import { click, css } from './support/screens.mjs';
 
 /** Adds a link over the page and clicks it with the real pointer. */
 async function clickLink(program, href, target = '') {
-  await program.execute((address, where) => {
-    document.getElementById('test-link')?.remove();
-    const link = document.createElement('a');
-    link.href = address;
-    link.target = where;
-    link.id = 'test-link';
-    link.style.cssText = 'position:fixed;left:40%;top:40%;z-index:2147483647;padding:20px;background:#fff';
-    link.textContent = 'link';
-    document.body.append(link);
-  }, href, target);
+  await program.execute(
+    (address, where) => {
+      document.getElementById('test-link')?.remove();
+      const link = document.createElement('a');
+      link.href = address;
+      link.target = where;
+      link.id = 'test-link';
+      link.style.cssText = 'position:fixed;left:40%;top:40%;z-index:2147483647;padding:20px;background:#fff';
+      link.textContent = 'link';
+      document.body.append(link);
+    },
+    href,
+    target,
+  );
   await click(program, css('#test-link'));
 }
 
@@ -37,10 +41,16 @@ describe('command bridge', () => {
 
   const rejected = [
     ['api_post', { endpoint: '/api/users' }, 'command api_post missing required key body'],
-    ['save_connection', { serverUrl: 'h', serverPort: 70000, connectionKey: 'k' },
-      'invalid args `serverPort` for command `save_connection`: invalid value: integer `70000`, expected u16'],
-    ['save_connection', { serverUrl: 7, serverPort: 8443, connectionKey: 'k' },
-      'invalid args `serverUrl` for command `save_connection`: invalid type: integer `7`, expected a string'],
+    [
+      'save_connection',
+      { serverUrl: 'h', serverPort: 70000, connectionKey: 'k' },
+      'invalid args `serverPort` for command `save_connection`: invalid value: integer `70000`, expected u16',
+    ],
+    [
+      'save_connection',
+      { serverUrl: 7, serverPort: 8443, connectionKey: 'k' },
+      'invalid args `serverUrl` for command `save_connection`: invalid type: integer `7`, expected a string',
+    ],
     ['no_such_command', {}, 'command no_such_command not found'],
     ['api_post', { endpoint: '/api/x', body: nested(65) }, 'malformed bridge message: nesting deeper than 64 levels'],
   ];
@@ -54,8 +64,11 @@ describe('command bridge', () => {
   // the server carries a status.
   test('a failure reaches the page with its code beside its text', async () => {
     const failures = await program.run(async () => {
-      const failure = (call) => call.then(() => 'answered', (error) =>
-        ({ text: String(error), message: error.message, code: error.code, status: error.status ?? null }));
+      const failure = (call) =>
+        call.then(
+          () => 'answered',
+          (error) => ({ text: String(error), message: error.message, code: error.code, status: error.status ?? null }),
+        );
       return Promise.all([
         failure(window.__korvane.invoke('api_post', { endpoint: '/api/users' })),
         failure(window.__korvane.invoke('no_such_command', {})),
@@ -75,21 +88,28 @@ describe('command bridge', () => {
   test('a message larger than the limit is refused with a clear text', async () => {
     const answer = await program.run(() =>
       window.__korvane.invoke('api_post', { endpoint: '/api/x', body: 'x'.repeat(64 * 1024 * 1024) }).then(
-        () => 'answered', (error) => String(error)));
+        () => 'answered',
+        (error) => String(error),
+      ),
+    );
     assert.equal(answer, 'malformed bridge message: JSON text larger than 67108864 bytes');
   });
 
   test('a message posted around the page script is refused unread and the bridge keeps answering', async () => {
     const answers = await program.run(async () => {
       const handler = window.webkit.messageHandlers.korvane;
-      const outcomes = await Promise.allSettled([
-        '{"kind": "command", "name": "get_version", "args": {}}',
-        '0'.repeat(64) + '{"kind": "command", "name": "get_version", "args": {}}',
-        '{"name": "get_version", "kind": 5}',
-        'not json',
-      ].map((message) => handler.postMessage(message)));
-      return [...outcomes.map((outcome) => outcome.status === 'rejected' ? String(outcome.reason) : outcome.value),
-        await window.__korvane.invoke('get_version', {})];
+      const outcomes = await Promise.allSettled(
+        [
+          '{"kind": "command", "name": "get_version", "args": {}}',
+          '0'.repeat(64) + '{"kind": "command", "name": "get_version", "args": {}}',
+          '{"name": "get_version", "kind": 5}',
+          'not json',
+        ].map((message) => handler.postMessage(message)),
+      );
+      return [
+        ...outcomes.map((outcome) => (outcome.status === 'rejected' ? String(outcome.reason) : outcome.value)),
+        await window.__korvane.invoke('get_version', {}),
+      ];
     });
     assert.deepEqual(answers, [...Array(4).fill('Error: refused'), '0.2.0']);
   });
@@ -107,7 +127,8 @@ describe('command bridge', () => {
 
   test('events from a worker thread arrive in the order they were emitted, to every listener', async () => {
     const received = await program.run(async () => {
-      const first = [], second = [];
+      const first = [],
+        second = [];
       let allHeard;
       const heard = new Promise((resolve) => (allHeard = resolve));
       const stopFirst = window.__korvane.listen('order-check', (n) => first.push(n) === 300 && allHeard());
@@ -214,15 +235,19 @@ describe('content security policy', () => {
   for (const [what, html] of markup) {
     test(`${what} from another origin in page markup is never requested`, async () => {
       const url = `https://127.0.0.1:${listener.address().port}`;
-      const settled = await program.run((code) => new Promise((resolve) => {
-        const holder = document.createElement('div');
-        document.body.append(holder);
-        // Markup inserted this way is parsed, so each element loads as it would from the page.
-        holder.append(document.createRange().createContextualFragment(code));
-        const element = holder.firstElementChild;
-        element.addEventListener('load', () => resolve('load'));
-        element.addEventListener('error', () => resolve('error'));
-      }), html(url));
+      const settled = await program.run(
+        (code) =>
+          new Promise((resolve) => {
+            const holder = document.createElement('div');
+            document.body.append(holder);
+            // Markup inserted this way is parsed, so each element loads as it would from the page.
+            holder.append(document.createRange().createContextualFragment(code));
+            const element = holder.firstElementChild;
+            element.addEventListener('load', () => resolve('load'));
+            element.addEventListener('error', () => resolve('error'));
+          }),
+        html(url),
+      );
       assert.equal(settled, 'error');
       assert.equal(connections, 0);
     });
@@ -230,7 +255,14 @@ describe('content security policy', () => {
 
   test('a fetch from another origin is refused before any connection', async () => {
     const url = `https://127.0.0.1:${listener.address().port}/data.json`;
-    const outcome = await program.run((address) => fetch(address).then(() => 'answered', () => 'refused'), url);
+    const outcome = await program.run(
+      (address) =>
+        fetch(address).then(
+          () => 'answered',
+          () => 'refused',
+        ),
+      url,
+    );
     assert.equal(outcome, 'refused');
     assert.equal(connections, 0);
   });
@@ -239,7 +271,7 @@ describe('content security policy', () => {
     const ran = await program.execute(() => {
       const script = document.createElement('script');
       script.textContent = 'window.__inlineRan = true';
-      document.body.append(script);  // an inline script that may run, runs during this call
+      document.body.append(script); // an inline script that may run, runs during this call
       return window.__inlineRan === true;
     });
     assert.equal(ran, false);

@@ -7,7 +7,17 @@ import { Program } from './support/program.mjs';
 import { demoAccounts, ReferenceServer } from './support/reference_server.mjs';
 import { openConsole } from './support/console.mjs';
 import {
-  click, openPage, screenshotBothThemes, screenshotFolder, textOf, type, waitForElement, waitForGone, waitForScreen, waitForText, waitForTextToBe,
+  click,
+  openPage,
+  screenshotBothThemes,
+  screenshotFolder,
+  textOf,
+  type,
+  waitForElement,
+  waitForGone,
+  waitForScreen,
+  waitForText,
+  waitForTextToBe,
 } from './support/screens.mjs';
 
 let program, server, shots;

@@ -28,7 +28,7 @@ describe('dashboard', () => {
     await server?.stop();
   });
 
-  test('shows the figures of the server\'s data', async () => {
+  test("shows the figures of the server's data", async () => {
     const users = listOf(await serverGet(program, '/api/users?per_page=500'), 'users');
     const alerts = listOf(await serverGet(program, '/api/alerts'), 'alerts');
     const logs = listOf(await serverGet(program, '/api/logs'), 'logs');
@@ -56,7 +56,8 @@ describe('dashboard', () => {
 
   test('writes the date in the display locale', async () => {
     const expected = await program.execute(() =>
-      new Date().toLocaleDateString('uk-UA', { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric' }));
+      new Date().toLocaleDateString('uk-UA', { weekday: 'long', month: 'long', day: 'numeric', year: 'numeric' }),
+    );
     await click(program, 'header-language');
     await click(program, 'language-uk');
     await waitForTextToBe(program, 'dashboard-date', expected);
@@ -70,7 +71,9 @@ describe('dashboard', () => {
   test('ten "new_activity" messages within half a second cause one reload', async () => {
     const before = await loadsStarted(program);
     for (let i = 0; i < 10; i++) await server.control('POST', '/live/push', { type: 'new_activity' });
-    await program.waitFor((count) => Number(document.querySelector('[data-testid="view-dashboard"]').dataset.loads) > count, { args: [before] });
+    await program.waitFor((count) => Number(document.querySelector('[data-testid="view-dashboard"]').dataset.loads) > count, {
+      args: [before],
+    });
     // Once nothing is scheduled or under way, no further reload can come from the burst.
     await waitUntilIdle(program);
     assert.equal(await loadsStarted(program), before + 1);
@@ -83,7 +86,9 @@ describe('dashboard', () => {
         window.__korvane._emit('ws-message', JSON.stringify({ type: i % 2 ? 'user_online' : 'user_offline', user_id: `u${i}` }));
       }
     });
-    await program.waitFor((count) => Number(document.querySelector('[data-testid="view-dashboard"]').dataset.loads) > count, { args: [before] });
+    await program.waitFor((count) => Number(document.querySelector('[data-testid="view-dashboard"]').dataset.loads) > count, {
+      args: [before],
+    });
     await waitUntilIdle(program);
     assert.equal(await loadsStarted(program), before + 1);
   });

@@ -10,7 +10,19 @@ import path from 'node:path';
 import { listOf, openProxiedConsole, serverGet } from './support/console.mjs';
 import { query, saveThroughDialog, waitForRequest } from './support/lists.mjs';
 import {
-  choose, click, css, keys, openPage, screenshot, textOf, textsOf, type, waitForElement, waitForGone, waitForState, waitForTextToBe,
+  choose,
+  click,
+  css,
+  keys,
+  openPage,
+  screenshot,
+  textOf,
+  textsOf,
+  type,
+  waitForElement,
+  waitForGone,
+  waitForState,
+  waitForTextToBe,
 } from './support/screens.mjs';
 import { waitFor } from './support/wait.mjs';
 
@@ -84,8 +96,9 @@ describe('data lists', () => {
       const found = listOf(await serverGet(program, searched), 'keylogs');
       assert.ok(found.length > 0);
       await program.waitFor(
-        (count, before) => document.querySelectorAll('[data-testid="keylog-table"] .kx-table__row').length === count
-          && document.querySelector('[data-testid="keylog-count"]').textContent !== before,
+        (count, before) =>
+          document.querySelectorAll('[data-testid="keylog-table"] .kx-table__row').length === count &&
+          document.querySelector('[data-testid="keylog-count"]').textContent !== before,
         { args: [found.length, `${answer.total} entries`] },
       );
 
@@ -101,7 +114,10 @@ describe('data lists', () => {
       const cells = await exportCsv(program, path.join(program.home, 'keylog.csv'));
       const shown = await textsOf(program, css('[data-testid="keylog-table"] .keylog-entry__head strong'));
       assert.deepEqual(cells[0], ['User', 'Process', 'Window', 'Timestamp', 'Captured Text']);
-      assert.deepEqual(cells.slice(1).map((row) => row[0]), shown);
+      assert.deepEqual(
+        cells.slice(1).map((row) => row[0]),
+        shown,
+      );
     });
 
     test('a failed request keeps the entries on show', async () => {
@@ -176,7 +192,10 @@ describe('data lists', () => {
 
       const cells = await exportCsv(program, path.join(program.home, 'activity.csv'));
       assert.deepEqual(cells[0], ['Time', 'Type', 'User', 'Message']);
-      assert.deepEqual(cells.slice(1).map((row) => row[2]), errors.map((log) => log.user_name));
+      assert.deepEqual(
+        cells.slice(1).map((row) => row[2]),
+        errors.map((log) => log.user_name),
+      );
     });
   });
 });

@@ -30,9 +30,17 @@ describe('data path', () => {
 
   test('a failure reaches the page as the same CommandError "api_get" gives', async () => {
     const failures = await program.run(async () => {
-      const failure = (call) => call.then(() => 'answered', (error) => ({
-        name: error.name, text: String(error), code: error.code, status: error.status ?? null, body: error.body ?? null,
-      }));
+      const failure = (call) =>
+        call.then(
+          () => 'answered',
+          (error) => ({
+            name: error.name,
+            text: String(error),
+            code: error.code,
+            status: error.status ?? null,
+            body: error.body ?? null,
+          }),
+        );
       return Promise.all([
         failure(window.__korvane.data('/api/no-such-endpoint')),
         failure(window.__korvane.invoke('api_get', { endpoint: '/api/no-such-endpoint' })),
@@ -45,9 +53,11 @@ describe('data path', () => {
 
   test('a request without the key, or with another key, is refused', async () => {
     const answers = await program.run(async () => {
-      const attempt = (headers) => fetch('korvane://app/data/api/users', { headers }).then(
-        async (response) => ({ status: response.status, body: await response.json() }),
-        (error) => ({ failed: String(error) }));
+      const attempt = (headers) =>
+        fetch('korvane://app/data/api/users', { headers }).then(
+          async (response) => ({ status: response.status, body: await response.json() }),
+          (error) => ({ failed: String(error) }),
+        );
       return Promise.all([attempt({}), attempt({ 'X-Korvane-Key': '0'.repeat(64) }), attempt({ 'X-Korvane-Key': '' })]);
     });
     const refused = { status: 403, body: { ok: false, error: 'refused', code: 'NotAllowed' } };

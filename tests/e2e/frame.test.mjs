@@ -6,15 +6,26 @@ import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
 import { listOf, openConsole, serverGet, waitForLiveClient } from './support/console.mjs';
 import {
-  click, css, exists, openPage, screenshot, textOf, waitForElement, waitForGone, waitForState, waitForTextToBe,
+  click,
+  css,
+  exists,
+  openPage,
+  screenshot,
+  textOf,
+  waitForElement,
+  waitForGone,
+  waitForState,
+  waitForTextToBe,
 } from './support/screens.mjs';
 import { waitFor } from './support/wait.mjs';
 
 const sidebarPages = (program) =>
-  program.execute(() => [...document.querySelectorAll('.sidebar__group')].map((group) => [
-    group.dataset.group,
-    [...group.querySelectorAll('[data-page]')].map((item) => item.dataset.page),
-  ]));
+  program.execute(() =>
+    [...document.querySelectorAll('.sidebar__group')].map((group) => [
+      group.dataset.group,
+      [...group.querySelectorAll('[data-page]')].map((item) => item.dataset.page),
+    ]),
+  );
 
 const alertIds = (program) =>
   program.execute(() => [...document.querySelectorAll('[data-testid="alerts-list"] [data-alert-id]')].map((row) => row.dataset.alertId));
@@ -80,12 +91,18 @@ describe('main frame', () => {
       assert.equal(await exists(program, 'system-popup'), false);
     });
 
-    test('lists the server\'s alerts; opening the bell marks them read here and on the server', async () => {
+    test("lists the server's alerts; opening the bell marks them read here and on the server", async () => {
       const alerts = await serverGet(program, '/api/alerts?per_page=50');
-      assert.ok(alerts.some((alert) => !alert.read), 'the seed holds unread alerts');
+      assert.ok(
+        alerts.some((alert) => !alert.read),
+        'the seed holds unread alerts',
+      );
       await waitForElement(program, 'header-bell-dot');
       await click(program, 'header-bell');
-      assert.deepEqual(await alertIds(program), alerts.map((alert) => String(alert.id)));
+      assert.deepEqual(
+        await alertIds(program),
+        alerts.map((alert) => String(alert.id)),
+      );
       assert.equal(await exists(program, 'header-bell-dot'), false);
       assert.equal(await exists(program, css('.alert-row.is-unread')), false);
       await screenshot(program, 'frame-alerts-dark');
@@ -151,7 +168,9 @@ describe('main frame', () => {
       await click(program, 'alerts-clear');
       assert.equal(await exists(program, 'alerts-empty'), true);
       assert.equal(await exists(program, 'alerts-clear'), false);
-      await waitFor(async () => (await serverGet(program, '/api/alerts?per_page=50')).length === 0, { what: 'the server to hold no alerts' });
+      await waitFor(async () => (await serverGet(program, '/api/alerts?per_page=50')).length === 0, {
+        what: 'the server to hold no alerts',
+      });
       assert.deepEqual(await serverGet(program, '/api/alerts?per_page=50'), []);
       await click(program, 'header-bell');
     });

@@ -11,13 +11,17 @@ import { click, css, keys, openPage, press, waitForElement, waitForGone } from '
 /** Sets the window size, language and theme (the last two through a reload, which keeps the session). */
 async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
   await program.session.command('POST', '/window/rect', { width, height });
-  await program.execute((l, th) => {
-    localStorage.setItem('korvane_lang', l);
-    localStorage.setItem('korvane_theme', th);
-    // Marks this document, so that the wait below sees the reloaded one.
-    window.beforeReload = true;
-    location.reload();
-  }, lang, theme);
+  await program.execute(
+    (l, th) => {
+      localStorage.setItem('korvane_lang', l);
+      localStorage.setItem('korvane_theme', th);
+      // Marks this document, so that the wait below sees the reloaded one.
+      window.beforeReload = true;
+      location.reload();
+    },
+    lang,
+    theme,
+  );
   await program.waitFor(
     (w) => !window.beforeReload && document.querySelector('[data-testid="screen-main"]') !== null && window.innerWidth === w,
     { args: [width] },
@@ -27,7 +31,10 @@ async function show(program, { width, height, lang = 'en', theme = 'dark' }) {
 /** Opens a page and waits until `ready` is laid out on it (a view still loading its code is not). */
 async function openAt(program, page, ready) {
   await openPage(program, page);
-  await program.waitFor((selector) => (document.querySelector(selector)?.getClientRects().length ?? 0) > 0, { args: [ready], what: `${ready} laid out` });
+  await program.waitFor((selector) => (document.querySelector(selector)?.getClientRects().length ?? 0) > 0, {
+    args: [ready],
+    what: `${ready} laid out`,
+  });
 }
 
 /** How far (px) each search box's hint is wider than the room the box gives it; 0 when it fits. */
@@ -65,13 +72,16 @@ describe('layout', () => {
   test('every sidebar label stays inside its item in Spanish at 1280 × 720', async () => {
     await show(program, { width: 1280, height: 720, lang: 'es' });
     const spilled = await program.execute(() =>
-      [...document.querySelectorAll('.sidebar__item')].filter((item) => {
-        const range = document.createRange();
-        range.selectNodeContents(item);
-        const text = range.getBoundingClientRect();
-        const box = item.getBoundingClientRect();
-        return text.top < box.top || text.bottom > box.bottom;
-      }).map((item) => item.textContent));
+      [...document.querySelectorAll('.sidebar__item')]
+        .filter((item) => {
+          const range = document.createRange();
+          range.selectNodeContents(item);
+          const text = range.getBoundingClientRect();
+          const box = item.getBoundingClientRect();
+          return text.top < box.top || text.bottom > box.bottom;
+        })
+        .map((item) => item.textContent),
+    );
     assert.deepEqual(spilled, []);
   });
 
@@ -79,7 +89,10 @@ describe('layout', () => {
     test(`the signed-in account's name and role are shown whole in ${lang}`, async () => {
       await show(program, { width: 1280, height: 720, lang });
       const cut = await program.execute(() =>
-        [...document.querySelectorAll('.sidebar__role, .sidebar__name')].filter((text) => text.scrollWidth > text.clientWidth).map((text) => text.textContent));
+        [...document.querySelectorAll('.sidebar__role, .sidebar__name')]
+          .filter((text) => text.scrollWidth > text.clientWidth)
+          .map((text) => text.textContent),
+      );
       assert.deepEqual(cut, []);
     });
   }
@@ -94,7 +107,8 @@ describe('layout', () => {
         const cell = badge.closest('td');
         const room = cell.getBoundingClientRect().right - parseFloat(getComputedStyle(cell).paddingRight);
         return { text: badge.textContent, lines: range.getClientRects().length, inside: badge.getBoundingClientRect().right <= room + 0.5 };
-      }));
+      }),
+    );
     assert.ok(badges.length > 0);
     for (const badge of badges) assert.deepEqual(badge, { text: badge.text, lines: 1, inside: true });
   });
@@ -110,8 +124,12 @@ describe('layout', () => {
       return heads.map((head, i) => [head.textContent, align(head), align(cells[i])]);
     });
     for (const [name, head, cell] of columns) assert.equal(head, cell, name);
-    const clipped = await program.execute(() =>
-      [...document.querySelectorAll('.files-tile')].map((tile) => tile.closest('td')).filter((cell) => cell.scrollWidth > cell.clientWidth).length);
+    const clipped = await program.execute(
+      () =>
+        [...document.querySelectorAll('.files-tile')]
+          .map((tile) => tile.closest('td'))
+          .filter((cell) => cell.scrollWidth > cell.clientWidth).length,
+    );
     assert.equal(clipped, 0);
   });
 
@@ -119,7 +137,8 @@ describe('layout', () => {
     await show(program, { width: 1920, height: 1080 });
     await openAt(program, 'dashboard', '[data-testid="panel-server"]');
     const [server, activity] = await program.execute(() =>
-      ['panel-server', 'panel-activity'].map((id) => document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect().width));
+      ['panel-server', 'panel-activity'].map((id) => document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect().width),
+    );
     assert.equal(server, activity);
     await openAt(program, 'monitoring', '[data-testid="timeline-card"]');
     const [card, room] = await program.execute(() => {
@@ -139,7 +158,11 @@ describe('layout', () => {
     const box = await program.execute(() => {
       const input = document.querySelector('[data-testid="assistant-input"]');
       const view = document.querySelector('[data-testid="view-ai"]');
-      return { share: input.getBoundingClientRect().width / view.clientWidth, scrolls: input.scrollHeight > input.clientHeight, overflowY: getComputedStyle(input).overflowY };
+      return {
+        share: input.getBoundingClientRect().width / view.clientWidth,
+        scrolls: input.scrollHeight > input.clientHeight,
+        overflowY: getComputedStyle(input).overflowY,
+      };
     });
     assert.ok(box.share > 0.6, `the box takes ${box.share} of the page`);
     assert.equal(box.scrolls, false);
@@ -154,12 +177,17 @@ describe('layout', () => {
         cut: value.scrollWidth > value.clientWidth,
         wide: value.parentElement.classList.contains('users-detail--wide'),
         tooltip: value.title === value.textContent,
-      })));
-    assert.deepEqual(values.filter((value) => value.cut && (value.wide || !value.tooltip)), []);
-    const place = () => program.execute(() => {
-      const cards = document.querySelectorAll('[data-testid="user-card"]');
-      return [cards[0].getBoundingClientRect().height, cards[cards.length - 1].getBoundingClientRect().top];
-    });
+      })),
+    );
+    assert.deepEqual(
+      values.filter((value) => value.cut && (value.wide || !value.tooltip)),
+      [],
+    );
+    const place = () =>
+      program.execute(() => {
+        const cards = document.querySelectorAll('[data-testid="user-card"]');
+        return [cards[0].getBoundingClientRect().height, cards[cards.length - 1].getBoundingClientRect().top];
+      });
     const before = await place();
     await click(program, css('[data-testid="user-card"] [data-testid="user-edit"]'));
     await program.waitFor(() => document.querySelector('[data-testid="user-edit-name"]') !== null);
@@ -179,7 +207,8 @@ describe('layout', () => {
         const range = document.createRange();
         range.selectNodeContents(action);
         return [action.textContent, range.getClientRects().length];
-      }));
+      }),
+    );
     assert.equal(lines.length, 2);
     for (const [name, count] of lines) assert.equal(count, 1, name);
     await click(program, 'header-bell');
@@ -194,7 +223,8 @@ describe('layout', () => {
           const body = panel.querySelector('.kx-panel__body');
           return body.scrollHeight > body.clientHeight + 1;
         })
-        .map((panel) => panel.dataset.testid));
+        .map((panel) => panel.dataset.testid),
+    );
     assert.deepEqual(scrolling, []);
   });
 
@@ -202,13 +232,16 @@ describe('layout', () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
     await openAt(program, 'analytics', '[data-testid="analytics-panel-apps"]');
     const overlaps = await program.execute(() =>
-      [...document.querySelectorAll('.analytics-tiles .kx-stat-tile')].filter((tile) => {
-        const value = tile.querySelector('.kx-stat-tile__value');
-        const icon = tile.querySelector('.kx-stat-tile__icon');
-        const range = document.createRange();
-        range.selectNodeContents(value);
-        return icon && range.getBoundingClientRect().right > icon.getBoundingClientRect().left;
-      }).map((tile) => tile.dataset.testid));
+      [...document.querySelectorAll('.analytics-tiles .kx-stat-tile')]
+        .filter((tile) => {
+          const value = tile.querySelector('.kx-stat-tile__value');
+          const icon = tile.querySelector('.kx-stat-tile__icon');
+          const range = document.createRange();
+          range.selectNodeContents(value);
+          return icon && range.getBoundingClientRect().right > icon.getBoundingClientRect().left;
+        })
+        .map((tile) => tile.dataset.testid),
+    );
     assert.deepEqual(overlaps, []);
   });
 
@@ -220,7 +253,8 @@ describe('layout', () => {
       ['.kx-search', '[data-testid="keylog-user"]', '[data-testid="keylog-day"]', '[data-testid="export-csv"]'].map((selector) => [
         selector,
         Math.round(document.querySelector(`[data-testid="keylog-filters"] ${selector}`).getBoundingClientRect().height),
-      ]));
+      ]),
+    );
     for (const [selector, height] of heights) assert.equal(height, heights[0][1], selector);
   });
 
@@ -237,26 +271,39 @@ describe('layout', () => {
             return range.getClientRects().length;
           });
           return { tops: new Set(buttons.map((button) => Math.round(button.getBoundingClientRect().top))).size, lines: Math.max(...lines) };
-        }));
+        }),
+      );
       assert.ok(rows.length > 0);
       for (const row of rows) assert.deepEqual(row, { tops: 1, lines: 1 });
       const offsets = await program.execute(() =>
-        [...document.querySelectorAll('[data-testid="view-settings"] .kx-panel')].map((panel) => {
-          const head = panel.querySelector('.kx-panel__head')?.firstElementChild;
-          const body = panel.querySelector('.kx-panel__body')?.firstElementChild;
-          return head && body ? [panel.querySelector('.kx-panel__title').textContent, Math.round(body.getBoundingClientRect().left - head.getBoundingClientRect().left)] : null;
-        }).filter(Boolean));
+        [...document.querySelectorAll('[data-testid="view-settings"] .kx-panel')]
+          .map((panel) => {
+            const head = panel.querySelector('.kx-panel__head')?.firstElementChild;
+            const body = panel.querySelector('.kx-panel__body')?.firstElementChild;
+            return head && body
+              ? [
+                  panel.querySelector('.kx-panel__title').textContent,
+                  Math.round(body.getBoundingClientRect().left - head.getBoundingClientRect().left),
+                ]
+              : null;
+          })
+          .filter(Boolean),
+      );
       assert.ok(offsets.length > 0);
       for (const [title, offset] of offsets) assert.equal(offset, 0, title);
       const buttons = await program.execute(() =>
         ['settings-test-connection', 'settings-check-certificate'].map((id) => {
           const box = document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect();
           return [Math.round(box.top), Math.round(box.height)];
-        }));
+        }),
+      );
       assert.deepEqual(buttons[1], buttons[0]);
       const quotaRow = await program.execute(() =>
-        [document.querySelector('[data-testid="storage-quota"]').closest('.kx-number'), ...['storage-quota-unit', 'storage-save'].map((id) => document.querySelector(`[data-testid="${id}"]`))]
-          .map((control) => Math.round(control.getBoundingClientRect().height)));
+        [
+          document.querySelector('[data-testid="storage-quota"]').closest('.kx-number'),
+          ...['storage-quota-unit', 'storage-save'].map((id) => document.querySelector(`[data-testid="${id}"]`)),
+        ].map((control) => Math.round(control.getBoundingClientRect().height)),
+      );
       assert.deepEqual(quotaRow, [quotaRow[0], quotaRow[0], quotaRow[0]]);
     });
   }
@@ -290,13 +337,19 @@ describe('layout', () => {
       // Reports fits in the window; the activity log scrolls.
       for (const page of ['reports', 'activitylog']) {
         await openAt(program, page, `[data-testid="view-${page}"] .kx-view__head`);
-        places.push(await program.execute((view) => {
-          const head = document.querySelector(`[data-testid="view-${view}"] .kx-view__head`).getBoundingClientRect();
-          const box = document.querySelector(`[data-testid="view-${view}"]`);
-          return { left: Math.round(head.left), right: Math.round(head.right), scrolls: box.scrollHeight > box.clientHeight };
-        }, page));
+        places.push(
+          await program.execute((view) => {
+            const head = document.querySelector(`[data-testid="view-${view}"] .kx-view__head`).getBoundingClientRect();
+            const box = document.querySelector(`[data-testid="view-${view}"]`);
+            return { left: Math.round(head.left), right: Math.round(head.right), scrolls: box.scrollHeight > box.clientHeight };
+          }, page),
+        );
       }
-      assert.deepEqual(places.map((place) => place.scrolls), [false, true], `${width}`);
+      assert.deepEqual(
+        places.map((place) => place.scrolls),
+        [false, true],
+        `${width}`,
+      );
       assert.deepEqual(places[1], { ...places[0], scrolls: true }, `${width}`);
     }
   });
@@ -304,8 +357,11 @@ describe('layout', () => {
   test('type badges stay readable on the light theme', async () => {
     await show(program, { width: 1440, height: 900, theme: 'light' });
     for (const [page, badge] of [
-      ['reports', '.reports-badge'], ['files', '.files-badge'], ['activitylog', '.activitylog-badge'],
-      ['policies', '.policies-badge'], ['dashboard', '.kx-panel__badge'],
+      ['reports', '.reports-badge'],
+      ['files', '.files-badge'],
+      ['activitylog', '.activitylog-badge'],
+      ['policies', '.policies-badge'],
+      ['dashboard', '.kx-panel__badge'],
     ]) {
       await openAt(program, page, badge);
       const contrasts = await program.execute((selector) => {
@@ -354,8 +410,13 @@ describe('layout', () => {
       await show(program, { width, height: width === 1280 ? 720 : 1080 });
       for (const page of ['policies', 'users', 'activitylog']) {
         await openAt(program, page, `[data-testid="view-${page}"] .kx-search`);
-        const [head, search] = await program.execute((view) =>
-          ['.kx-view__head', '.kx-search'].map((part) => Math.round(document.querySelector(`[data-testid="view-${view}"] ${part}`).getBoundingClientRect().left)), page);
+        const [head, search] = await program.execute(
+          (view) =>
+            ['.kx-view__head', '.kx-search'].map((part) =>
+              Math.round(document.querySelector(`[data-testid="view-${view}"] ${part}`).getBoundingClientRect().left),
+            ),
+          page,
+        );
         assert.equal(search, head, `${page} at ${width}`);
       }
     }
@@ -367,7 +428,9 @@ describe('layout', () => {
     // Today may have no screenshots yet (just after midnight, a weekend): every day's are listed.
     await click(program, 'screenshots-day');
     await click(program, css('[data-testid="screenshots-day-calendar"] .kx-link-button--muted'));
-    await program.waitFor(() => (document.querySelector('[data-testid="screenshot-card"]')?.getClientRects().length ?? 0) > 0, { what: 'a screenshot card laid out' });
+    await program.waitFor(() => (document.querySelector('[data-testid="screenshot-card"]')?.getClientRects().length ?? 0) > 0, {
+      what: 'a screenshot card laid out',
+    });
     await click(program, 'screenshot-card');
     await program.waitFor(() => document.querySelector('[data-testid="screenshot-viewer"]') !== null);
     const alpha = await program.execute(() => {

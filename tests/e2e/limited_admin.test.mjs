@@ -9,17 +9,34 @@ import { demoAccounts, ReferenceServer, signInByCommands } from './support/refer
 import { openConsole, serverGet, serverPost } from './support/console.mjs';
 import { openPage } from './support/screens.mjs';
 
-const allPages = ['dashboard', 'analytics', 'monitoring', 'screenshots', 'keylogger', 'files', 'users', 'groups', 'policies', 'reports', 'activitylog', 'settings', 'ai'];
+const allPages = [
+  'dashboard',
+  'analytics',
+  'monitoring',
+  'screenshots',
+  'keylogger',
+  'files',
+  'users',
+  'groups',
+  'policies',
+  'reports',
+  'activitylog',
+  'settings',
+  'ai',
+];
 const everyPage = (open) => Object.fromEntries(allPages.map((id) => [id, open]));
 
 /** Opens a page from the sidebar and returns its view's text once nothing in it is loading. */
 async function visit(program, id) {
   await openPage(program, id);
-  return program.waitFor((page) => {
-    const view = document.querySelector(`[data-testid="view-${page}"]`);
-    if (!view || view.querySelector('[data-state="loading"]')) return null;
-    return view.innerText;
-  }, { args: [id], what: `every part of the ${id} page to load` });
+  return program.waitFor(
+    (page) => {
+      const view = document.querySelector(`[data-testid="view-${page}"]`);
+      if (!view || view.querySelector('[data-state="loading"]')) return null;
+      return view.innerText;
+    },
+    { args: [id], what: `every part of the ${id} page to load` },
+  );
 }
 
 describe('a limited admin', () => {
@@ -28,7 +45,11 @@ describe('a limited admin', () => {
     [program, server] = await Promise.all([Program.start(), ReferenceServer.start()]);
     await signInByCommands(program, server, demoAccounts.admin);
     const auditor = (await serverGet(program, '/api/admins')).find((admin) => admin.username === demoAccounts.limited.username);
-    const permissions = { ...auditor.permissions, pages: everyPage(true), actions: Object.fromEntries(Object.keys(auditor.permissions.actions).map((a) => [a, false])) };
+    const permissions = {
+      ...auditor.permissions,
+      pages: everyPage(true),
+      actions: Object.fromEntries(Object.keys(auditor.permissions.actions).map((a) => [a, false])),
+    };
     await serverPost(program, '/api/admins/update', { admin_id: auditor.id, role: 'limited', permissions });
     await openConsole(program, server, demoAccounts.limited);
   });
@@ -50,7 +71,10 @@ describe('a limited admin', () => {
   });
 
   test('pages closed by another admin while signed in show "You do not have access to this page"', async () => {
-    await server.control('POST', `/admins/${demoAccounts.limited.username}/policy`, { pages: everyPage(false), groups: { mode: 'all', list: [] } });
+    await server.control('POST', `/admins/${demoAccounts.limited.username}/policy`, {
+      pages: everyPage(false),
+      groups: { mode: 'all', list: [] },
+    });
     // Users and groups are the frame's own lists and the assistant asks only when asked.
     const refused = allPages.filter((id) => !['users', 'groups', 'ai'].includes(id));
     for (const id of allPages) {

@@ -50,16 +50,20 @@ describe('a live channel flood', () => {
       await server.send({ type: 'flood-end', n: flood.messages });
 
       assert.ok(answered > 0);
-      assert.ok(peak.total <= idle.total * maxGrowth,
-        `peak ${JSON.stringify(peak.byName)} KiB against idle ${JSON.stringify(idle.byName)} KiB`);
-      const received = await program.waitFor(
-        () => window.__live.at(-1)?.type === 'flood-end' && window.__live, { timeout: 120000 });
+      assert.ok(
+        peak.total <= idle.total * maxGrowth,
+        `peak ${JSON.stringify(peak.byName)} KiB against idle ${JSON.stringify(idle.byName)} KiB`,
+      );
+      const received = await program.waitFor(() => window.__live.at(-1)?.type === 'flood-end' && window.__live, { timeout: 120000 });
       // The flood's last message of each kind was never dropped: it replaced
       // an older one still waiting, and reached the page before the end.
       const last = flood.messages - 1;
       for (let n = last; n > last - kind.kinds.length && n >= 0; n--) {
         const latest = { type: kind.kinds[n % kind.kinds.length], n };
-        assert.ok(received.some((message) => message.type === latest.type && message.n === latest.n), JSON.stringify(latest));
+        assert.ok(
+          received.some((message) => message.type === latest.type && message.n === latest.n),
+          JSON.stringify(latest),
+        );
       }
     });
   }

@@ -6,9 +6,7 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { ReferenceServer } from './support/reference_server.mjs';
 import { openConsole, serverGet } from './support/console.mjs';
-import {
-  click, css, exists, keys, openPage, press, screenshot, textOf, waitForElement, waitForGone,
-} from './support/screens.mjs';
+import { click, css, exists, keys, openPage, press, screenshot, textOf, waitForElement, waitForGone } from './support/screens.mjs';
 import { testNow } from './support/test_clock.mjs';
 
 const view = '[data-testid="view-monitoring"]';
@@ -61,7 +59,9 @@ async function openMonitoring(program) {
 async function chooseDay(program, date) {
   await click(program, 'monitoring-date');
   if (!(await exists(program, css(`[data-date="${date}"]`)))) {
-    const firstShown = await program.execute(() => document.querySelector('[data-testid="monitoring-date-calendar"] [data-date]').dataset.date);
+    const firstShown = await program.execute(
+      () => document.querySelector('[data-testid="monitoring-date-calendar"] [data-date]').dataset.date,
+    );
     const turn = date < firstShown ? 'first' : 'last';
     await click(program, css(`[data-testid="monitoring-date-calendar"] .kx-calendar__head button:${turn}-of-type`));
   }
@@ -79,7 +79,9 @@ async function dayWithSample(program) {
     const date = utcDay(offset);
     const answer = await serverGet(program, `/api/monitoring/${date}`);
     for (const group of answer.groups) {
-      const block = group.users[0]?.activities.find((item) => item.block_type === 'work' && item.apps?.length > 1 && item.end - item.start > 1800);
+      const block = group.users[0]?.activities.find(
+        (item) => item.block_type === 'work' && item.apps?.length > 1 && item.end - item.start > 1800,
+      );
       if (block) return { date, group, block };
     }
   }
@@ -121,7 +123,10 @@ describe('monitoring', () => {
     // Each card paints its rows' blocks on its canvas: some when its first row has
     // blocks, none when no row has any (a group's day off).
     const drawn = await program.waitFor(() => {
-      const tracks = [...document.querySelectorAll('[data-testid="timeline-card"]')].map((node) => [node.dataset.group, node.querySelector('[data-testid="timeline-track"]').dataset.drawn]);
+      const tracks = [...document.querySelectorAll('[data-testid="timeline-card"]')].map((node) => [
+        node.dataset.group,
+        node.querySelector('[data-testid="timeline-track"]').dataset.drawn,
+      ]);
       return tracks.every(([, count]) => count !== undefined) && Object.fromEntries(tracks.map(([id, count]) => [id, Number(count)]));
     });
     for (const group of day.groups) {
@@ -134,7 +139,9 @@ describe('monitoring', () => {
   test('the blocks of the latest day with work open on the chosen date', async () => {
     sample = await dayWithSample(program);
     if (sample.date !== utcDay()) await chooseDay(program, sample.date);
-    await program.waitFor((css) => Number(document.querySelector(css)?.dataset.drawn) > 0, { args: [`${card(sample.group.id)} [data-testid="timeline-track"]`] });
+    await program.waitFor((css) => Number(document.querySelector(css)?.dataset.drawn) > 0, {
+      args: [`${card(sample.group.id)} [data-testid="timeline-track"]`],
+    });
   });
 
   test('the cursor reads the time under the pointer', async () => {
@@ -202,7 +209,10 @@ describe('monitoring', () => {
     const apps = await program.execute(() =>
       [...document.querySelectorAll('[data-testid="timeline-detail-apps"] .timeline-detail__name')].map((node) => node.textContent),
     );
-    assert.deepEqual(apps, sample.block.apps.map((app) => app.name));
+    assert.deepEqual(
+      apps,
+      sample.block.apps.map((app) => app.name),
+    );
     assert.equal(await textOf(program, css('[data-testid="timeline-detail"] h2')), 'Activity Details');
     assert.equal(await textOf(program, 'timeline-detail-times'), `${clock(sample.block.start)} — ${clock(sample.block.end)}`);
     await screenshot(program, 'monitoring-detail-dark');
@@ -232,7 +242,10 @@ describe('monitoring', () => {
     const rect = await trackRect(program, id);
     const wheel = (init) =>
       program.execute(
-        (css, options) => document.querySelector(`${css} [data-testid="timeline-track"]`).dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, ...options })),
+        (css, options) =>
+          document
+            .querySelector(`${css} [data-testid="timeline-track"]`)
+            .dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, ...options })),
         card(id),
         { clientX: rect.left + rect.width / 2, clientY: rect.top + 2, ...init },
       );
@@ -240,7 +253,9 @@ describe('monitoring', () => {
     await waitForElement(program, zoomWindow(id));
     const zoomed = await textOf(program, zoomWindow(id));
     await wheel({ deltaY: 200, shiftKey: true });
-    await program.waitFor((css, before) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`)?.textContent !== before, { args: [card(id), zoomed] });
+    await program.waitFor((css, before) => document.querySelector(`${css} [data-testid="timeline-zoom-window"]`)?.textContent !== before, {
+      args: [card(id), zoomed],
+    });
     const [from, to] = (await textOf(program, zoomWindow(id))).split(' — ');
     assert.ok(from > zoomed.split(' — ')[0] && to > zoomed.split(' — ')[1], 'the window moved later in the day');
     await click(program, css(`${card(id)} [data-testid="timeline-zoom-reset"]`));
@@ -260,8 +275,14 @@ describe('monitoring', () => {
     assert.equal(await program.execute((css) => Number(document.querySelector(css).dataset.loads), view), loads + 1);
     assert.equal(await textOf(program, zoomWindow(id)), zoomed);
     const before = await serverGet(program, `/api/monitoring/${dayBefore}`);
-    const names = await program.execute((css) => [...document.querySelectorAll(`${css} .timeline-names__name`)].map((node) => node.textContent), card(id));
-    assert.deepEqual(names, before.groups.find((group) => group.id === id).users.map((user) => user.name));
+    const names = await program.execute(
+      (css) => [...document.querySelectorAll(`${css} .timeline-names__name`)].map((node) => node.textContent),
+      card(id),
+    );
+    assert.deepEqual(
+      names,
+      before.groups.find((group) => group.id === id).users.map((user) => user.name),
+    );
   });
 
   test('a failed load shows the empty text', async () => {

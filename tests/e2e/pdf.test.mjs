@@ -73,7 +73,7 @@ describe('PDF report builder', () => {
     assert.deepEqual(opened, saved);
   });
 
-  test('bad base64 is refused with the decoder\'s words', async () => {
+  test("bad base64 is refused with the decoder's words", async () => {
     const answer = await program.invoke('save_and_open_pdf', { filename: 'x.pdf', dataBase64: 'abc' });
     assert.equal(answer.ok, false);
     assert.match(answer.error, /^Invalid base64: /);

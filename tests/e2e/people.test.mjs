@@ -7,7 +7,21 @@ import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts } from './support/reference_server.mjs';
 import { listOf, openConsole, serverGet, serverPost } from './support/console.mjs';
 import {
-  choose, clearNotices, click, clickText, css, errorNotice, openPage, screenshot, textOf, textsOf, toggle, type, waitForElement, waitForGone, waitForTextToBe,
+  choose,
+  clearNotices,
+  click,
+  clickText,
+  css,
+  errorNotice,
+  openPage,
+  screenshot,
+  textOf,
+  textsOf,
+  toggle,
+  type,
+  waitForElement,
+  waitForGone,
+  waitForTextToBe,
 } from './support/screens.mjs';
 import { waitFor } from './support/wait.mjs';
 
@@ -23,13 +37,17 @@ const card = (kind, id) => `[data-testid="${kind}-card"][data-${kind}-id="${id}"
  */
 async function serverHolds(program, read, check) {
   let value;
-  return waitFor(async () => {
-    value = await read(program);
-    return check(value) && value;
-  }, {
-    what: 'the server to hold the change',
-    seen: async () => `${JSON.stringify(value)}; notices: ${JSON.stringify(await textsOf(program, css('[data-testid="notices"] .kx-notice')))}`,
-  });
+  return waitFor(
+    async () => {
+      value = await read(program);
+      return check(value) && value;
+    },
+    {
+      what: 'the server to hold the change',
+      seen: async () =>
+        `${JSON.stringify(value)}; notices: ${JSON.stringify(await textsOf(program, css('[data-testid="notices"] .kx-notice')))}`,
+    },
+  );
 }
 
 describe('people pages', () => {
@@ -53,7 +71,8 @@ describe('people pages', () => {
     await choose(program, 'user-edit-group', support.name);
     await click(program, css(`${card('user', user.id)} [data-testid="user-save"]`));
     await serverHolds(program, users, (list) =>
-      list.some((u) => u.id === user.id && u.display_name === 'Renamed In Console' && u.group_id === support.id));
+      list.some((u) => u.id === user.id && u.display_name === 'Renamed In Console' && u.group_id === support.id),
+    );
     assert.equal(await textOf(program, css(`${card('user', user.id)} [data-testid="user-name"]`)), 'Renamed In Console');
     await screenshot(program, 'users-dark');
 
@@ -94,9 +113,13 @@ describe('people pages', () => {
     await waitForElement(program, css(card('user', user.id)));
   });
 
-  test('users: a refused move shows the server\'s words and the server\'s state', async () => {
+  test("users: a refused move shows the server's words and the server's state", async () => {
     const target = await serverPost(program, '/api/groups/create', {
-      name: 'Short-lived', work_start: 0, work_end: 3600, work_days: [true, true, true, true, true, false, false], user_ids: [],
+      name: 'Short-lived',
+      work_start: 0,
+      work_end: 3600,
+      work_days: [true, true, true, true, true, false, false],
+      user_ids: [],
     });
     await openPage(program, 'groups');
     await openPage(program, 'users');
@@ -121,11 +144,16 @@ describe('people pages', () => {
     await choose(program, 'group-start-minutes', '15');
     await click(program, css(`[data-testid="group-member-add"][data-user-id="${unassigned.id}"]`));
     await click(program, 'group-editor-save');
-    const created = (await serverHolds(program, groups, (list) => list.some((g) => g.name === 'Night Shift'))).find((g) => g.name === 'Night Shift');
+    const created = (await serverHolds(program, groups, (list) => list.some((g) => g.name === 'Night Shift'))).find(
+      (g) => g.name === 'Night Shift',
+    );
     assert.equal(created.work_start, 22 * 3600 + 15 * 60);
     assert.equal(created.work_end, 18 * 3600);
     assert.deepEqual(created.work_days, [true, true, true, true, true, false, false]);
-    assert.deepEqual(created.users.map((u) => u.id), [unassigned.id]);
+    assert.deepEqual(
+      created.users.map((u) => u.id),
+      [unassigned.id],
+    );
 
     await waitForElement(program, css(card('group', created.id)));
     await click(program, css(`${card('group', created.id)} [data-testid="group-edit"]`));
@@ -133,7 +161,8 @@ describe('people pages', () => {
     await click(program, 'group-day-5');
     await click(program, 'group-editor-save');
     await serverHolds(program, groups, (list) =>
-      list.some((g) => g.id === created.id && g.name === 'Late Shift' && g.work_days[5] === true));
+      list.some((g) => g.id === created.id && g.name === 'Late Shift' && g.work_days[5] === true),
+    );
     await waitForTextToBe(program, css(`${card('group', created.id)} [data-testid="group-name"]`), 'Late Shift');
     await screenshot(program, 'groups-dark');
 
@@ -152,7 +181,9 @@ describe('people pages', () => {
     await type(program, 'policy-editor-limit', '45');
     await clickText(program, 'policy-group', firstGroup.name);
     await click(program, 'policy-editor-save');
-    const created = (await serverHolds(program, policies, (list) => list.some((p) => p.name === 'Games cap'))).find((p) => p.name === 'Games cap');
+    const created = (await serverHolds(program, policies, (list) => list.some((p) => p.name === 'Games cap'))).find(
+      (p) => p.name === 'Games cap',
+    );
     assert.equal(created.rule_type, 'time_limit');
     assert.equal(created.limit_minutes, 45);
     assert.deepEqual(created.group_ids, [firstGroup.id]);
@@ -162,7 +193,9 @@ describe('people pages', () => {
     assert.equal(await program.execute(() => document.querySelector('[data-testid="policy-type-block_app"]').disabled), true);
     await type(program, 'policy-editor-target', 'steam.exe');
     await click(program, 'policy-editor-save');
-    await serverHolds(program, policies, (list) => list.some((p) => p.id === created.id && p.target === 'steam.exe' && p.limit_minutes === 45));
+    await serverHolds(program, policies, (list) =>
+      list.some((p) => p.id === created.id && p.target === 'steam.exe' && p.limit_minutes === 45),
+    );
 
     const policySwitch = `${card('policy', created.id)} [data-testid="policy-enabled"]`;
     await toggle(program, css(policySwitch));
@@ -176,7 +209,13 @@ describe('people pages', () => {
   });
 
   test('policies: switching a policy the server no longer has shows its words and drops the card', async () => {
-    const made = await serverPost(program, '/api/policies/create', { name: 'Gone soon', rule_type: 'block_site', target: 'example.com', limit_minutes: null, group_ids: [] });
+    const made = await serverPost(program, '/api/policies/create', {
+      name: 'Gone soon',
+      rule_type: 'block_site',
+      target: 'example.com',
+      limit_minutes: null,
+      group_ids: [],
+    });
     await openPage(program, 'users');
     await openPage(program, 'policies');
     await waitForElement(program, css(card('policy', made.id)));

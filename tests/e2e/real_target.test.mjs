@@ -13,7 +13,13 @@ import { Program } from './support/program.mjs';
 import { ReleaseSite } from './support/install_target.mjs';
 import { demoAccounts } from './support/reference_server.mjs';
 import {
-  DebianTarget, buildServer, envValues, installByCommand, installEvents, recordInstallEvents, targetSettings,
+  DebianTarget,
+  buildServer,
+  envValues,
+  installByCommand,
+  installEvents,
+  recordInstallEvents,
+  targetSettings,
 } from './support/real_target.mjs';
 import { click, textOf, type, waitForElement, waitForScreen, waitForText } from './support/screens.mjs';
 
@@ -39,7 +45,10 @@ async function firewallRules(target) {
   const status = await target.check('ufw status verbose');
   assert.match(status, /^Status: active$/m);
   assert.match(status, /^Default: deny \(incoming\)/m);
-  return status.split('\n').filter((line) => /\bALLOW\b/.test(line)).map((line) => line.replace(/\s+/g, ' ').trim());
+  return status
+    .split('\n')
+    .filter((line) => /\bALLOW\b/.test(line))
+    .map((line) => line.replace(/\s+/g, ' ').trim());
 }
 
 // The database password of the server configuration, and whether the role logs in with a password.
@@ -55,9 +64,15 @@ const logsIn = (target, password) =>
 
 // What the files an installation writes hold, to tell what a second one changed.
 async function installedState(target) {
-  const files = ['/opt/korvane/.env', '/etc/systemd/system/korvane.service', '/opt/korvane/update.sh',
-    '/etc/sudoers.d/korvane-updater', '/etc/systemd/system/korvane.service.d/killmode.conf', '/opt/korvane/korvane-server',
-    '/var/lib/korvane/identity/cert.pem'];
+  const files = [
+    '/opt/korvane/.env',
+    '/etc/systemd/system/korvane.service',
+    '/opt/korvane/update.sh',
+    '/etc/sudoers.d/korvane-updater',
+    '/etc/systemd/system/korvane.service.d/killmode.conf',
+    '/opt/korvane/korvane-server',
+    '/var/lib/korvane/identity/cert.pem',
+  ];
   const sums = await target.check(`sha256sum ${files.join(' ')}`);
   return Object.fromEntries(sums.split('\n').map((line) => line.split(/\s+/).reverse()));
 }
@@ -111,7 +126,11 @@ describe('installation on a real Debian 12 machine', () => {
 
     assert.ok(firstRun.every((event) => event.total === 12));
     const steps = firstRun.map((event) => event.step);
-    assert.deepEqual(steps, [...steps].sort((a, b) => a - b), 'steps never go back');
+    assert.deepEqual(
+      steps,
+      [...steps].sort((a, b) => a - b),
+      'steps never go back',
+    );
     assert.deepEqual([...new Set(steps)], [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], firstRun.map((e) => `${e.step} ${e.label}`).join('\n'));
     const last = firstRun.at(-1);
     assert.equal(last.label, 'Installation complete!');
@@ -135,7 +154,10 @@ describe('installation on a real Debian 12 machine', () => {
     assert.equal((await target.sh('visudo -c -f /etc/sudoers.d/korvane-updater')).code, 0);
     // sudo wraps long lines; the commands are separated by commas.
     const listed = (await target.check('sudo -l -U korvane')).replace(/\s+/g, ' ');
-    const allowed = listed.slice(listed.indexOf('NOPASSWD:') + 'NOPASSWD:'.length).split(',').map((c) => c.trim());
+    const allowed = listed
+      .slice(listed.indexOf('NOPASSWD:') + 'NOPASSWD:'.length)
+      .split(',')
+      .map((c) => c.trim());
     assert.deepEqual(allowed, updaterCommands);
     assert.deepEqual(await health(target).then((h) => [h.status, h.db_connected]), ['ok', true]);
     // The health answer follows the database.
@@ -153,7 +175,8 @@ describe('installation on a real Debian 12 machine', () => {
     await waitForScreen(program, 'login');
     const key = JSON.parse(Buffer.from(firstRun.at(-1).connection_key.slice(4), 'base64').toString('utf8'));
     assert.deepEqual(await program.invoke('get_connection_info', {}), {
-      ok: true, value: { server_url: target.host, server_port: key.port },
+      ok: true,
+      value: { server_url: target.host, server_port: key.port },
     });
     const signedIn = await program.invoke('authenticate', { password: demoAccounts.admin.password });
     assert.equal(signedIn.ok, true, signedIn.error);
@@ -173,7 +196,9 @@ describe('installation on a real Debian 12 machine', () => {
     const oldPassword = await databasePassword(target);
     firstState = await installedState(target);
     const fstabSwap = await target.check('grep -c swapfile /etc/fstab || true');
-    await target.check(`runuser -u postgres -- psql -d korvane -qc "DROP TABLE IF EXISTS kept_between_runs; CREATE TABLE kept_between_runs (note text); INSERT INTO kept_between_runs VALUES ('made between the runs')"`);
+    await target.check(
+      `runuser -u postgres -- psql -d korvane -qc "DROP TABLE IF EXISTS kept_between_runs; CREATE TABLE kept_between_runs (note text); INSERT INTO kept_between_runs VALUES ('made between the runs')"`,
+    );
 
     const secondRun = await installByCommand(program, target, rootPassword, installTimeout);
     assert.equal(secondRun.at(-1).label, 'Installation complete!');
@@ -183,7 +208,10 @@ describe('installation on a real Debian 12 machine', () => {
     assert.notEqual(newPassword, oldPassword);
     assert.notEqual((await logsIn(target, oldPassword)).code, 0, 'the old password no longer logs in');
     assert.equal((await logsIn(target, newPassword)).stdout.trim(), 'korvane');
-    assert.equal(await target.check(`runuser -u postgres -- psql -d korvane -tAc 'SELECT note FROM kept_between_runs'`), 'made between the runs');
+    assert.equal(
+      await target.check(`runuser -u postgres -- psql -d korvane -tAc 'SELECT note FROM kept_between_runs'`),
+      'made between the runs',
+    );
     assert.equal(await target.check("grep -c '^korvane:' /etc/passwd"), '1');
     assert.equal(await target.check('grep -c swapfile /etc/fstab || true'), fstabSwap);
     assert.deepEqual(await firewallRules(target), firstRules);
@@ -198,12 +226,15 @@ describe('installation on a real Debian 12 machine', () => {
   test('the update worker replaces the program through sudo and rolls a broken one back', slow, async () => {
     const stage = async (name, content) => {
       await writeFile(path.join(site.downloads, name), content);
-      await target.check(`curl -fsS -o /tmp/korvane-server-new https://127.0.0.1:47443/downloads/${name} && chown korvane:korvane /tmp/korvane-server-new && chmod 755 /tmp/korvane-server-new`);
+      await target.check(
+        `curl -fsS -o /tmp/korvane-server-new https://127.0.0.1:47443/downloads/${name} && chown korvane:korvane /tmp/korvane-server-new && chmod 755 /tmp/korvane-server-new`,
+      );
     };
     // As the server starts it: a process of the service (in its cgroup, so that
     // stopping the service would end it but for KillMode=process), as its user,
     // with no terminal and no password for sudo.
-    const update = () => target.sh(`group=$(systemctl show -P ControlGroup korvane) && [ -n "$group" ] &&
+    const update = () =>
+      target.sh(`group=$(systemctl show -P ControlGroup korvane) && [ -n "$group" ] &&
       for tree in /sys/fs/cgroup /sys/fs/cgroup/unified /sys/fs/cgroup/systemd; do
         [ -f "$tree$group/cgroup.procs" ] && echo $$ >"$tree$group/cgroup.procs"; done;
       exec runuser -u korvane -- /opt/korvane/update.sh </dev/null`);
@@ -222,7 +253,9 @@ describe('installation on a real Debian 12 machine', () => {
     const rolledBack = await update();
     assert.equal(rolledBack.code, 2, rolledBack.stderr);
     assert.match(rolledBack.stderr, /restored previous binary/);
-    await target.check('for i in $(seq 60); do curl -sfk https://localhost:8443/api/health | grep -q "\\"status\\":\\"ok\\"" && exit 0; sleep 1; done; exit 1');
+    await target.check(
+      'for i in $(seq 60); do curl -sfk https://localhost:8443/api/health | grep -q "\\"status\\":\\"ok\\"" && exit 0; sleep 1; done; exit 1',
+    );
     assert.equal((await health(target)).version, newerVersion);
     assert.equal(await target.check('/opt/korvane/korvane-server --version'), `korvane-server ${newerVersion}`);
   });

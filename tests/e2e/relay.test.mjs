@@ -53,8 +53,12 @@ describe('server relay', () => {
     await server.control('POST', '/faults/no-content');
     try {
       assert.deepEqual(await program.invoke('api_delete', { endpoint: '/api/alerts' }), { ok: false, error: 'API error 204: ' });
-      const failure = await program.run(() => window.__korvane.invoke('api_delete', { endpoint: '/api/alerts' }).then(
-        () => 'answered', (error) => ({ code: error.code, status: error.status, body: error.body })));
+      const failure = await program.run(() =>
+        window.__korvane.invoke('api_delete', { endpoint: '/api/alerts' }).then(
+          () => 'answered',
+          (error) => ({ code: error.code, status: error.status, body: error.body }),
+        ),
+      );
       assert.deepEqual(failure, { code: 'Http', status: 204, body: '' });
     } finally {
       await server.control('POST', '/faults/reset');
@@ -102,7 +106,11 @@ describe('a server answering deeply nested JSON', () => {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     program = await Program.start();
     const key = 'KVX-' + Buffer.from(JSON.stringify({ port: server.address().port, server_url: '127.0.0.1' })).toString('base64');
-    const saved = await program.invoke('save_connection', { serverUrl: '127.0.0.1', serverPort: server.address().port, connectionKey: key });
+    const saved = await program.invoke('save_connection', {
+      serverUrl: '127.0.0.1',
+      serverPort: server.address().port,
+      connectionKey: key,
+    });
     assert.equal(saved.ok, true, saved.error);
   });
   after(async () => {

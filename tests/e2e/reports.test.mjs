@@ -8,7 +8,18 @@ import { Program } from './support/program.mjs';
 import { ReferenceServer, demoAccounts, signInByCommands } from './support/reference_server.mjs';
 import { openConsole, serverGet, serverPost } from './support/console.mjs';
 import {
-  clearNotices, click, countOf, css, errorNotice, exists, openPage, screenshot, textOf, waitForElement, waitForGone, waitForState,
+  clearNotices,
+  click,
+  countOf,
+  css,
+  errorNotice,
+  exists,
+  openPage,
+  screenshot,
+  textOf,
+  waitForElement,
+  waitForGone,
+  waitForState,
   waitForTextToBe,
 } from './support/screens.mjs';
 import { pdfInfo } from './support/pdf_builder.mjs';
@@ -71,7 +82,7 @@ describe('reports page', () => {
     assert.ok(!(await reports(program)).some((report) => report.id === made.id));
   });
 
-  test('checks the range before asking, and shows a refusal in the server\'s words', async () => {
+  test("checks the range before asking, and shows a refusal in the server's words", async () => {
     await click(program, 'reports-generate');
     await click(program, 'report-scope-group');
     await clearNotices(program);

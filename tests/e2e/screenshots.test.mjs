@@ -5,12 +5,11 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openProxiedConsole, serverGet } from './support/console.mjs';
 import { query, waitForRequest } from './support/lists.mjs';
-import {
-  choose, click, css, keys, openPage, press, screenshot, waitForGone, waitForState, waitForTextToBe,
-} from './support/screens.mjs';
+import { choose, click, css, keys, openPage, press, screenshot, waitForGone, waitForState, waitForTextToBe } from './support/screens.mjs';
 
 const rowsRequest = (address) => address.startsWith('/api/screenshots?');
-const cardIds = (program) => program.execute(() => [...document.querySelectorAll('[data-testid="screenshot-card"]')].map((card) => card.dataset.id));
+const cardIds = (program) =>
+  program.execute(() => [...document.querySelectorAll('[data-testid="screenshot-card"]')].map((card) => card.dataset.id));
 const viewerId = (program) => program.execute(() => document.querySelector('[data-testid="screenshot-viewer"]')?.dataset.id ?? null);
 const waitForViewer = (program, id) =>
   program.waitFor((wanted) => document.querySelector('[data-testid="screenshot-viewer"]')?.dataset.id === wanted, { args: [id] });

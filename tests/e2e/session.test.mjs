@@ -24,7 +24,9 @@ describe('a signed-in session', () => {
     [program, server] = await Promise.all([Program.start(), ReferenceServer.start()]);
     proxy = await RecordingProxy.start(server);
     const saved = await program.invoke('save_connection', {
-      serverUrl: '127.0.0.1', serverPort: proxy.port, connectionKey: proxy.connectionKey(),
+      serverUrl: '127.0.0.1',
+      serverPort: proxy.port,
+      connectionKey: proxy.connectionKey(),
     });
     assert.equal(saved.ok, true, saved.error);
     const signedIn = await program.invoke('authenticate', { password: demoAccounts.admin.password });
@@ -47,13 +49,16 @@ describe('a signed-in session', () => {
     assert.equal(proxy.signIns.length, 1, 'no second sign-in happened');
   });
 
-  test('no file in the program\'s home holds the token, the certificate body or the master key in clear', async () => {
+  test("no file in the program's home holds the token, the certificate body or the master key in clear", async () => {
     assert.match(signIn.token, /^[0-9a-f]{64}$/);
     const secrets = {
       token: signIn.token,
       // Each full Base64 line of the certificate body, as a PEM file would hold it.
       ...Object.fromEntries(
-        signIn.server_cert_pem.split('\n').filter((line) => line.length === 64).map((line, i) => [`certificate line ${i}`, line]),
+        signIn.server_cert_pem
+          .split('\n')
+          .filter((line) => line.length === 64)
+          .map((line, i) => [`certificate line ${i}`, line]),
       ),
       'master key': signIn.master_key,
       'master key (upper case)': signIn.master_key.toUpperCase(),
@@ -75,7 +80,9 @@ describe('a signed-in session', () => {
     const other = await ReferenceServer.start();
     try {
       const saved = await program.invoke('save_connection', {
-        serverUrl: '127.0.0.1', serverPort: other.port, connectionKey: other.connectionKey(),
+        serverUrl: '127.0.0.1',
+        serverPort: other.port,
+        connectionKey: other.connectionKey(),
       });
       assert.equal(saved.ok, true, saved.error);
       const signedIn = await program.invoke('authenticate', { password: demoAccounts.admin.password });

@@ -12,8 +12,21 @@ import { Program } from './support/program.mjs';
 import { ReferenceServer } from './support/reference_server.mjs';
 import { listOf, openConsole, serverGet } from './support/console.mjs';
 import {
-  click, css, isEnabled, openPage, screenshotBothThemes, screenshotFolder, textOf, type, valueOf, waitForElement, waitForGone, waitForScreen,
-  waitForState, waitForText, waitForTextToBe,
+  click,
+  css,
+  isEnabled,
+  openPage,
+  screenshotBothThemes,
+  screenshotFolder,
+  textOf,
+  type,
+  valueOf,
+  waitForElement,
+  waitForGone,
+  waitForScreen,
+  waitForState,
+  waitForText,
+  waitForTextToBe,
 } from './support/screens.mjs';
 
 const settingsOf = async (program) =>
@@ -40,7 +53,7 @@ describe('settings page', () => {
     await server?.stop();
   });
 
-  test('shows the server\'s values', async () => {
+  test("shows the server's values", async () => {
     const settings = await settingsOf(program);
     const health = await serverGet(program, '/api/health');
     const users = listOf(await serverGet(program, '/api/users?per_page=500&include_dismissed=true'), 'users');
@@ -49,7 +62,10 @@ describe('settings page', () => {
     assert.equal(await valueOf(program, 'settings-screenshot_interval'), settings.screenshot_interval);
     assert.equal(await valueOf(program, 'settings-server-url'), '127.0.0.1');
     assert.equal(await valueOf(program, 'settings-server-port'), String(server.port));
-    assert.match(await textOf(program, 'settings-health-line'), new RegExp(`^Server v${health.version} · Status: ${health.status} · Uptime: \\d+h \\d+m · DB: OK$`));
+    assert.match(
+      await textOf(program, 'settings-health-line'),
+      new RegExp(`^Server v${health.version} · Status: ${health.status} · Uptime: \\d+h \\d+m · DB: OK$`),
+    );
     assert.equal(await textOf(program, 'settings-about-server-version'), `v${health.version}`);
     const certificate = new X509Certificate(await readFile(path.join(server.stateDir, 'cert.pem')));
     assert.equal(await textOf(program, 'settings-fingerprint'), certificate.fingerprint256);
@@ -82,7 +98,10 @@ describe('settings page', () => {
     assert.equal(layout.sectionLefts.length, 1);
     assert.equal(Math.round(layout.titleLeft), layout.sectionLefts[0]);
     assert.equal(layout.sectionWidths.length, 1);
-    assert.ok(layout.saveTop >= layout.contentBottom, `the save button (top ${layout.saveTop}) lies over the content (bottom ${layout.contentBottom})`);
+    assert.ok(
+      layout.saveTop >= layout.contentBottom,
+      `the save button (top ${layout.saveTop}) lies over the content (bottom ${layout.contentBottom})`,
+    );
     assert.equal(layout.fingerprintLines, 1);
   });
 
@@ -122,13 +141,21 @@ describe('settings page', () => {
     await click(program, 'status-color-0');
     await type(program, 'status-color-0-hex', '#12ab34');
     await click(program, 'settings-save');
-    await program.waitFor(() => document.querySelector('[data-testid="settings-save"]').dataset.state === 'saved', { what: 'the settings to be saved' });
+    await program.waitFor(() => document.querySelector('[data-testid="settings-save"]').dataset.state === 'saved', {
+      what: 'the settings to be saved',
+    });
     const saved = await settingsOf(program);
     assert.equal(saved.log_retention_days, '45');
     assert.equal(saved.screenshot_interval, '120');
     assert.equal(saved.inactivity_timeout, '300');
     const statuses = JSON.parse(saved.inactivity_statuses);
-    assert.deepEqual(statuses.slice(0, 2).map((s) => [s.id, s.label]), [['obed', 'Обед'], ['obed_2', 'Обед']]);
+    assert.deepEqual(
+      statuses.slice(0, 2).map((s) => [s.id, s.label]),
+      [
+        ['obed', 'Обед'],
+        ['obed_2', 'Обед'],
+      ],
+    );
     assert.equal(statuses[0].color, '#12AB34');
   });
 
@@ -137,12 +164,15 @@ describe('settings page', () => {
     await openPage(program, 'monitoring');
     await waitForElement(program, 'timeline-legend-status');
     const legend = await program.execute(() =>
-      [...document.querySelector('[data-testid="timeline-card"]').querySelectorAll('[data-testid="timeline-legend-status"]')].map((item) => [
-        item.textContent.trim(),
-        getComputedStyle(item.firstElementChild).backgroundColor,
-      ]));
+      [...document.querySelector('[data-testid="timeline-card"]').querySelectorAll('[data-testid="timeline-legend-status"]')].map(
+        (item) => [item.textContent.trim(), getComputedStyle(item.firstElementChild).backgroundColor],
+      ),
+    );
     const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
-    assert.deepEqual(legend, statuses.map((s) => [s.label, rgb(s.color)]));
+    assert.deepEqual(
+      legend,
+      statuses.map((s) => [s.label, rgb(s.color)]),
+    );
     assert.equal(legend[0][1], 'rgb(18, 171, 52)');
     await openSettings(program);
   });
@@ -187,7 +217,10 @@ describe('settings page', () => {
     assert.match(key, /^KVX-/);
     await click(program, 'admin-created-done');
     await waitForElement(program, 'admin-actions-e2e-ops');
-    assert.ok(!(await program.execute((secret) => document.body.innerHTML.includes(secret), password)), 'the password is gone with its dialog');
+    assert.ok(
+      !(await program.execute((secret) => document.body.innerHTML.includes(secret), password)),
+      'the password is gone with its dialog',
+    );
     const created = (await serverGet(program, '/api/admins')).find((a) => a.username === 'e2e-ops');
     assert.equal(created.permissions.pages.reports, true);
 
@@ -202,7 +235,7 @@ describe('settings page', () => {
     assert.deepEqual(signedIn, { ok: true, value: { username: 'e2e-ops', must_change_password: true } });
   });
 
-  test('a refused password change shows the server\'s words; an accepted one closes; delete removes the account', async () => {
+  test("a refused password change shows the server's words; an accepted one closes; delete removes the account", async () => {
     const actions = '[data-testid="admin-actions-e2e-ops"]';
     await click(program, css(`${actions} [data-testid="admin-password-open"]`));
     await type(program, 'admin-password-input', 'korvane-reports');
@@ -219,7 +252,7 @@ describe('settings page', () => {
     assert.ok(!(await serverGet(program, '/api/admins')).some((a) => a.username === 'e2e-ops'));
   });
 
-  test('deleting one\'s own account shows the server\'s refusal', async () => {
+  test("deleting one's own account shows the server's refusal", async () => {
     await click(program, css('[data-testid="admin-actions-admin"] [data-testid="admin-delete-open"]'));
     await click(program, 'admin-delete-confirm');
     assert.equal(await waitForText(program, 'notice-error'), 'Could not delete the admin: You cannot delete your own account');
@@ -235,7 +268,6 @@ describe('settings page', () => {
     assert.equal((await server.control('GET', '/recovery-key')).recovery_key, shown);
     await click(program, 'recovery-done');
     assert.ok(!(await program.execute((key) => document.body.innerHTML.includes(key), shown)), 'the key is gone with its dialog');
-
   });
 
   test('the wipe needs "WIPE" and the recovery key, then empties the server\'s data', async () => {

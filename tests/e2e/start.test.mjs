@@ -6,7 +6,16 @@ import assert from 'node:assert/strict';
 import { Program } from './support/program.mjs';
 import { demoAccounts, ReferenceServer } from './support/reference_server.mjs';
 import {
-  click, currentScreen, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, waitForScreen, waitForText, waitForTextToBe,
+  click,
+  currentScreen,
+  isEnabled,
+  screenshotBothThemes,
+  screenshotFolder,
+  textOf,
+  type,
+  waitForScreen,
+  waitForText,
+  waitForTextToBe,
 } from './support/screens.mjs';
 
 describe('start screens and sign-in', () => {
@@ -27,7 +36,7 @@ describe('start screens and sign-in', () => {
     await screenshotBothThemes(program, shots, 'firstlaunch');
   });
 
-  test('the connection form shows the server\'s refusal, then connects with the right password', async () => {
+  test("the connection form shows the server's refusal, then connects with the right password", async () => {
     await click(program, 'firstlaunch-connect');
     await waitForScreen(program, 'connect');
     await screenshotBothThemes(program, shots, 'connect');
@@ -58,11 +67,12 @@ describe('start screens and sign-in', () => {
     await click(program, 'connect-submit');
     await waitForScreen(program, 'login');
     assert.deepEqual(await program.invoke('get_connection_info', {}), {
-      ok: true, value: { server_url: '127.0.0.1', server_port: server.port },
+      ok: true,
+      value: { server_url: '127.0.0.1', server_port: server.port },
     });
   });
 
-  test('sign-in shows a wrong password\'s text, recovery resets the password, and the new one signs in', async () => {
+  test("sign-in shows a wrong password's text, recovery resets the password, and the new one signs in", async () => {
     await waitForScreen(program, 'login');
     assert.equal(await textOf(program, 'login-subtitle'), 'Admin Panel');
     await screenshotBothThemes(program, shots, 'login');
@@ -134,10 +144,7 @@ describe('start screens and sign-in', () => {
     });
     await program.restart();
     await waitForScreen(program, 'main');
-    assert.deepEqual(
-      await program.execute(() => [document.documentElement.dataset.theme, document.documentElement.lang]),
-      ['light', 'es'],
-    );
+    assert.deepEqual(await program.execute(() => [document.documentElement.dataset.theme, document.documentElement.lang]), ['light', 'es']);
     assert.equal(await currentScreen(program), 'main');
   });
 });

@@ -6,9 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import {
-  appendFileSync, chmodSync, copyFileSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync,
-} from 'node:fs';
+import { appendFileSync, chmodSync, copyFileSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { openConsole } from './support/console.mjs';
@@ -26,31 +24,50 @@ const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest(
 // Signs and publishes `program` as `version`; `options` are more publish
 // options, e.g. ['--sequence', '1'].
 function publish(version, program, site, options = []) {
-  execFileSync(process.execPath, [
-    path.join(repo, 'dev/update-feed/update-feed.mjs'), 'publish',
-    '--key', path.join(repo, 'tests/e2e/fixtures/test-update-signing-key.pem'),
-    '--base', releaseDownloadsBase, '--version', version, '--notes', 'Faster reports.', ...options, '--out', site,
-    `${platform}=${program}`,
-  ], { stdio: 'ignore' });
+  execFileSync(
+    process.execPath,
+    [
+      path.join(repo, 'dev/update-feed/update-feed.mjs'),
+      'publish',
+      '--key',
+      path.join(repo, 'tests/e2e/fixtures/test-update-signing-key.pem'),
+      '--base',
+      releaseDownloadsBase,
+      '--version',
+      version,
+      '--notes',
+      'Faster reports.',
+      ...options,
+      '--out',
+      site,
+      `${platform}=${program}`,
+    ],
+    { stdio: 'ignore' },
+  );
   return path.join(site, `korvane-admin-${version}-${platform}`);
 }
 
 function processesRunning(file) {
-  return readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
-    try {
-      return readlinkSync(`/proc/${pid}/exe`) === file;
-    } catch {
-      return false;
-    }
-  });
+  return readdirSync('/proc')
+    .filter((pid) => /^\d+$/.test(pid))
+    .filter((pid) => {
+      try {
+        return readlinkSync(`/proc/${pid}/exe`) === file;
+      } catch {
+        return false;
+      }
+    });
 }
 
 /** Waits until `installed` runs in a process that is not among `running`; their ids. */
 function waitForRelaunch(installed, running) {
-  return waitFor(() => {
-    const relaunched = processesRunning(installed).filter((pid) => !running.includes(pid));
-    return relaunched.length > 0 && relaunched;
-  }, { what: `${installed} to start again` });
+  return waitFor(
+    () => {
+      const relaunched = processesRunning(installed).filter((pid) => !running.includes(pid));
+      return relaunched.length > 0 && relaunched;
+    },
+    { what: `${installed} to start again` },
+  );
 }
 
 // A local release site with its own certificate, and a copy of the program

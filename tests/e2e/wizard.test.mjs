@@ -7,7 +7,16 @@ import net from 'node:net';
 import { Program } from './support/program.mjs';
 import { InstallSandbox, ReleaseSite } from './support/install_target.mjs';
 import {
-  click, isEnabled, screenshotBothThemes, screenshotFolder, textOf, type, valueOf, waitForElement, waitForScreen, waitForText,
+  click,
+  isEnabled,
+  screenshotBothThemes,
+  screenshotFolder,
+  textOf,
+  type,
+  valueOf,
+  waitForElement,
+  waitForScreen,
+  waitForText,
 } from './support/screens.mjs';
 
 const installTimeout = { timeout: 180000 };
@@ -110,7 +119,11 @@ describe('setup wizard', { skip: process.getuid() !== 0 && 'the install sandbox 
     assert.equal(seen[0], 'Step 1 of 12');
     assert.ok(seen.length > 3, `several steps were shown: ${seen}`);
     const steps = seen.map((text) => Number(/Step (\d+) of 12/.exec(text)[1]));
-    assert.deepEqual(steps, [...steps].sort((a, b) => a - b), 'steps never go back');
+    assert.deepEqual(
+      steps,
+      [...steps].sort((a, b) => a - b),
+      'steps never go back',
+    );
 
     const key = await textOf(program, 'wizard-connection-key');
     assert.match(key, /^KVX-[A-Za-z0-9+/]+=*$/);
@@ -123,7 +136,8 @@ describe('setup wizard', { skip: process.getuid() !== 0 && 'the install sandbox 
     await click(program, 'wizard-continue');
     await waitForScreen(program, 'login');
     assert.deepEqual(await program.invoke('get_connection_info', {}), {
-      ok: true, value: { server_url: '127.0.0.1', server_port: 8443 },
+      ok: true,
+      value: { server_url: '127.0.0.1', server_port: 8443 },
     });
   });
 
@@ -131,20 +145,38 @@ describe('setup wizard', { skip: process.getuid() !== 0 && 'the install sandbox 
     // A loopback listener that takes connections and never says a word.
     const held = [];
     let connected = () => {};
-    const silent = net.createServer((socket) => { held.push(socket); connected(); });
+    const silent = net.createServer((socket) => {
+      held.push(socket);
+      connected();
+    });
     await new Promise((resolve) => silent.listen(0, '127.0.0.1', resolve));
     try {
       const target = {
-        host: '127.0.0.1', port: silent.address().port, username: 'root', password: 'x', privateKey: '',
+        host: '127.0.0.1',
+        port: silent.address().port,
+        username: 'root',
+        password: 'x',
+        privateKey: '',
       };
       for (const command of ['ssh_test_connection', 'ssh_validate_server']) {
-        const connection = new Promise((resolve) => { connected = resolve; });
-        await program.execute((name, args) => {
-          window.__silentCheck = undefined;
-          window.__korvane.invoke(name, args).then(
-            (value) => { window.__silentCheck = { ok: true, value }; },
-            (error) => { window.__silentCheck = { ok: false, error: String(error) }; });
-        }, command, target);
+        const connection = new Promise((resolve) => {
+          connected = resolve;
+        });
+        await program.execute(
+          (name, args) => {
+            window.__silentCheck = undefined;
+            window.__korvane.invoke(name, args).then(
+              (value) => {
+                window.__silentCheck = { ok: true, value };
+              },
+              (error) => {
+                window.__silentCheck = { ok: false, error: String(error) };
+              },
+            );
+          },
+          command,
+          target,
+        );
         await connection;
         // The check is under way on the silent connection; the bridge still answers.
         assert.deepEqual(await program.invoke('get_version', {}), { ok: true, value: '0.2.0' }, command);

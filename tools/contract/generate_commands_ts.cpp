@@ -19,8 +19,9 @@ namespace {
 
 // A member name as TypeScript takes it: quoted unless it is an identifier.
 std::string ts_key(std::string_view name) {
-    const bool plain = !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789") ==
-                                            std::string_view::npos;
+    const bool plain = !name.empty() &&
+                       name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789") ==
+                           std::string_view::npos;
     return plain ? std::string(name) : "'" + std::string(name) + "'";
 }
 

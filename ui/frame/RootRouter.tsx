@@ -92,13 +92,7 @@ export function RootRouter() {
         </div>
       );
     case 'firstlaunch':
-      return (
-        <FirstLaunchScreen
-          loadError={loadError}
-          onInstall={() => setScreen('install')}
-          onConnect={() => setScreen('connect')}
-        />
-      );
+      return <FirstLaunchScreen loadError={loadError} onInstall={() => setScreen('install')} onConnect={() => setScreen('connect')} />;
     case 'install':
       return (
         <Suspense fallback={null}>

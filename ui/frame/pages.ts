@@ -41,19 +41,84 @@ function page<Id extends LabelledId>(id: Id, group: PageGroup, icon: IconCompone
 
 /** Every page, in sidebar order; each view is loaded when its page is first opened. */
 export const pages = [
-  page('dashboard', 'main', DashboardIcon, lazyNamed(() => import('../views/monitoring/dashboard/Dashboard'), 'Dashboard')),
-  page('analytics', 'main', AnalyticsIcon, lazyNamed(() => import('../views/monitoring/analytics/Analytics'), 'Analytics')),
-  page('monitoring', 'main', MonitoringIcon, lazyNamed(() => import('../views/monitoring/timeline/Monitoring'), 'Monitoring')),
-  page('screenshots', 'data', ScreenshotsIcon, lazyNamed(() => import('../views/data/screenshots/Screenshots'), 'Screenshots')),
-  page('keylogger', 'data', KeyboardIcon, lazyNamed(() => import('../views/data/keylog/Keylog'), 'Keylog')),
-  page('files', 'data', FileTransferIcon, lazyNamed(() => import('../views/data/files/Files'), 'Files')),
-  page('users', 'people', UsersIcon, lazyNamed(() => import('../views/people/users/Users'), 'Users')),
-  page('groups', 'people', GroupsIcon, lazyNamed(() => import('../views/people/groups/Groups'), 'Groups')),
-  page('policies', 'people', ShieldIcon, lazyNamed(() => import('../views/people/policies/Policies'), 'Policies')),
-  page('reports', 'system', ReportIcon, lazyNamed(() => import('../views/reports/Reports'), 'Reports')),
-  page('activitylog', 'system', ActivityIcon, lazyNamed(() => import('../views/data/activitylog/ActivityLog'), 'ActivityLog')),
-  page('settings', 'system', GearIcon, lazyNamed(() => import('../views/admin/settings/SettingsPage'), 'SettingsPage')),
-  page('ai', 'assistant', RobotIcon, lazyNamed(() => import('../views/assistant/AssistantPage'), 'AssistantPage')),
+  page(
+    'dashboard',
+    'main',
+    DashboardIcon,
+    lazyNamed(() => import('../views/monitoring/dashboard/Dashboard'), 'Dashboard'),
+  ),
+  page(
+    'analytics',
+    'main',
+    AnalyticsIcon,
+    lazyNamed(() => import('../views/monitoring/analytics/Analytics'), 'Analytics'),
+  ),
+  page(
+    'monitoring',
+    'main',
+    MonitoringIcon,
+    lazyNamed(() => import('../views/monitoring/timeline/Monitoring'), 'Monitoring'),
+  ),
+  page(
+    'screenshots',
+    'data',
+    ScreenshotsIcon,
+    lazyNamed(() => import('../views/data/screenshots/Screenshots'), 'Screenshots'),
+  ),
+  page(
+    'keylogger',
+    'data',
+    KeyboardIcon,
+    lazyNamed(() => import('../views/data/keylog/Keylog'), 'Keylog'),
+  ),
+  page(
+    'files',
+    'data',
+    FileTransferIcon,
+    lazyNamed(() => import('../views/data/files/Files'), 'Files'),
+  ),
+  page(
+    'users',
+    'people',
+    UsersIcon,
+    lazyNamed(() => import('../views/people/users/Users'), 'Users'),
+  ),
+  page(
+    'groups',
+    'people',
+    GroupsIcon,
+    lazyNamed(() => import('../views/people/groups/Groups'), 'Groups'),
+  ),
+  page(
+    'policies',
+    'people',
+    ShieldIcon,
+    lazyNamed(() => import('../views/people/policies/Policies'), 'Policies'),
+  ),
+  page(
+    'reports',
+    'system',
+    ReportIcon,
+    lazyNamed(() => import('../views/reports/Reports'), 'Reports'),
+  ),
+  page(
+    'activitylog',
+    'system',
+    ActivityIcon,
+    lazyNamed(() => import('../views/data/activitylog/ActivityLog'), 'ActivityLog'),
+  ),
+  page(
+    'settings',
+    'system',
+    GearIcon,
+    lazyNamed(() => import('../views/admin/settings/SettingsPage'), 'SettingsPage'),
+  ),
+  page(
+    'ai',
+    'assistant',
+    RobotIcon,
+    lazyNamed(() => import('../views/assistant/AssistantPage'), 'AssistantPage'),
+  ),
 ] as const;
 
 export type PageId = (typeof pages)[number]['id'];

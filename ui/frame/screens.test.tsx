@@ -13,13 +13,28 @@ describe.each([
   [
     'first-launch chooser',
     <FirstLaunchScreen onInstall={none} onConnect={none} />,
-    ['Korvane X', 'Welcome! Let&#x27;s get started.', 'Install Server', 'Deploy Korvane X on a new Debian server via SSH', 'Connect with Key', 'Join an existing server using connection key and password'],
+    [
+      'Korvane X',
+      'Welcome! Let&#x27;s get started.',
+      'Install Server',
+      'Deploy Korvane X on a new Debian server via SSH',
+      'Connect with Key',
+      'Join an existing server using connection key and password',
+    ],
     ['screen-firstlaunch', 'firstlaunch-install', 'firstlaunch-connect', 'window-minimize', 'window-close'],
   ],
   [
     'connection form',
     <ConnectWithKeyScreen onBack={none} onConnected={none} />,
-    ['Connect with Key', 'Enter the connection key and password provided by your administrator.', 'Connection Key', 'KVX-...', 'Admin password', 'Back', 'Connect'],
+    [
+      'Connect with Key',
+      'Enter the connection key and password provided by your administrator.',
+      'Connection Key',
+      'KVX-...',
+      'Admin password',
+      'Back',
+      'Connect',
+    ],
     ['screen-connect', 'connect-key', 'connect-password', 'connect-back', 'connect-submit'],
   ],
   [
@@ -41,7 +56,19 @@ describe.each([
       'or path: ~/.ssh/id_ed25519',
       'Test Connection',
     ],
-    ['screen-install', 'wizard-host', 'wizard-port', 'wizard-port-increase', 'wizard-username', 'wizard-auth-key', 'wizard-auth-password', 'wizard-private-key', 'wizard-back', 'wizard-test', 'wizard-install'],
+    [
+      'screen-install',
+      'wizard-host',
+      'wizard-port',
+      'wizard-port-increase',
+      'wizard-username',
+      'wizard-auth-key',
+      'wizard-auth-password',
+      'wizard-private-key',
+      'wizard-back',
+      'wizard-test',
+      'wizard-install',
+    ],
   ],
 ])('%s', (_, element, texts, testIds) => {
   const html = renderToStaticMarkup(element);
@@ -55,6 +82,10 @@ describe('start screen buttons', () => {
     expect(disabled(renderToStaticMarkup(<ConnectWithKeyScreen onBack={none} onConnected={none} />), 'connect-submit')).toBe(true);
     expect(disabled(renderToStaticMarkup(<LoginScreen onSignedIn={none} />), 'login-submit')).toBe(true);
     const wizard = renderToStaticMarkup(<SetupWizard onBack={none} onCompleted={none} />);
-    expect([disabled(wizard, 'wizard-test'), disabled(wizard, 'wizard-install'), disabled(wizard, 'wizard-back')]).toEqual([true, true, false]);
+    expect([disabled(wizard, 'wizard-test'), disabled(wizard, 'wizard-install'), disabled(wizard, 'wizard-back')]).toEqual([
+      true,
+      true,
+      false,
+    ]);
   });
 });

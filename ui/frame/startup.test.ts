@@ -38,7 +38,14 @@ describe('startupCheck', () => {
 
   it('hands over the admin, permissions and statuses', async () => {
     const statuses = [{ id: 'lunch', label: 'Lunch', color: '#00FF00' }];
-    const outcome = await startupCheck(calls({ me: async () => ({ username: 'anna', permissions: { role: 'limited', pages: { reports: true } }, statuses }) }));
-    expect(outcome).toMatchObject({ screen: 'dashboard', username: 'anna', statuses, permissions: { role: 'limited', pages: { reports: true } } });
+    const outcome = await startupCheck(
+      calls({ me: async () => ({ username: 'anna', permissions: { role: 'limited', pages: { reports: true } }, statuses }) }),
+    );
+    expect(outcome).toMatchObject({
+      screen: 'dashboard',
+      username: 'anna',
+      statuses,
+      permissions: { role: 'limited', pages: { reports: true } },
+    });
   });
 });

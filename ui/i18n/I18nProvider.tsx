@@ -34,10 +34,7 @@ export function I18nProvider({ children, initial }: I18nProviderProps) {
     if (isLang(next)) setLangState(next);
   }, []);
 
-  const value = useMemo<I18n>(
-    () => ({ lang, setLang, t: (key, params) => translate(dictionaries, lang, key, params) }),
-    [lang, setLang],
-  );
+  const value = useMemo<I18n>(() => ({ lang, setLang, t: (key, params) => translate(dictionaries, lang, key, params) }), [lang, setLang]);
 
   return <I18nContext.Provider value={value}>{children}</I18nContext.Provider>;
 }

@@ -53,7 +53,9 @@ describe('translate', () => {
 describe('languages', () => {
   it('lists English, Spanish and Ukrainian in menu order', () => {
     expect(languages.map((l) => [l.code, l.name])).toEqual([
-      ['en', 'English'], ['es', 'Español'], ['uk', 'Українська'],
+      ['en', 'English'],
+      ['es', 'Español'],
+      ['uk', 'Українська'],
     ]);
   });
 
@@ -133,8 +135,12 @@ describe('useI18n', () => {
   });
 
   it('inside the provider translates in the current language', () => {
-    expect(renderToString(<I18nProvider initial="uk"><Probe /></I18nProvider>)).toContain(
-      'uk|Налаштування|2 онлайн',
-    );
+    expect(
+      renderToString(
+        <I18nProvider initial="uk">
+          <Probe />
+        </I18nProvider>,
+      ),
+    ).toContain('uk|Налаштування|2 онлайн');
   });
 });

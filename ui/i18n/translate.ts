@@ -32,12 +32,7 @@ function lookup(dictionary: Readonly<Record<string, string>>, key: string): stri
  * The text of `key` in `lang`, else in English, else the key itself; placeholders are filled
  * only when parameters are given.
  */
-export function translate(
-  set: DictionarySet,
-  lang: Lang,
-  key: string,
-  params?: TranslationParams,
-): string {
+export function translate(set: DictionarySet, lang: Lang, key: string, params?: TranslationParams): string {
   const text = lookup(set[lang], key) ?? lookup(set.en, key) ?? key;
   return params ? interpolate(text, params) : text;
 }

@@ -7,13 +7,27 @@ const line = { fill: 'none', stroke: 'currentColor', strokeWidth: 1.6, strokeLin
 export function WindowButtons({ withMaximize = false }: { withMaximize?: boolean }) {
   return (
     <div className="kx-window-buttons">
-      <button type="button" className="kx-window-button" title="Minimize" aria-label="Minimize" onClick={() => windowAction('window.minimize')} data-testid="window-minimize">
+      <button
+        type="button"
+        className="kx-window-button"
+        title="Minimize"
+        aria-label="Minimize"
+        onClick={() => windowAction('window.minimize')}
+        data-testid="window-minimize"
+      >
         <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden {...line}>
           <path d="M2 6h8" />
         </svg>
       </button>
       {withMaximize && (
-        <button type="button" className="kx-window-button" title="Maximize" aria-label="Maximize" onClick={() => windowAction('window.toggleMaximize')} data-testid="window-maximize">
+        <button
+          type="button"
+          className="kx-window-button"
+          title="Maximize"
+          aria-label="Maximize"
+          onClick={() => windowAction('window.toggleMaximize')}
+          data-testid="window-maximize"
+        >
           <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden {...line}>
             <rect x="2.2" y="2.2" width="7.6" height="7.6" rx="1.2" />
           </svg>

@@ -59,7 +59,7 @@ describe('serverWords', () => {
     [http(500, '{"error":"  "}'), 'API error 500: {"error":"  "}'],
     [http(502, '<html>Bad gateway</html>'), 'API error 502: <html>Bad gateway</html>'],
     [http(400, '{"message":"x"}'), 'API error 400: {"message":"x"}'],
-    ['Request failed: Couldn\'t connect to server', 'Request failed: Couldn\'t connect to server'],
+    ["Request failed: Couldn't connect to server", "Request failed: Couldn't connect to server"],
     ['API error 403: {"error":"Forbidden"}', 'API error 403: {"error":"Forbidden"}'],
   ])('%s reads %j', (error, words) => expect(serverWords(error)).toBe(words));
 });

@@ -33,6 +33,4 @@ export type CommandResult<K extends CommandName> = Commands[K]['result'];
 export type CommandParams<K extends CommandName> = CommandArgs<K> extends void ? [] : [args: CommandArgs<K>];
 
 export type ShellName = keyof ShellOperations;
-export type ShellParams<K extends ShellName> = ShellOperations[K]['args'] extends void
-  ? []
-  : [args: ShellOperations[K]['args']];
+export type ShellParams<K extends ShellName> = ShellOperations[K]['args'] extends void ? [] : [args: ShellOperations[K]['args']];

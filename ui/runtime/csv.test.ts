@@ -21,8 +21,14 @@ test.each([
 ])('cell %j is written %j', (value, written) => expect(csvCell(value)).toBe(written));
 
 test('a file starts with the byte order mark and ends every line with CRLF', () => {
-  expect(toCsv(['User', 'Text'], [['Олена', 'a,b'], ['Bob', '=1+1']])).toBe(
-    '\uFEFFUser,Text\r\nОлена,"a,b"\r\nBob,\'=1+1\r\n',
-  );
+  expect(
+    toCsv(
+      ['User', 'Text'],
+      [
+        ['Олена', 'a,b'],
+        ['Bob', '=1+1'],
+      ],
+    ),
+  ).toBe('\uFEFFUser,Text\r\nОлена,"a,b"\r\nBob,\'=1+1\r\n');
   expect(toCsv(['Only'], [])).toBe('\uFEFFOnly\r\n');
 });

@@ -100,7 +100,8 @@ describe('ISO dates', () => {
     ['', '—'],
     ['not a date', 'not a date'],
   ])('formatDisplayDate(%j) → %j', (input, expected) =>
-    expect(formatDisplayDate(input, (date) => `${months[date.getMonth()]} ${date.getDate()}, ${date.getFullYear()}`)).toBe(expected));
+    expect(formatDisplayDate(input, (date) => `${months[date.getMonth()]} ${date.getDate()}, ${date.getFullYear()}`)).toBe(expected),
+  );
 });
 
 describe('localeForLang', () => {

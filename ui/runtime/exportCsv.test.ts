@@ -26,7 +26,11 @@ beforeEach(() => {
 test('writes the CSV text to the chosen file', async () => {
   await expect(exportCsv(table, 'Export CSV')).resolves.toBe('/tmp/out.csv');
   expect(calls).toEqual([
-    { kind: 'shell', name: 'dialog.save', args: { title: 'Export CSV', defaultPath: 'logs.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] } },
+    {
+      kind: 'shell',
+      name: 'dialog.save',
+      args: { title: 'Export CSV', defaultPath: 'logs.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] },
+    },
     { kind: 'invoke', name: 'write_file', args: { path: '/tmp/out.csv', content: '\uFEFFUser\r\nОлена\r\n' } },
   ]);
 });

@@ -116,9 +116,7 @@ export const ReportIcon = icon(
   </>,
 );
 
-export const ActivityIcon = icon(
-  <path d="M2.5 12h4l2.5-6.5 4.5 13 2.5-6.5h5.5" />,
-);
+export const ActivityIcon = icon(<path d="M2.5 12h4l2.5-6.5 4.5 13 2.5-6.5h5.5" />);
 
 export const GearIcon = icon(
   <>

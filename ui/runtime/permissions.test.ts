@@ -46,13 +46,15 @@ describe('defaultPermissions', () => {
 
 describe('readPermissions', () => {
   it('keeps what the server sends and fills the rest restrictively', () => {
-    expect(readPermissions({ role: 'limited', pages: { users: true, ai: 'yes' }, groups: { mode: 'blacklist', list: ['g1', 2] } })).toEqual({
-      role: 'limited',
-      pages: { users: true, ai: false },
-      groups: { mode: 'blacklist', list: ['g1', '2'] },
-      excluded_users: [],
-      actions: {},
-    });
+    expect(readPermissions({ role: 'limited', pages: { users: true, ai: 'yes' }, groups: { mode: 'blacklist', list: ['g1', 2] } })).toEqual(
+      {
+        role: 'limited',
+        pages: { users: true, ai: false },
+        groups: { mode: 'blacklist', list: ['g1', '2'] },
+        excluded_users: [],
+        actions: {},
+      },
+    );
   });
   it.each([null, 'super', [], 42])('%j → null', (value) => expect(readPermissions(value)).toBeNull());
 });

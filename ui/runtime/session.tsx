@@ -11,7 +11,11 @@ interface Session {
   onStatusesSaved: (statuses: readonly InactivityStatus[]) => void;
 }
 
-const SessionContext = createContext<Session>({ permissions: defaultPermissions, statuses: defaultStatuses, onStatusesSaved: () => undefined });
+const SessionContext = createContext<Session>({
+  permissions: defaultPermissions,
+  statuses: defaultStatuses,
+  onStatusesSaved: () => undefined,
+});
 
 export function SessionProvider({ permissions, statuses, onStatusesSaved, children }: Session & { children: ReactNode }) {
   const memory = useRef(new Map<string, unknown>()).current;

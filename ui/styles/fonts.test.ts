@@ -30,7 +30,11 @@ describe('the interface face', () => {
     expect(fontCss).toMatch(/src: url\(\.\/manrope-cyrillic-wght-normal\.woff2\)/);
   });
 
-  it.each([['en', en], ['uk', uk], ['es', es]] as const)('covers every letter of the %s texts', (_, dictionary) => {
+  it.each([
+    ['en', en],
+    ['uk', uk],
+    ['es', es],
+  ] as const)('covers every letter of the %s texts', (_, dictionary) => {
     const inFace = covered(fontCss, uiFamily!);
     const letters = new Set([...Object.values(dictionary).join('')].filter((ch) => /\p{L}/u.test(ch)));
     expect([...letters].filter((ch) => !inFace(ch.codePointAt(0)!))).toEqual([]);

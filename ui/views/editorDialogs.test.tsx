@@ -15,7 +15,10 @@ const none = () => {};
 it.each<[string, ReactElement]>([
   ['group', <GroupEditorDialog editor={newGroupEditor()} data={emptyGroupsData} onChange={none} onSave={none} onClose={none} />],
   ['policy', <PolicyEditorDialog editor={newPolicyEditor()} groups={[]} onChange={none} onSave={none} onClose={none} />],
-  ['report', <GenerateReportDialog form={initialForm(new Date(2027, 0, 6))} groups={[]} users={[]} onChange={none} onDone={none} onClose={none} />],
+  [
+    'report',
+    <GenerateReportDialog form={initialForm(new Date(2027, 0, 6))} groups={[]} users={[]} onChange={none} onDone={none} onClose={none} />,
+  ],
 ])('the %s dialog has a close button in its head', (_, dialog) => {
   const markup = renderToStaticMarkup(<I18nProvider initial="en">{dialog}</I18nProvider>);
   expect(markup).toMatch(/<div class="kx-dialog__head">.*<button[^>]*class="kx-icon-button kx-dialog__close"[^>]*aria-label="Close"/);

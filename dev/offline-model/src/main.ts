@@ -54,7 +54,9 @@ function send(response: ServerResponse, status: number, body: unknown): void {
   response.end(text);
 }
 
-const apiError = (status: number, message: string) => ({ error: { code: status, message, status: status === 400 ? "INVALID_ARGUMENT" : "NOT_FOUND" } });
+const apiError = (status: number, message: string) => ({
+  error: { code: status, message, status: status === 400 ? "INVALID_ARGUMENT" : "NOT_FOUND" },
+});
 
 export function startServers(options: Options) {
   const queue: Queued[] = [];
@@ -64,9 +66,15 @@ export function startServers(options: Options) {
     try {
       const body = await readBody(request);
       const path = request.url ?? "";
-      received.push({ path, hasKeyHeader: request.headers["x-goog-api-key"] !== undefined, body: body.length < 200_000 ? body : "(large)" });
-      if (request.method !== "POST" || !/^\/v1beta\/models\/[\w.-]+:generateContent$/.test(path)) return send(response, 404, apiError(404, "Not found"));
-      if (request.headers["x-goog-api-key"] !== options.key) return send(response, 400, apiError(400, "API key not valid. Please pass a valid API key."));
+      received.push({
+        path,
+        hasKeyHeader: request.headers["x-goog-api-key"] !== undefined,
+        body: body.length < 200_000 ? body : "(large)",
+      });
+      if (request.method !== "POST" || !/^\/v1beta\/models\/[\w.-]+:generateContent$/.test(path))
+        return send(response, 404, apiError(404, "Not found"));
+      if (request.headers["x-goog-api-key"] !== options.key)
+        return send(response, 400, apiError(400, "API key not valid. Please pass a valid API key."));
       let parsed: unknown;
       try {
         parsed = JSON.parse(body);

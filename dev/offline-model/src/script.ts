@@ -41,21 +41,34 @@ export function weekOf(instruction: string): { from: string; to: string } {
 }
 
 const table = (headers: string[], rows: string[][]): string =>
-  [`| ${headers.join(" | ")} |`, `| ${headers.map(() => "---").join(" | ")} |`, ...rows.map((row) => `| ${row.map((cell) => cell.replace(/\|/g, "\\|")).join(" | ")} |`)].join("\n");
+  [
+    `| ${headers.join(" | ")} |`,
+    `| ${headers.map(() => "---").join(" | ")} |`,
+    ...rows.map((row) => `| ${row.map((cell) => cell.replace(/\|/g, "\\|")).join(" | ")} |`),
+  ].join("\n");
 
-const call = (name: string, args: Json) => ({ candidates: [{ content: { role: "model", parts: [{ functionCall: { name, args } }] }, finishReason: "STOP" }] });
+const call = (name: string, args: Json) => ({
+  candidates: [{ content: { role: "model", parts: [{ functionCall: { name, args } }] }, finishReason: "STOP" }],
+});
 const say = (markdown: string) => ({ candidates: [{ content: { role: "model", parts: [{ text: markdown }] }, finishReason: "STOP" }] });
 
 /** The question of this request and the tool results it has gathered so far, in order. */
 export function readRequest(request: GenerateRequest): { question: string; results: { name: string; response: Json }[] } {
   let start = request.contents.length - 1;
-  while (start >= 0 && !request.contents[start].parts?.some((part) => typeof part.text === "string" && request.contents[start].role === "user")) start--;
+  while (
+    start >= 0 &&
+    !request.contents[start].parts?.some((part) => typeof part.text === "string" && request.contents[start].role === "user")
+  )
+    start--;
   const question = start >= 0 ? text(request.contents[start].parts.find((part) => typeof part.text === "string")?.text) : "";
   const results = request.contents
     .slice(start + 1)
     .flatMap((turn) => turn.parts ?? [])
     .filter((part) => part.functionResponse)
-    .map((part) => ({ name: text(part.functionResponse!.name), response: isObject(part.functionResponse!.response) ? part.functionResponse!.response : {} }));
+    .map((part) => ({
+      name: text(part.functionResponse!.name),
+      response: isObject(part.functionResponse!.response) ? part.functionResponse!.response : {},
+    }));
   return { question, results };
 }
 
@@ -73,27 +86,57 @@ export function answer(request: GenerateRequest): Json {
     case "online": {
       if (!results.length) return call("list_users", { status: "online", limit: 200 });
       const users = list(last.users);
-      return say(failure(last) ?? `**${text(last.count)}** users are online right now.\n\n${table(["Name", "Group"], users.map((u) => [text(u.name), text(u.group)]))}`);
+      return say(
+        failure(last) ??
+          `**${text(last.count)}** users are online right now.\n\n${table(
+            ["Name", "Group"],
+            users.map((u) => [text(u.name), text(u.group)]),
+          )}`,
+      );
     }
     case "topApps": {
       if (!results.length) return call("get_analytics_overview", { period: "week", group: "all" });
       const apps = list(last.top_apps).slice(0, 5);
-      return say(failure(last) ?? `Top ${apps.length} apps this week:\n\n${table(["App", "Minutes", "Share %"], apps.map((a) => [text(a.name), text(a.time), text(a.pct)]))}`);
+      return say(
+        failure(last) ??
+          `Top ${apps.length} apps this week:\n\n${table(
+            ["App", "Minutes", "Share %"],
+            apps.map((a) => [text(a.name), text(a.time), text(a.pct)]),
+          )}`,
+      );
     }
     case "usb": {
       if (!results.length) return call("get_file_transfers", { date_from: week.from, date_to: week.to, limit: 200 });
       const rows = list(last.rows).filter((row) => text(row.action).startsWith("usb"));
-      return say(failure(last) ?? `**${rows.length}** USB events from ${week.from} to ${week.to}.\n\n${table(["Time", "User", "Event", "File"], rows.map((r) => [text(r.time), text(r.user), text(r.action), text(r.file)]))}`);
+      return say(
+        failure(last) ??
+          `**${rows.length}** USB events from ${week.from} to ${week.to}.\n\n${table(
+            ["Time", "User", "Event", "File"],
+            rows.map((r) => [text(r.time), text(r.user), text(r.action), text(r.file)]),
+          )}`,
+      );
     }
     case "alerts": {
       if (!results.length) return call("get_alerts", { severity: "all", limit: 100 });
       const unread = list(last.alerts).filter((a) => a.read !== true);
-      return say(failure(last) ?? `**${unread.length}** unread alerts.\n\n${table(["Time", "Severity", "Message"], unread.map((a) => [text(a.time), text(a.severity), text(a.message)]))}`);
+      return say(
+        failure(last) ??
+          `**${unread.length}** unread alerts.\n\n${table(
+            ["Time", "Severity", "Message"],
+            unread.map((a) => [text(a.time), text(a.severity), text(a.message)]),
+          )}`,
+      );
     }
     case "files": {
       if (!results.length) return call("get_file_transfers", { limit: 10 });
       const rows = list(last.rows);
-      return say(failure(last) ?? `The ${rows.length} most recent of **${text(last.total_matched)}** file transfers:\n\n${table(["Time", "User", "Action", "File", "Blocked"], rows.map((r) => [text(r.time), text(r.user), text(r.action), text(r.file), r.blocked === true ? "yes" : "no"]))}`);
+      return say(
+        failure(last) ??
+          `The ${rows.length} most recent of **${text(last.total_matched)}** file transfers:\n\n${table(
+            ["Time", "User", "Action", "File", "Blocked"],
+            rows.map((r) => [text(r.time), text(r.user), text(r.action), text(r.file), r.blocked === true ? "yes" : "no"]),
+          )}`,
+      );
     }
     case "pdf": {
       if (results.length === 0) return call("get_analytics_overview", { period: "week", group: "all" });
@@ -104,7 +147,18 @@ export function answer(request: GenerateRequest): Json {
           title: "Weekly summary",
           subtitle: `${week.from} → ${week.to}`,
           sections: [
-            { heading: "Overview", table: { headers: ["Figure", "Value"], rows: [["Users", text(overview.total_users)], ["Online now", text(overview.online_users)], ["Work hours", text(overview.total_work_hours)], ["Productivity %", text(overview.productivity_pct)]] } },
+            {
+              heading: "Overview",
+              table: {
+                headers: ["Figure", "Value"],
+                rows: [
+                  ["Users", text(overview.total_users)],
+                  ["Online now", text(overview.online_users)],
+                  ["Work hours", text(overview.total_work_hours)],
+                  ["Productivity %", text(overview.productivity_pct)],
+                ],
+              },
+            },
             { heading: "Top applications", table: { headers: ["App", "Minutes"], rows: apps.map((a) => [text(a.name), text(a.time)]) } },
           ],
         });

@@ -16,11 +16,17 @@ const ask = (question: string, ...results: { name: string; response: unknown }[]
     ]),
   ],
 });
-const firstPart = (reply: Record<string, unknown>) => (reply as { candidates: { content: { parts: Record<string, unknown>[] } }[] }).candidates[0].content.parts[0];
+const firstPart = (reply: Record<string, unknown>) =>
+  (reply as { candidates: { content: { parts: Record<string, unknown>[] } }[] }).candidates[0].content.parts[0];
 
 describe("the scripted model", () => {
   it("knows the six suggested questions in three languages", () => {
-    for (const [question, topic] of [["Who's online right now?", "online"], ["Alertas no leídas", "alerts"], ["Створити тижневий підсумок у PDF", "pdf"], ["weather?", null]] as const)
+    for (const [question, topic] of [
+      ["Who's online right now?", "online"],
+      ["Alertas no leídas", "alerts"],
+      ["Створити тижневий підсумок у PDF", "pdf"],
+      ["weather?", null],
+    ] as const)
       assert.equal(topicOf(question), topic);
   });
 
@@ -28,7 +34,10 @@ describe("the scripted model", () => {
     assert.deepEqual(firstPart(answer(ask("USB activity in the last 7 days"))), {
       functionCall: { name: "get_file_transfers", args: { date_from: "2026-03-03", date_to: "2026-03-10", limit: 200 } },
     });
-    const rows = [{ time: "t1", user: "ann", action: "usb_connect", file: "—" }, { time: "t2", user: "bob", action: "clipboard", file: "x" }];
+    const rows = [
+      { time: "t1", user: "ann", action: "usb_connect", file: "—" },
+      { time: "t2", user: "bob", action: "clipboard", file: "x" },
+    ];
     const text = String(firstPart(answer(ask("USB activity in the last 7 days", { name: "get_file_transfers", response: { rows } }))).text);
     assert.match(text, /\*\*1\*\* USB events/);
     assert.match(text, /\| t1 \| ann \| usb_connect \| — \|/);
@@ -36,12 +45,27 @@ describe("the scripted model", () => {
   });
 
   it("builds the weekly PDF in three rounds", () => {
-    const overview = { total_users: 12, online_users: 5, total_work_hours: 300.5, productivity_pct: 71, top_apps: [{ name: "Code", time: 90 }] };
+    const overview = {
+      total_users: 12,
+      online_users: 5,
+      total_work_hours: 300.5,
+      productivity_pct: 71,
+      top_apps: [{ name: "Code", time: 90 }],
+    };
     assert.equal((firstPart(answer(ask("Generate a weekly summary PDF"))).functionCall as { name: string }).name, "get_analytics_overview");
-    const pdf = firstPart(answer(ask("Generate a weekly summary PDF", { name: "get_analytics_overview", response: overview }))).functionCall as { name: string; args: { sections: unknown[] } };
+    const pdf = firstPart(answer(ask("Generate a weekly summary PDF", { name: "get_analytics_overview", response: overview })))
+      .functionCall as { name: string; args: { sections: unknown[] } };
     assert.equal(pdf.name, "generate_pdf");
     assert.equal(pdf.args.sections.length, 2);
-    const done = firstPart(answer(ask("Generate a weekly summary PDF", { name: "get_analytics_overview", response: overview }, { name: "generate_pdf", response: { ok: true, filename: "weekly.pdf" } })));
+    const done = firstPart(
+      answer(
+        ask(
+          "Generate a weekly summary PDF",
+          { name: "get_analytics_overview", response: overview },
+          { name: "generate_pdf", response: { ok: true, filename: "weekly.pdf" } },
+        ),
+      ),
+    );
     assert.match(String(done.text), /weekly\.pdf/);
   });
 });

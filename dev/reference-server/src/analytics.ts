@@ -50,7 +50,9 @@ function totalsOf(d: UserDay | undefined): DayTotals | null {
 export function analytics(store: Store, users: MonitoredUser[], period: Period, now: number) {
   const days = periodDays(period, now);
   const active = users.filter((u) => !u.dismissed);
-  let work = 0, idle = 0, breakLike = 0;
+  let work = 0,
+    idle = 0,
+    breakLike = 0;
   const starts: number[] = [];
   const ends: number[] = [];
   const perGroup = new Map<string, { work: number; idle: number; brk: number }>();
@@ -69,14 +71,26 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     perGroup.set(gKey, g);
     const uStarts: number[] = [];
     const uEnds: number[] = [];
-    let late = 0, early = 0, uIdle = 0, uIdleCount = 0, uBreak = 0, uBreakCount = 0;
+    let late = 0,
+      early = 0,
+      uIdle = 0,
+      uIdleCount = 0,
+      uBreak = 0,
+      uBreakCount = 0;
     for (const day of days) {
       const d = store.userDay(day, u.id);
       const t = totalsOf(d);
       if (!d || !t) continue;
-      work += t.work; idle += t.idle; breakLike += t.breakLike;
-      g.work += t.work; g.idle += t.idle; g.brk += t.breakLike;
-      uIdle += t.idle; uIdleCount += t.idleCount; uBreak += t.breakLike; uBreakCount += t.breakCount;
+      work += t.work;
+      idle += t.idle;
+      breakLike += t.breakLike;
+      g.work += t.work;
+      g.idle += t.idle;
+      g.brk += t.breakLike;
+      uIdle += t.idle;
+      uIdleCount += t.idleCount;
+      uBreak += t.breakLike;
+      uBreakCount += t.breakCount;
       if (Number.isFinite(t.first)) {
         uStarts.push(t.first);
         uEnds.push(t.last);
@@ -109,16 +123,22 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     if (uStarts.length > 0) {
       attendance.push({ name: nameOf(u), avg_start: hm(avg(uStarts)), avg_end: hm(avg(uEnds)), late_count: late, early_count: early });
       breaks.push({
-        name: nameOf(u), avg_break: durationText(uBreakCount ? uBreak / uBreakCount : 0),
-        idle_count: uIdleCount, total_idle: durationText(uIdle),
+        name: nameOf(u),
+        avg_break: durationText(uBreakCount ? uBreak / uBreakCount : 0),
+        idle_count: uIdleCount,
+        total_idle: durationText(uIdle),
       });
     }
   }
   const appTotal = [...apps.values()].reduce((a, b) => a + b, 0);
-  const topApps = [...apps.entries()].sort((a, b) => b[1] - a[1]).slice(0, 8)
+  const topApps = [...apps.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 8)
     .map(([name, sec]) => ({ name, pct: pct(sec, appTotal), time: Math.round(sec / 60) }));
   const visitTotal = [...sites.values()].reduce((a, b) => a + b.visits, 0);
-  const topSites = [...sites.entries()].sort((a, b) => b[1].visits - a[1].visits).slice(0, 8)
+  const topSites = [...sites.entries()]
+    .sort((a, b) => b[1].visits - a[1].visits)
+    .slice(0, 8)
     .map(([name, e]) => ({ name, url: e.url, pct: pct(e.visits, visitTotal), visits: e.visits }));
   const shotCounts = screenshotCounts(store, active, days[0], days[days.length - 1] + DAY_MS);
   const shotsTotal = [...shotCounts.values()].reduce((a, b) => a + b, 0);
@@ -141,12 +161,12 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
     top_sites: topSites,
     attendance,
     breaks_data: breaks,
-    trend: buckets.map((bk, k) => ({ day: bk.label, productivity: Math.round(pct(trendWork[k], trendAll[k])) }))
+    trend: buckets
+      .map((bk, k) => ({ day: bk.label, productivity: Math.round(pct(trendWork[k], trendAll[k])) }))
       .filter((p, i, list) => period !== "today" || p.productivity > 0 || list.slice(0, i).some((q) => q.productivity > 0)),
     screenshots_total: shotsTotal,
     // Every user of the scope, those without screenshots too (count 0).
-    screenshots_by_user: active.map((u) => ({ name: nameOf(u), count: shotCounts.get(u.id) ?? 0 }))
-      .sort((a, b) => b.count - a.count),
+    screenshots_by_user: active.map((u) => ({ name: nameOf(u), count: shotCounts.get(u.id) ?? 0 })).sort((a, b) => b.count - a.count),
   };
 }
 
@@ -158,7 +178,12 @@ export function analytics(store: Store, users: MonitoredUser[], period: Period, 
 function trendBuckets(period: Period, days: number[], now: number) {
   const hoursBegun = Math.floor((now - days[0]) / 3_600_000) + 1;
   return period === "today"
-    ? Array.from({ length: Math.min(24, hoursBegun) }, (_, h) => ({ label: `${String(h).padStart(2, "0")}:00`, day: days[0], from: h * 3600, to: (h + 1) * 3600 }))
+    ? Array.from({ length: Math.min(24, hoursBegun) }, (_, h) => ({
+        label: `${String(h).padStart(2, "0")}:00`,
+        day: days[0],
+        from: h * 3600,
+        to: (h + 1) * 3600,
+      }))
     : days.map((d) => ({ label: isoDate(d).slice(5), day: d, from: 0, to: 86400 }));
 }
 

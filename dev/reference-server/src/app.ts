@@ -31,7 +31,11 @@ export class App {
   httpsPort = 0;
   broadcast: Broadcast = () => {};
 
-  constructor(readonly store: Store, readonly identity: ServerIdentity, readonly now: () => number) {}
+  constructor(
+    readonly store: Store,
+    readonly identity: ServerIdentity,
+    readonly now: () => number,
+  ) {}
 
   log(logType: string, userName: string, message: string): void {
     this.store.logs.unshift({ id: randomUUID(), at: this.now(), log_type: logType, user_name: userName, message });

@@ -34,9 +34,19 @@ const PACKAGE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 
 export function defaultOptions(): Options {
   return {
-    port: 8443, host: "127.0.0.1", stateDir: resolve(PACKAGE_DIR, ".state"), controlPort: 0, liveIntervalMs: 4000,
-    adminUser: "admin", adminPassword: "korvane-admin", limitedUser: "auditor", limitedPassword: "korvane-reports",
-    faults: [], scale: null, users: null, clock: null,
+    port: 8443,
+    host: "127.0.0.1",
+    stateDir: resolve(PACKAGE_DIR, ".state"),
+    controlPort: 0,
+    liveIntervalMs: 4000,
+    adminUser: "admin",
+    adminPassword: "korvane-admin",
+    limitedUser: "auditor",
+    limitedPassword: "korvane-reports",
+    faults: [],
+    scale: null,
+    users: null,
+    clock: null,
   };
 }
 
@@ -69,18 +79,42 @@ export function parseArgs(argv: string[]): Options {
     const flag = argv[i];
     const next = () => argv[++i];
     switch (flag) {
-      case "--port": o.port = number(flag, next(), 65535); break;
-      case "--control-port": o.controlPort = number(flag, next(), 65535); break;
-      case "--live-interval-ms": o.liveIntervalMs = number(flag, next(), 86_400_000); break;
-      case "--host": o.host = text(flag, next()); break;
-      case "--state-dir": o.stateDir = resolve(text(flag, next())); break;
-      case "--admin-user": o.adminUser = text(flag, next()); break;
-      case "--admin-password": o.adminPassword = text(flag, next()); break;
-      case "--limited-user": o.limitedUser = text(flag, next()); break;
-      case "--limited-password": o.limitedPassword = text(flag, next()); break;
-      case "--clock": o.clock = instant(flag, next()); break;
-      case "--scale": o.scale = parseScale(text(flag, next())); break;
-      case "--users": o.users = parseUserCount(text(flag, next())); break;
+      case "--port":
+        o.port = number(flag, next(), 65535);
+        break;
+      case "--control-port":
+        o.controlPort = number(flag, next(), 65535);
+        break;
+      case "--live-interval-ms":
+        o.liveIntervalMs = number(flag, next(), 86_400_000);
+        break;
+      case "--host":
+        o.host = text(flag, next());
+        break;
+      case "--state-dir":
+        o.stateDir = resolve(text(flag, next()));
+        break;
+      case "--admin-user":
+        o.adminUser = text(flag, next());
+        break;
+      case "--admin-password":
+        o.adminPassword = text(flag, next());
+        break;
+      case "--limited-user":
+        o.limitedUser = text(flag, next());
+        break;
+      case "--limited-password":
+        o.limitedPassword = text(flag, next());
+        break;
+      case "--clock":
+        o.clock = instant(flag, next());
+        break;
+      case "--scale":
+        o.scale = parseScale(text(flag, next()));
+        break;
+      case "--users":
+        o.users = parseUserCount(text(flag, next()));
+        break;
       case "--fault": {
         let count = 0;
         while (i + 1 < argv.length && !argv[i + 1].startsWith("--")) {
@@ -96,7 +130,8 @@ export function parseArgs(argv: string[]): Options {
         throw new Error(`unknown argument "${flag}"`);
     }
   }
-  if (o.adminPassword === o.limitedPassword) throw new Error("the two accounts need different passwords (sign-in tells accounts apart by password)");
+  if (o.adminPassword === o.limitedPassword)
+    throw new Error("the two accounts need different passwords (sign-in tells accounts apart by password)");
   if (o.adminUser.toLowerCase() === o.limitedUser.toLowerCase()) throw new Error("the two accounts need different user names");
   if (o.adminPassword.length < 8 || o.limitedPassword.length < 8) throw new Error("passwords need at least 8 characters");
   return o;

@@ -19,71 +19,117 @@ export class ControlServer {
   constructor(app: App, live: LiveHub) {
     const { faults } = app;
     this.routes = [
-      ["GET", /^\/status$/, () => ({
-        faults: faults.list(), slow_ms: faults.slowMs, list_form: app.listForm, live_clients: live.clientCount,
-        https_port: app.httpsPort, users: app.store.users.length, online: app.store.users.filter((u) => u.online).length,
-        scale: app.scale,
-      })],
-      ["POST", /^\/faults\/reset$/, () => {
-        faults.reset();
-        return { faults: faults.list() };
-      }],
-      ["POST", /^\/faults\/([a-z0-9-]+)$/, (body, name) => {
-        if (!isFaultName(name)) throw new ControlError(404, `Unknown fault "${name}"; known: ${FAULT_NAMES.join(", ")}`);
-        if (body.delay_ms !== undefined) {
-          if (typeof body.delay_ms !== "number" || !Number.isInteger(body.delay_ms) || body.delay_ms < 0 || body.delay_ms > 600_000) {
-            throw new ControlError(400, `"delay_ms" must be a whole number of milliseconds up to 600000`);
+      [
+        "GET",
+        /^\/status$/,
+        () => ({
+          faults: faults.list(),
+          slow_ms: faults.slowMs,
+          list_form: app.listForm,
+          live_clients: live.clientCount,
+          https_port: app.httpsPort,
+          users: app.store.users.length,
+          online: app.store.users.filter((u) => u.online).length,
+          scale: app.scale,
+        }),
+      ],
+      [
+        "POST",
+        /^\/faults\/reset$/,
+        () => {
+          faults.reset();
+          return { faults: faults.list() };
+        },
+      ],
+      [
+        "POST",
+        /^\/faults\/([a-z0-9-]+)$/,
+        (body, name) => {
+          if (!isFaultName(name)) throw new ControlError(404, `Unknown fault "${name}"; known: ${FAULT_NAMES.join(", ")}`);
+          if (body.delay_ms !== undefined) {
+            if (typeof body.delay_ms !== "number" || !Number.isInteger(body.delay_ms) || body.delay_ms < 0 || body.delay_ms > 600_000) {
+              throw new ControlError(400, `"delay_ms" must be a whole number of milliseconds up to 600000`);
+            }
+            faults.slowMs = body.delay_ms;
           }
-          faults.slowMs = body.delay_ms;
-        }
-        if (body.on !== undefined && typeof body.on !== "boolean") throw new ControlError(400, `"on" must be true or false`);
-        faults.set(name, body.on !== false);
-        return { faults: faults.list(), slow_ms: faults.slowMs };
-      }],
-      ["POST", /^\/live\/push$/, (body) => {
-        if (typeof body.type !== "string" || body.type === "") throw new ControlError(400, `"type" is required`);
-        return { sent: live.push(body.type) };
-      }],
+          if (body.on !== undefined && typeof body.on !== "boolean") throw new ControlError(400, `"on" must be true or false`);
+          faults.set(name, body.on !== false);
+          return { faults: faults.list(), slow_ms: faults.slowMs };
+        },
+      ],
+      [
+        "POST",
+        /^\/live\/push$/,
+        (body) => {
+          if (typeof body.type !== "string" || body.type === "") throw new ControlError(400, `"type" is required`);
+          return { sent: live.push(body.type) };
+        },
+      ],
       ["POST", /^\/live\/drop$/, () => ({ dropped: live.dropAll() })],
-      ["POST", /^\/live\/junk$/, () => {
-        live.sendJunk();
-        return { ok: true };
-      }],
+      [
+        "POST",
+        /^\/live\/junk$/,
+        () => {
+          live.sendJunk();
+          return { ok: true };
+        },
+      ],
       // A limited admin's policy changed under a signed-in console, as another admin would.
-      ["POST", /^\/admins\/([A-Za-z0-9_.-]+)\/policy$/, (body, username) => {
-        const admin = app.store.admins.find((a) => a.username === username && a.role === "limited");
-        if (!admin) throw new ControlError(404, `No limited admin "${username}"`);
-        const policy = parsePolicy(body);
-        if (!policy) throw new ControlError(400, "The body is not an access policy");
-        admin.permissions = policy;
-        return { ok: true };
-      }],
+      [
+        "POST",
+        /^\/admins\/([A-Za-z0-9_.-]+)\/policy$/,
+        (body, username) => {
+          const admin = app.store.admins.find((a) => a.username === username && a.role === "limited");
+          if (!admin) throw new ControlError(404, `No limited admin "${username}"`);
+          const policy = parsePolicy(body);
+          if (!policy) throw new ControlError(400, "The body is not an access policy");
+          admin.permissions = policy;
+          return { ok: true };
+        },
+      ],
       // Ending the sessions also closes their live connections (the live channel listens).
       ["POST", /^\/tokens\/expire$/, () => ({ expired: app.sessions.expireAll() })],
-      ["POST", /^\/server-update$/, (body) => {
-        const v = body.latest_version;
-        if (typeof v !== "string" || !/^(\d{1,4}(\.\d{1,4}){1,3})?$/.test(v)) {
-          throw new ControlError(400, `"latest_version" must be a version such as "2.5.0", or "" for none`);
-        }
-        app.store.updates.latest_version = v;
-        return { latest_version: v };
-      }],
-      ["POST", /^\/scale\/reset$/, () => {
-        app.scale = null;
-        return { scale: null };
-      }],
-      ["POST", /^\/scale$/, (body) => {
-        const scale = { users: body.users as number, blocks: body.blocks as number };
-        const problem = checkScale(scale);
-        if (problem) throw new ControlError(400, problem);
-        app.scale = scale;
-        return { scale };
-      }],
-      ["POST", /^\/list-form$/, (body) => {
-        if (!["mixed", "bare", "wrapped"].includes(body.form as string)) throw new ControlError(400, `"form" must be mixed, bare or wrapped`);
-        app.listForm = body.form as ListForm;
-        return { list_form: app.listForm };
-      }],
+      [
+        "POST",
+        /^\/server-update$/,
+        (body) => {
+          const v = body.latest_version;
+          if (typeof v !== "string" || !/^(\d{1,4}(\.\d{1,4}){1,3})?$/.test(v)) {
+            throw new ControlError(400, `"latest_version" must be a version such as "2.5.0", or "" for none`);
+          }
+          app.store.updates.latest_version = v;
+          return { latest_version: v };
+        },
+      ],
+      [
+        "POST",
+        /^\/scale\/reset$/,
+        () => {
+          app.scale = null;
+          return { scale: null };
+        },
+      ],
+      [
+        "POST",
+        /^\/scale$/,
+        (body) => {
+          const scale = { users: body.users as number, blocks: body.blocks as number };
+          const problem = checkScale(scale);
+          if (problem) throw new ControlError(400, problem);
+          app.scale = scale;
+          return { scale };
+        },
+      ],
+      [
+        "POST",
+        /^\/list-form$/,
+        (body) => {
+          if (!["mixed", "bare", "wrapped"].includes(body.form as string))
+            throw new ControlError(400, `"form" must be mixed, bare or wrapped`);
+          app.listForm = body.form as ListForm;
+          return { list_form: app.listForm };
+        },
+      ],
       ["GET", /^\/recovery-key$/, () => ({ recovery_key: app.sessions.recoveryKey })],
       // The agents' shared key, which the API never sends back, so tests can see what the console stored.
       ["GET", /^\/client-auth-key$/, () => ({ client_auth_key: app.store.settings.get("client_auth_key") ?? "" })],
@@ -143,7 +189,10 @@ export class ControlServer {
 }
 
 class ControlError extends Error {
-  constructor(readonly status: number, message: string) {
+  constructor(
+    readonly status: number,
+    message: string,
+  ) {
     super(message);
   }
 }

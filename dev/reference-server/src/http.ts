@@ -3,7 +3,10 @@
 import type { Admin } from "./model.ts";
 
 export class HttpError extends Error {
-  constructor(readonly status: number, message: string) {
+  constructor(
+    readonly status: number,
+    message: string,
+  ) {
     super(message);
   }
 }
@@ -55,7 +58,10 @@ export class Router {
   add(method: string, path: string, handler: Handler, opts: RouteOptions = {}): void {
     const keys: string[] = [];
     const pattern = new RegExp(
-      `^${path.replace(/:([a-z_]+)/g, (_, k) => { keys.push(k); return "([^/]+)"; })}$`,
+      `^${path.replace(/:([a-z_]+)/g, (_, k) => {
+        keys.push(k);
+        return "([^/]+)";
+      })}$`,
     );
     this.routes.push({ method, pattern, keys, handler, public: opts.public ?? false, pages: opts.pages ?? null });
   }
@@ -81,7 +87,11 @@ export class Router {
 
 // Body field readers: each throws a 400 with a clear text when the field is missing or of another type.
 
-export function str(body: Record<string, unknown>, key: string, opts: { optional?: boolean; nonEmpty?: boolean; max?: number } = {}): string {
+export function str(
+  body: Record<string, unknown>,
+  key: string,
+  opts: { optional?: boolean; nonEmpty?: boolean; max?: number } = {},
+): string {
   const v = body[key];
   if (v === undefined || v === null) {
     if (opts.optional) return "";
@@ -110,7 +120,8 @@ export function int(body: Record<string, unknown>, key: string, min: number, max
 export function strList(body: Record<string, unknown>, key: string): string[] {
   const v = body[key];
   if (v === undefined || v === null) throw new HttpError(400, `"${key}" is required`);
-  if (!Array.isArray(v) || v.length > 10_000 || !v.every((x) => typeof x === "string")) throw new HttpError(400, `"${key}" must be a list of ids`);
+  if (!Array.isArray(v) || v.length > 10_000 || !v.every((x) => typeof x === "string"))
+    throw new HttpError(400, `"${key}" must be a list of ids`);
   return v as string[];
 }
 

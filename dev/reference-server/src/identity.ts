@@ -20,14 +20,24 @@ function selfSignedCertificate(): { certPem: string; keyPem: string } {
   cert.serialNumber = `01${randomBytes(15).toString("hex")}`;
   cert.validity.notBefore = new Date(Date.now() - 24 * 3600 * 1000);
   cert.validity.notAfter = new Date(Date.now() + 10 * 365 * 24 * 3600 * 1000);
-  const name = [{ name: "commonName", value: "korvane-reference-server" }, { name: "organizationName", value: "Korvane X" }];
+  const name = [
+    { name: "commonName", value: "korvane-reference-server" },
+    { name: "organizationName", value: "Korvane X" },
+  ];
   cert.setSubject(name);
   cert.setIssuer(name);
   cert.setExtensions([
     { name: "basicConstraints", cA: true },
     { name: "keyUsage", keyCertSign: true, digitalSignature: true, keyEncipherment: true },
     { name: "extKeyUsage", serverAuth: true },
-    { name: "subjectAltName", altNames: [{ type: 2, value: "localhost" }, { type: 7, ip: "127.0.0.1" }, { type: 7, ip: "::1" }] },
+    {
+      name: "subjectAltName",
+      altNames: [
+        { type: 2, value: "localhost" },
+        { type: 7, ip: "127.0.0.1" },
+        { type: 7, ip: "::1" },
+      ],
+    },
     { name: "subjectKeyIdentifier" },
   ]);
   cert.sign(forge.pki.privateKeyFromPem(keyPem), forge.md.sha256.create());
@@ -56,7 +66,10 @@ export function loadIdentity(stateDir: string): Identity {
     const cert = new X509Certificate(certPem);
     if (!cert.checkPrivateKey(createPrivateKey(keyPem))) throw new Error("the key does not match the certificate");
   } catch (e) {
-    throw new Error(`${certPath} / ${keyPath} are not a usable certificate and key (${(e as Error).message}); delete them to create new ones`, { cause: e });
+    throw new Error(
+      `${certPath} / ${keyPath} are not a usable certificate and key (${(e as Error).message}); delete them to create new ones`,
+      { cause: e },
+    );
   }
   if (!existsSync(idPath)) {
     writePrivate(idPath, JSON.stringify({ server_id: randomUUID(), master_key: randomBytes(32).toString("hex") }, null, 2));

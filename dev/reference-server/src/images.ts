@@ -13,14 +13,26 @@ const THUMB_SIZE = { width: 256, height: 144 };
 type Rgb = [number, number, number];
 
 const DIGITS: Record<string, string> = {
-  "0": "111101101101111", "1": "010110010010111", "2": "111001111100111", "3": "111001111001111",
-  "4": "101101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111001001001001",
-  "8": "111101111101111", "9": "111101111001111", ":": "000010000010000", "-": "000000111000000",
+  "0": "111101101101111",
+  "1": "010110010010111",
+  "2": "111001111100111",
+  "3": "111001111001111",
+  "4": "101101111001001",
+  "5": "111100111001111",
+  "6": "111100111101111",
+  "7": "111001001001001",
+  "8": "111101111101111",
+  "9": "111101111001111",
+  ":": "000010000010000",
+  "-": "000000111000000",
 };
 
 class Canvas {
   readonly data: Buffer;
-  constructor(readonly width: number, readonly height: number) {
+  constructor(
+    readonly width: number,
+    readonly height: number,
+  ) {
     this.data = Buffer.alloc(width * height * 4, 255);
   }
 
@@ -86,14 +98,21 @@ function draw(shot: Screenshot, width: number, height: number): Canvas {
     for (let y = wy + 6 * u; y < wy + wh - 2 * u; y += 3 * u) c.rect(wx + 1.5 * u, y, side - r.int(3, 8) * u, u, [170, 175, 190]);
   }
   for (let y = wy + 6 * u; y < wy + wh - 2 * u; y += 2.2 * u) {
-    const len = r.int(20, 95) / 100 * (ww - side - 4 * u);
+    const len = (r.int(20, 95) / 100) * (ww - side - 4 * u);
     c.rect(wx + side + 2 * u, y, len, 0.9 * u, r.chance(0.12) ? accent : [120, 124, 140]);
   }
   c.rect(0, height - taskbar, width, taskbar, [24, 26, 36]);
-  for (let i = 0; i < 6; i++) c.rect(u * (2 + i * 4), height - taskbar * 0.8, taskbar * 0.6, taskbar * 0.6, hsl((hue + i * 50) % 360, 0.5, 0.55));
+  for (let i = 0; i < 6; i++)
+    c.rect(u * (2 + i * 4), height - taskbar * 0.8, taskbar * 0.6, taskbar * 0.6, hsl((hue + i * 50) % 360, 0.5, 0.55));
   const px = Math.max(1, Math.floor(taskbar / 8));
   const stamp = stampT(shot.at);
-  c.digits(`${stamp.slice(0, 10)} ${stamp.slice(11, 19)}`.replace(" ", "  "), width - px * 4 * 22, height - taskbar / 2 - px * 2.5, px, [235, 235, 235]);
+  c.digits(
+    `${stamp.slice(0, 10)} ${stamp.slice(11, 19)}`.replace(" ", "  "),
+    width - px * 4 * 22,
+    height - taskbar / 2 - px * 2.5,
+    px,
+    [235, 235, 235],
+  );
   return c;
 }
 

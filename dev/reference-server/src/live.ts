@@ -16,7 +16,9 @@ type Message = Record<string, unknown> & { type: string };
 
 function refuse(socket: Duplex, status: number, reason: string, error: string): void {
   const body = JSON.stringify({ error });
-  socket.end(`HTTP/1.1 ${status} ${reason}\r\nContent-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`);
+  socket.end(
+    `HTTP/1.1 ${status} ${reason}\r\nContent-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`,
+  );
 }
 
 export class LiveHub {
@@ -103,7 +105,8 @@ export class LiveHub {
   private tick(): void {
     if (this.app.faults.has("down")) return;
     const x = this.rng.next();
-    const type = x < 0.12 ? "user_online" : x < 0.22 ? "user_offline" : x < 0.57 ? "new_activity" : x < 0.85 ? "new_screenshot" : "new_alert";
+    const type =
+      x < 0.12 ? "user_online" : x < 0.22 ? "user_offline" : x < 0.57 ? "new_activity" : x < 0.85 ? "new_screenshot" : "new_alert";
     this.happen(type)?.forEach((m) => this.send(m));
   }
 
@@ -140,7 +143,13 @@ export class LiveHub {
         return last;
       }
       const start = Math.max(last?.end ?? 0, nowSec - 60);
-      const block = { start, end: Math.max(nowSec, start + 1), block_type: blockType, label, ...(blockType === "work" ? { apps: [{ name: label, duration_seconds: 60 }] } : {}) };
+      const block = {
+        start,
+        end: Math.max(nowSec, start + 1),
+        block_type: blockType,
+        label,
+        ...(blockType === "work" ? { apps: [{ name: label, duration_seconds: 60 }] } : {}),
+      };
       day.blocks.push(block);
       return block;
     };
@@ -181,16 +190,23 @@ export class LiveHub {
         if (!u) break;
         const appName = this.rng.pick(Object.keys(WINDOW_TITLES));
         const shot = {
-          id: randomUUID(), user_id: u.id, at: now, app_name: appName, window_title: this.rng.pick(WINDOW_TITLES[appName]),
-          storage_type: store.storage.backend, size_bytes: this.rng.int(140_000, 230_000),
+          id: randomUUID(),
+          user_id: u.id,
+          at: now,
+          app_name: appName,
+          window_title: this.rng.pick(WINDOW_TITLES[appName]),
+          storage_type: store.storage.backend,
+          size_bytes: this.rng.int(140_000, 230_000),
         };
         store.screenshots.unshift(shot);
         return [{ type, id: shot.id, user_id: u.id, app_name: appName, timestamp }];
       }
       case "new_alert": {
         const u = this.pickUser(() => true);
-        const message = !u ? "Server disk check completed"
-          : this.rng.chance(0.5) ? `Blocked application: Telegram on ${u.hostname} (policy "Block Telegram")`
+        const message = !u
+          ? "Server disk check completed"
+          : this.rng.chance(0.5)
+            ? `Blocked application: Telegram on ${u.hostname} (policy "Block Telegram")`
             : `USB storage connected on ${u.hostname}: ${this.rng.pick(USB_DEVICES)}`;
         const a = app.addAlert(message.startsWith("Blocked") ? "critical" : u ? "warning" : "info", "policy", message, u?.id ?? null);
         return [{ type, id: a.id, severity: a.severity, message: a.message, timestamp }];

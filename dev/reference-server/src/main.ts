@@ -18,8 +18,15 @@ import { DAY_MS, startClock, utcMidnight } from "./time.ts";
 function seededAdmins(o: Options, now: number): Admin[] {
   const r = Rng.derive(SEED, "admins");
   const make = (username: string, password: string, role: "super" | "limited", ageDays: number): Admin => ({
-    id: r.uuid(), username, username_pending: false, role, permissions: role === "limited" ? reportsOnlyPolicy() : null,
-    password_hash: hashPassword(password), must_change_password: false, created_at: now - ageDays * DAY_MS, last_login: null,
+    id: r.uuid(),
+    username,
+    username_pending: false,
+    role,
+    permissions: role === "limited" ? reportsOnlyPolicy() : null,
+    password_hash: hashPassword(password),
+    must_change_password: false,
+    created_at: now - ageDays * DAY_MS,
+    last_login: null,
   });
   return [make(o.adminUser, o.adminPassword, "super", 120), make(o.limitedUser, o.limitedPassword, "limited", 34)];
 }
@@ -70,14 +77,14 @@ async function main(): Promise<void> {
   const shown = (value: string, fallback: string, flag: string) => (value === fallback ? value : `(set by ${flag})`);
   process.stdout.write(
     `Korvane X reference server on https://${options.host}:${app.httpsPort} (control http://127.0.0.1:${controlPort})\n` +
-    `  super admin:   ${options.adminUser} / ${shown(options.adminPassword, defaults.adminPassword, "--admin-password")}\n` +
-    `  limited admin: ${options.limitedUser} / ${shown(options.limitedPassword, defaults.limitedPassword, "--limited-password")} (Reports page only)\n` +
-    `  recovery key:  GET http://127.0.0.1:${controlPort}/recovery-key\n` +
-    `  state folder:  ${options.stateDir}\n` +
-    (generated
-      ? `  generated: ${store.groups.length} groups, ${store.users.length} users; their records are made on demand\n`
-      : `  seeded: ${store.groups.length} groups, ${store.users.length} users, ${store.screenshots.length} screenshots, ` +
-        `${store.keylogs.length} keystroke bursts, ${store.transfers.length} transfers, ${store.logs.length} log entries\n`),
+      `  super admin:   ${options.adminUser} / ${shown(options.adminPassword, defaults.adminPassword, "--admin-password")}\n` +
+      `  limited admin: ${options.limitedUser} / ${shown(options.limitedPassword, defaults.limitedPassword, "--limited-password")} (Reports page only)\n` +
+      `  recovery key:  GET http://127.0.0.1:${controlPort}/recovery-key\n` +
+      `  state folder:  ${options.stateDir}\n` +
+      (generated
+        ? `  generated: ${store.groups.length} groups, ${store.users.length} users; their records are made on demand\n`
+        : `  seeded: ${store.groups.length} groups, ${store.users.length} users, ${store.screenshots.length} screenshots, ` +
+          `${store.keylogs.length} keystroke bursts, ${store.transfers.length} transfers, ${store.logs.length} log entries\n`),
   );
 
   let stopping = false;

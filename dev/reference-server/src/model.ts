@@ -173,14 +173,38 @@ export interface UpdateState {
 }
 
 export const PAGE_IDS = [
-  "dashboard", "ai", "analytics", "monitoring", "screenshots", "keylogger", "files",
-  "users", "groups", "policies", "reports", "activitylog", "settings",
+  "dashboard",
+  "ai",
+  "analytics",
+  "monitoring",
+  "screenshots",
+  "keylogger",
+  "files",
+  "users",
+  "groups",
+  "policies",
+  "reports",
+  "activitylog",
+  "settings",
 ] as const;
 
 export const ACTION_KEYS = [
-  "users.edit", "users.dismiss", "users.create", "groups.create", "groups.edit", "groups.delete",
-  "policies.edit", "settings.edit", "screenshots.view", "screenshots.delete", "keylog.view",
-  "filetransfer.view", "reports.generate", "reports.download", "alerts.clear", "admins.manage",
+  "users.edit",
+  "users.dismiss",
+  "users.create",
+  "groups.create",
+  "groups.edit",
+  "groups.delete",
+  "policies.edit",
+  "settings.edit",
+  "screenshots.view",
+  "screenshots.delete",
+  "keylog.view",
+  "filetransfer.view",
+  "reports.generate",
+  "reports.download",
+  "alerts.clear",
+  "admins.manage",
 ] as const;
 
 /** Records made on demand instead of held: the days, screenshots and transfers of a generated deployment. */

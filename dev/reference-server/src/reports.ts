@@ -9,16 +9,42 @@ export const SCOPES = ["company", "group", "user"] as const;
 
 const LABELS: Record<string, Record<string, string>> = {
   en: {
-    time_status: "Work Time & Statuses", file_movement: "File Movement", time_usage: "Time Usage",
-    company: "Company-wide", group: "Group", user: "User", period: "Period", generated: "Generated",
-    users: "Users", work: "Work", idle: "Idle", statuses: "Statuses", events: "Events", apps: "Top applications",
-    sites: "Top websites", none: "No data for this period.", visits: "visits",
+    time_status: "Work Time & Statuses",
+    file_movement: "File Movement",
+    time_usage: "Time Usage",
+    company: "Company-wide",
+    group: "Group",
+    user: "User",
+    period: "Period",
+    generated: "Generated",
+    users: "Users",
+    work: "Work",
+    idle: "Idle",
+    statuses: "Statuses",
+    events: "Events",
+    apps: "Top applications",
+    sites: "Top websites",
+    none: "No data for this period.",
+    visits: "visits",
   },
   es: {
-    time_status: "Tiempo de trabajo y estados", file_movement: "Movimiento de archivos", time_usage: "Uso del tiempo",
-    company: "Toda la empresa", group: "Grupo", user: "Usuario", period: "Periodo", generated: "Generado",
-    users: "Usuarios", work: "Trabajo", idle: "Inactivo", statuses: "Estados", events: "Eventos", apps: "Aplicaciones principales",
-    sites: "Sitios principales", none: "Sin datos para este periodo.", visits: "visitas",
+    time_status: "Tiempo de trabajo y estados",
+    file_movement: "Movimiento de archivos",
+    time_usage: "Uso del tiempo",
+    company: "Toda la empresa",
+    group: "Grupo",
+    user: "Usuario",
+    period: "Periodo",
+    generated: "Generado",
+    users: "Usuarios",
+    work: "Trabajo",
+    idle: "Inactivo",
+    statuses: "Estados",
+    events: "Eventos",
+    apps: "Aplicaciones principales",
+    sites: "Sitios principales",
+    none: "Sin datos para este periodo.",
+    visits: "visitas",
   },
 };
 
@@ -42,9 +68,12 @@ function scopeUsers(store: Store, req: ReportRequest): MonitoredUser[] {
 export function makeReport(store: Store, req: ReportRequest, id: string, now: number): Report {
   const L = LABELS[req.locale] ?? LABELS.en;
   const users = scopeUsers(store, req);
-  const scopeText = req.scope === "group"
-    ? `${L.group}: ${store.group(req.target)?.name ?? req.target}`
-    : req.scope === "user" ? `${L.user}: ${users[0] ? nameOf(users[0]) : req.target}` : L.company;
+  const scopeText =
+    req.scope === "group"
+      ? `${L.group}: ${store.group(req.target)?.name ?? req.target}`
+      : req.scope === "user"
+        ? `${L.user}: ${users[0] ? nameOf(users[0]) : req.target}`
+        : L.company;
   const period = `${isoDate(req.from)} - ${isoDate(req.to)}`;
   const lines: PdfLine[] = [
     { text: L[req.report_type], size: 20, bold: true },
@@ -52,13 +81,24 @@ export function makeReport(store: Store, req: ReportRequest, id: string, now: nu
     { text: `${L.period}: ${period}`, size: 10, gap: 2 },
     { text: `${L.generated}: ${stampSpace(now)} UTC`, size: 9, gap: 2 },
   ];
-  const body = req.report_type === "time_status" ? timeStatus(store, users, req, L)
-    : req.report_type === "file_movement" ? fileMovement(store, users, req, L) : timeUsage(store, users, req, L);
+  const body =
+    req.report_type === "time_status"
+      ? timeStatus(store, users, req, L)
+      : req.report_type === "file_movement"
+        ? fileMovement(store, users, req, L)
+        : timeUsage(store, users, req, L);
   lines.push(...(body.length ? body : [{ text: L.none, gap: 14 }]));
   return {
-    id, name: `${L[req.report_type]} - ${scopeText} (${period})`, report_type: req.report_type, scope: req.scope,
-    target: req.target, period_start: isoDate(req.from), period_end: isoDate(req.to), created_at: now,
-    locale: req.locale, pdf: buildPdf(lines, "Korvane X - Confidential"),
+    id,
+    name: `${L[req.report_type]} - ${scopeText} (${period})`,
+    report_type: req.report_type,
+    scope: req.scope,
+    target: req.target,
+    period_start: isoDate(req.from),
+    period_end: isoDate(req.to),
+    created_at: now,
+    locale: req.locale,
+    pdf: buildPdf(lines, "Korvane X - Confidential"),
   };
 }
 
@@ -82,7 +122,8 @@ function timeStatus(store: Store, users: MonitoredUser[], req: ReportRequest, L:
     }
     if (byType.size === 0) continue;
     out.push({ text: `${nameOf(u)} (${u.hostname})`, bold: true, gap: 6 });
-    const parts = [...byType.entries()].sort((a, b) => b[1].sec - a[1].sec)
+    const parts = [...byType.entries()]
+      .sort((a, b) => b[1].sec - a[1].sec)
       .map(([t, e]) => `${t === "work" ? L.work : t === "idle" ? L.idle : t}: ${durationText(e.sec)} (${e.n}x)`);
     out.push({ text: parts.join("   "), size: 9, indent: 12 });
   }
@@ -126,9 +167,13 @@ function timeUsage(store: Store, users: MonitoredUser[], req: ReportRequest, L: 
   }
   if (apps.size === 0) return [];
   const out: PdfLine[] = [{ text: L.apps, size: 13, bold: true, gap: 14 }];
-  [...apps.entries()].sort((a, b) => b[1] - a[1]).forEach(([n, s], i) => out.push({ text: `${i + 1}. ${n}  ${durationText(s)}`, indent: 12 }));
+  [...apps.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .forEach(([n, s], i) => out.push({ text: `${i + 1}. ${n}  ${durationText(s)}`, indent: 12 }));
   out.push({ text: L.sites, size: 13, bold: true, gap: 14 });
-  [...sites.entries()].sort((a, b) => b[1] - a[1]).slice(0, 20)
+  [...sites.entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 20)
     .forEach(([h, n], i) => out.push({ text: `${i + 1}. ${h}  ${n} ${L.visits}`, indent: 12 }));
   return out;
 }

@@ -23,8 +23,10 @@ const APPS = ["Google Chrome", "Microsoft Excel", "Slack", "Visual Studio Code",
 
 /** Checks a users × blocks pair; the error text names the limit that was crossed. */
 export function checkScale(s: Scale): string | null {
-  if (!Number.isInteger(s.users) || s.users < 1 || s.users > MAX_SCALE_USERS) return `users must be a whole number from 1 to ${MAX_SCALE_USERS}`;
-  if (!Number.isInteger(s.blocks) || s.blocks < 1 || s.blocks > MAX_SCALE_BLOCKS) return `blocks must be a whole number from 1 to ${MAX_SCALE_BLOCKS}`;
+  if (!Number.isInteger(s.users) || s.users < 1 || s.users > MAX_SCALE_USERS)
+    return `users must be a whole number from 1 to ${MAX_SCALE_USERS}`;
+  if (!Number.isInteger(s.blocks) || s.blocks < 1 || s.blocks > MAX_SCALE_BLOCKS)
+    return `blocks must be a whole number from 1 to ${MAX_SCALE_BLOCKS}`;
   if (s.users * s.blocks > MAX_SCALE_TOTAL) return `users × blocks may be at most ${MAX_SCALE_TOTAL}`;
   return null;
 }
@@ -50,9 +52,10 @@ export function scaledGroups(groups: Group[], scale: Scale, day: number, now: nu
   const today = utcMidnight(now);
   const span = day < today ? DAY_SECONDS : day > today ? 0 : Math.floor((now - today) / 1000);
   const blocks = Math.min(scale.blocks, Math.floor(span / 2));
-  const heads = groups.length > 0
-    ? groups.map((g) => ({ id: g.id, name: g.name, work_start: g.work_start, work_end: g.work_end, work_days: g.work_days }))
-    : [{ id: "unassigned", name: "Unassigned" }];
+  const heads =
+    groups.length > 0
+      ? groups.map((g) => ({ id: g.id, name: g.name, work_start: g.work_start, work_end: g.work_end, work_days: g.work_days }))
+      : [{ id: "unassigned", name: "Unassigned" }];
   const out = heads.map((h) => ({ ...h, users: [] as Record<string, unknown>[] }));
   for (let i = 0; i < scale.users; i++) {
     const r = Rng.derive(SEED, "scale", (day / DAY_MS) | 0, i);
@@ -68,8 +71,12 @@ export function scaledGroups(groups: Group[], scale: Scale, day: number, now: nu
     });
     const n = String(i + 1).padStart(4, "0");
     out[i % out.length].users.push({
-      id: `5ca1e000-0000-4000-8000-${hex12(i)}`, name: `Scale User ${n}`, hostname: `SCALE-PC-${n}`,
-      online: day === today && i % 3 === 0, activities, sites: [],
+      id: `5ca1e000-0000-4000-8000-${hex12(i)}`,
+      name: `Scale User ${n}`,
+      hostname: `SCALE-PC-${n}`,
+      online: day === today && i % 3 === 0,
+      activities,
+      sites: [],
     });
   }
   return out;

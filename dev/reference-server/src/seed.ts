@@ -4,12 +4,22 @@
 // the data is placed relative to the server's clock, so "today" is always today.
 
 import { Rng } from "./rng.ts";
+import { Store, type Block, type Group, type MonitoredUser, type Screenshot, type SiteVisit, type UserDay, type Admin } from "./model.ts";
 import {
-  Store, type Block, type Group, type MonitoredUser, type Screenshot, type SiteVisit, type UserDay, type Admin,
-} from "./model.ts";
-import {
-  GROUP_PLANS, FIRST_NAMES, LAST_NAMES, OS_NAMES, CPU_NAMES, RAM_SIZES, CLIENT_VERSIONS, WINDOW_TITLES,
-  SITE_PATHS, TYPED_TEXTS, FILE_NAMES, USB_DEVICES, CLIPBOARD_SNIPPETS, type GroupPlan,
+  GROUP_PLANS,
+  FIRST_NAMES,
+  LAST_NAMES,
+  OS_NAMES,
+  CPU_NAMES,
+  RAM_SIZES,
+  CLIENT_VERSIONS,
+  WINDOW_TITLES,
+  SITE_PATHS,
+  TYPED_TEXTS,
+  FILE_NAMES,
+  USB_DEVICES,
+  CLIPBOARD_SNIPPETS,
+  type GroupPlan,
 } from "./catalog.ts";
 import { DAY_MS, utcMidnight, weekdayIndex } from "./time.ts";
 
@@ -24,8 +34,17 @@ export const DEFAULT_STATUSES = [
 ];
 
 const TYPING_APPS = new Set([
-  "Microsoft Outlook", "Slack", "Microsoft Teams", "Zendesk", "Visual Studio Code", "Microsoft Excel",
-  "Notepad", "Windows Terminal", "Google Chrome", "Telegram", "1C:Enterprise",
+  "Microsoft Outlook",
+  "Slack",
+  "Microsoft Teams",
+  "Zendesk",
+  "Visual Studio Code",
+  "Microsoft Excel",
+  "Notepad",
+  "Windows Terminal",
+  "Google Chrome",
+  "Telegram",
+  "1C:Enterprise",
 ]);
 
 interface Habits {
@@ -46,8 +65,13 @@ export function seedStore(store: Store, now: number, admins: Admin[]): void {
   GROUP_PLANS.forEach((plan, gi) => {
     const created = firstDay - (120 - gi * 9) * DAY_MS + rng.int(0, 80000) * 1000;
     const group: Group = {
-      id: rng.uuid(), name: plan.name, work_start: plan.work_start, work_end: plan.work_end,
-      work_days: [...plan.work_days], created_at: created, updated_at: created + rng.int(1, 60) * DAY_MS,
+      id: rng.uuid(),
+      name: plan.name,
+      work_start: plan.work_start,
+      work_end: plan.work_end,
+      work_days: [...plan.work_days],
+      created_at: created,
+      updated_at: created + rng.int(1, 60) * DAY_MS,
     };
     store.groups.push(group);
     for (let i = 0; i < plan.size; i++) addUser(store, rng, plan, group, i, firstDay, habits);
@@ -95,7 +119,12 @@ function dropFuture(store: Store, now: number): void {
 }
 
 function addUser(
-  store: Store, rng: Rng, plan: GroupPlan, group: Group | null, index: number, firstDay: number,
+  store: Store,
+  rng: Rng,
+  plan: GroupPlan,
+  group: Group | null,
+  index: number,
+  firstDay: number,
   habits: Map<string, Habits>,
 ): void {
   const n = store.users.length;
@@ -123,9 +152,7 @@ function addUser(
 }
 
 /** One user's day of blocks: arrival, work stretches, idle gaps, statuses, lunch, leave. */
-function planDay(
-  r: Rng, plan: GroupPlan, group: Group | undefined, habit: Habits, workday: boolean, day: number, now: number,
-): UserDay {
+function planDay(r: Rng, plan: GroupPlan, group: Group | undefined, habit: Habits, workday: boolean, day: number, now: number): UserDay {
   const start0 = group?.work_start ?? plan.work_start;
   const end0 = group?.work_end ?? plan.work_end;
   let t: number;
@@ -170,9 +197,13 @@ function planDay(
     const x = r.next();
     if (x < 0.62) push("work", "", r.int(20, 90) * 60);
     else if (x < 0.82) push("idle", "Idle", r.int(3, 15) * 60);
-    else if (x < 0.92 && breaks > 0) { breaks--; push("break", "Break", r.int(10, 20) * 60); }
-    else if (meetings > 0) { meetings--; push("meeting", "Meeting", r.int(30, 60) * 60); }
-    else push("work", "", r.int(20, 60) * 60);
+    else if (x < 0.92 && breaks > 0) {
+      breaks--;
+      push("break", "Break", r.int(10, 20) * 60);
+    } else if (meetings > 0) {
+      meetings--;
+      push("meeting", "Meeting", r.int(30, 60) * 60);
+    } else push("work", "", r.int(20, 60) * 60);
   }
   return clipToNow({ blocks, sites }, day, now);
 }
@@ -180,14 +211,17 @@ function planDay(
 function clipToNow(d: UserDay, day: number, now: number): UserDay {
   const limit = (now - day) / 1000;
   if (limit >= 86400) return d;
-  const blocks = d.blocks.filter((b) => b.start < limit).map((b) => {
-    if (b.end <= limit) return b;
-    const scale = (limit - b.start) / (b.end - b.start);
-    return {
-      ...b, end: Math.floor(limit),
-      apps: b.apps?.map((a) => ({ ...a, duration_seconds: Math.max(1, Math.floor(a.duration_seconds * scale)) })),
-    };
-  });
+  const blocks = d.blocks
+    .filter((b) => b.start < limit)
+    .map((b) => {
+      if (b.end <= limit) return b;
+      const scale = (limit - b.start) / (b.end - b.start);
+      return {
+        ...b,
+        end: Math.floor(limit),
+        apps: b.apps?.map((a) => ({ ...a, duration_seconds: Math.max(1, Math.floor(a.duration_seconds * scale)) })),
+      };
+    });
   return { blocks, sites: d.sites.filter((s) => s.at <= limit) };
 }
 
@@ -195,11 +229,13 @@ function splitApps(r: Rng, plan: GroupPlan, total: number) {
   const count = r.int(1, 3);
   const names = [...new Set(Array.from({ length: count }, () => r.pick(plan.apps)))];
   let left = total;
-  return names.map((name, i) => {
-    const d = i === names.length - 1 ? left : Math.floor(left * (0.45 + r.next() * 0.3));
-    left -= d;
-    return { name, duration_seconds: d };
-  }).sort((a, b) => b.duration_seconds - a.duration_seconds);
+  return names
+    .map((name, i) => {
+      const d = i === names.length - 1 ? left : Math.floor(left * (0.45 + r.next() * 0.3));
+      left -= d;
+      return { name, duration_seconds: d };
+    })
+    .sort((a, b) => b.duration_seconds - a.duration_seconds);
 }
 
 /** Screenshots, keystrokes, transfers and agent log lines that follow from one user's day. */
@@ -208,7 +244,10 @@ function recordDay(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan, d
   const first = d.blocks[0];
   const last = d.blocks[d.blocks.length - 1];
   store.logs.push({
-    id: r.uuid(), at: at(first.start), log_type: "connect", user_name: user.hostname,
+    id: r.uuid(),
+    at: at(first.start),
+    log_type: "connect",
+    user_name: user.hostname,
     message: `Agent registered from ${user.hostname} (${user.client_version})`,
   });
   for (const b of d.blocks) {
@@ -217,9 +256,12 @@ function recordDay(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan, d
       for (let s = b.start + r.int(60, 900); s < b.end; s += r.int(25, 45) * 60) {
         const app = r.pick(b.apps).name;
         const shot: Screenshot = {
-          id: r.uuid(), user_id: user.id, at: at(s), app_name: app,
+          id: r.uuid(),
+          user_id: user.id,
+          at: at(s),
+          app_name: app,
           window_title: r.pick(WINDOW_TITLES[app] ?? [app]),
-          storage_type: (now - at(s)) > 25 * DAY_MS && r.chance(0.3) ? "s3" : "local",
+          storage_type: now - at(s) > 25 * DAY_MS && r.chance(0.3) ? "s3" : "local",
           size_bytes: r.int(140_000, 230_000),
         };
         // Some captures have no window title, and some of the last week's went to an object
@@ -234,13 +276,20 @@ function recordDay(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan, d
       const app = r.pick(typing).name;
       const text = r.chance(0.15) ? `${r.pick(TYPED_TEXTS)} ${r.pick(TYPED_TEXTS)} ${r.pick(TYPED_TEXTS)}` : r.pick(TYPED_TEXTS);
       store.keylogs.push({
-        id: r.uuid(), user_id: user.id, at: at(r.int(b.start, b.end)), app_name: app,
-        window_title: r.chance(0.1) ? "" : r.pick(WINDOW_TITLES[app] ?? [app]), text,
+        id: r.uuid(),
+        user_id: user.id,
+        at: at(r.int(b.start, b.end)),
+        app_name: app,
+        window_title: r.chance(0.1) ? "" : r.pick(WINDOW_TITLES[app] ?? [app]),
+        text,
       });
     }
     if (r.chance(0.12)) {
       store.logs.push({
-        id: r.uuid(), at: at(b.end), log_type: "sync", user_name: user.hostname,
+        id: r.uuid(),
+        at: at(b.end),
+        log_type: "sync",
+        user_name: user.hostname,
         message: `Batch received: ${r.int(40, 400)} records from ${user.hostname}`,
       });
     }
@@ -248,13 +297,19 @@ function recordDay(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan, d
   for (let k = r.int(0, 3); k > 0; k--) addTransfers(store, r, user, plan, d, day);
   if (last.end < (now - day) / 1000 - 600 && last.end < 86000) {
     store.logs.push({
-      id: r.uuid(), at: at(last.end + r.int(60, 300)), log_type: "disconnect", user_name: user.hostname,
+      id: r.uuid(),
+      at: at(last.end + r.int(60, 300)),
+      log_type: "disconnect",
+      user_name: user.hostname,
       message: r.chance(0.15) ? "Agent disconnected (no heartbeat)" : `Agent ${user.hostname} went offline`,
     });
   }
   if (r.chance(0.02)) {
     store.logs.push({
-      id: r.uuid(), at: at(r.int(first.start, last.end)), log_type: "error", user_name: user.hostname,
+      id: r.uuid(),
+      at: at(r.int(first.start, last.end)),
+      log_type: "error",
+      user_name: user.hostname,
       message: `Screenshot upload failed from ${user.hostname}: connection reset by peer`,
     });
   }
@@ -265,10 +320,29 @@ function addTransfers(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan
   if (work.length === 0) return;
   const b = r.pick(work);
   let sec = r.int(b.start, b.end);
-  const push = (action: string, fields: Partial<{ source_app: string; dest_app: string; file_name: string; file_size: number; content_preview: string; blocked: boolean }>) => {
+  const push = (
+    action: string,
+    fields: Partial<{
+      source_app: string;
+      dest_app: string;
+      file_name: string;
+      file_size: number;
+      content_preview: string;
+      blocked: boolean;
+    }>,
+  ) => {
     const t = {
-      id: r.uuid(), user_id: user.id, at: day + sec * 1000, action,
-      source_app: "", dest_app: "", file_name: "", file_size: 0, content_preview: "", blocked: false, ...fields,
+      id: r.uuid(),
+      user_id: user.id,
+      at: day + sec * 1000,
+      action,
+      source_app: "",
+      dest_app: "",
+      file_name: "",
+      file_size: 0,
+      content_preview: "",
+      blocked: false,
+      ...fields,
     };
     store.transfers.push(t);
     sec += r.int(5, 300);
@@ -277,21 +351,42 @@ function addTransfers(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan
   const kind = r.int(0, 5);
   if (kind <= 1) {
     const variant = r.pick(["clipboard", "clipboard_copy", "clipboard_paste"]);
-    push(variant, { source_app: r.pick(plan.apps), dest_app: variant === "clipboard_copy" ? "" : r.pick(plan.apps), content_preview: r.pick(CLIPBOARD_SNIPPETS) });
+    push(variant, {
+      source_app: r.pick(plan.apps),
+      dest_app: variant === "clipboard_copy" ? "" : r.pick(plan.apps),
+      content_preview: r.pick(CLIPBOARD_SNIPPETS),
+    });
   } else if (kind === 2) {
     const device = r.pick(USB_DEVICES);
     push("usb_connect", { file_name: device });
     const file = r.pick(FILE_NAMES);
-    const copy = push("usb_copy", { source_app: "Explorer", dest_app: device, file_name: file, file_size: r.int(20_000, 90_000_000), blocked: r.chance(0.3) });
+    const copy = push("usb_copy", {
+      source_app: "Explorer",
+      dest_app: device,
+      file_name: file,
+      file_size: r.int(20_000, 90_000_000),
+      blocked: r.chance(0.3),
+    });
     push("usb_disconnect", { file_name: device });
     if (copy.blocked) {
       store.alerts.push({
-        id: r.uuid(), at: copy.at, severity: "critical", alert_type: "usb", read: true, user_id: user.id,
+        id: r.uuid(),
+        at: copy.at,
+        severity: "critical",
+        alert_type: "usb",
+        read: true,
+        user_id: user.id,
         message: `USB copy blocked: ${file} to ${device} on ${user.hostname}`,
       });
     }
   } else if (kind === 3) {
-    push("upload", { source_app: "Google Chrome", dest_app: r.pick(plan.sites), file_name: r.pick(FILE_NAMES), file_size: r.int(10_000, 30_000_000), blocked: r.chance(0.15) });
+    push("upload", {
+      source_app: "Google Chrome",
+      dest_app: r.pick(plan.sites),
+      file_name: r.pick(FILE_NAMES),
+      file_size: r.int(10_000, 30_000_000),
+      blocked: r.chance(0.15),
+    });
   } else if (kind === 4) {
     push("download", { source_app: "Microsoft Outlook", file_name: r.pick(FILE_NAMES), file_size: r.int(10_000, 8_000_000) });
   } else {
@@ -300,7 +395,10 @@ function addTransfers(store: Store, r: Rng, user: MonitoredUser, plan: GroupPlan
     const size = r.int(50_000, 50_000_000);
     const t = push("browser_download", { source_app: "Google Chrome", dest_app: host, file_name: file, file_size: size });
     store.logs.push({
-      id: r.uuid(), at: t.at, log_type: "policy", user_name: user.system_name,
+      id: r.uuid(),
+      at: t.at,
+      log_type: "policy",
+      user_name: user.system_name,
       message: `${user.system_name} downloaded ${file} (${(size / 1048576).toFixed(1)} MB) from ${host}`,
     });
   }
@@ -311,56 +409,162 @@ function seedAlertsAndAdminLog(store: Store, rng: Rng, firstDay: number, now: nu
   const limited = store.admins.find((a) => a.role === "limited");
   const hosts = store.users.map((u) => u);
   for (let day = firstDay; day < now; day += DAY_MS) {
-    const r = Rng.derive(SEED, "alerts", (now - day) / DAY_MS | 0);
+    const r = Rng.derive(SEED, "alerts", ((now - day) / DAY_MS) | 0);
     for (let k = r.int(1, 3); k > 0; k--) {
       const u = r.pick(hosts);
       const at = day + r.int(8 * 3600, 19 * 3600) * 1000;
       if (at > now) continue;
       const kind = r.int(0, 3);
-      const alert = kind === 0
-        ? { severity: "warning" as const, alert_type: "disconnect", message: `Agent ${u.hostname} went offline` }
-        : kind === 1
-          ? { severity: "critical" as const, alert_type: "policy", message: `Blocked application: Telegram on ${u.hostname} (policy "Block Telegram")` }
-          : kind === 2
-            ? { severity: "warning" as const, alert_type: "usb", message: `USB storage connected on ${u.hostname}: ${r.pick(USB_DEVICES)}` }
-            : { severity: "info" as const, alert_type: "agent", message: `Agent registered from ${u.hostname} (${u.client_version})` };
+      const alert =
+        kind === 0
+          ? { severity: "warning" as const, alert_type: "disconnect", message: `Agent ${u.hostname} went offline` }
+          : kind === 1
+            ? {
+                severity: "critical" as const,
+                alert_type: "policy",
+                message: `Blocked application: Telegram on ${u.hostname} (policy "Block Telegram")`,
+              }
+            : kind === 2
+              ? {
+                  severity: "warning" as const,
+                  alert_type: "usb",
+                  message: `USB storage connected on ${u.hostname}: ${r.pick(USB_DEVICES)}`,
+                }
+              : { severity: "info" as const, alert_type: "agent", message: `Agent registered from ${u.hostname} (${u.client_version})` };
       store.alerts.push({ id: r.uuid(), at, read: now - at > DAY_MS || r.chance(0.3), user_id: u.id, ...alert });
     }
     if (r.chance(0.8)) {
-      store.logs.push({ id: r.uuid(), at: day + r.int(7 * 3600, 10 * 3600) * 1000, log_type: "admin", user_name: superAdmin.username, message: "Admin logged in" });
+      store.logs.push({
+        id: r.uuid(),
+        at: day + r.int(7 * 3600, 10 * 3600) * 1000,
+        log_type: "admin",
+        user_name: superAdmin.username,
+        message: "Admin logged in",
+      });
     }
   }
   // Whatever the hour of the start, the newest alert is still unread, so the
   // console always has something new to show. A day's records may run past the
   // start and are dropped later, so the newest is taken from the past only.
   const newest = store.alerts.reduce<(typeof store.alerts)[number] | undefined>(
-    (latest, alert) => (alert.at <= now && (latest === undefined || alert.at > latest.at) ? alert : latest), undefined);
+    (latest, alert) => (alert.at <= now && (latest === undefined || alert.at > latest.at) ? alert : latest),
+    undefined,
+  );
   if (newest) newest.read = false;
   const t0 = firstDay + 2 * 3600 * 1000;
   if (limited) {
-    store.logs.push({ id: rng.uuid(), at: t0, log_type: "admin", user_name: superAdmin.username, message: `Created admin ${limited.id} (role: limited)` });
-    store.logs.push({ id: rng.uuid(), at: t0 + 3 * DAY_MS, log_type: "admin", user_name: superAdmin.username, message: `Updated admin ${limited.id}` });
+    store.logs.push({
+      id: rng.uuid(),
+      at: t0,
+      log_type: "admin",
+      user_name: superAdmin.username,
+      message: `Created admin ${limited.id} (role: limited)`,
+    });
+    store.logs.push({
+      id: rng.uuid(),
+      at: t0 + 3 * DAY_MS,
+      log_type: "admin",
+      user_name: superAdmin.username,
+      message: `Updated admin ${limited.id}`,
+    });
   }
   const gone = rng.uuid();
-  store.logs.push({ id: rng.uuid(), at: t0 + 4 * DAY_MS, log_type: "admin", user_name: superAdmin.username, message: `Created admin ${gone} (role: limited)` });
-  store.logs.push({ id: rng.uuid(), at: t0 + 9 * DAY_MS, log_type: "admin", user_name: superAdmin.username, message: `Deleted admin ${gone}` });
+  store.logs.push({
+    id: rng.uuid(),
+    at: t0 + 4 * DAY_MS,
+    log_type: "admin",
+    user_name: superAdmin.username,
+    message: `Created admin ${gone} (role: limited)`,
+  });
+  store.logs.push({
+    id: rng.uuid(),
+    at: t0 + 9 * DAY_MS,
+    log_type: "admin",
+    user_name: superAdmin.username,
+    message: `Deleted admin ${gone}`,
+  });
   store.logs.push({ id: rng.uuid(), at: t0 + 12 * DAY_MS, log_type: "admin", user_name: "recovery", message: "Recovery key used" });
-  store.logs.push({ id: rng.uuid(), at: t0 + 12 * DAY_MS + 60_000, log_type: "admin", user_name: "recovery", message: `Password reset for admin ${superAdmin.id} via recovery key` });
-  store.logs.push({ id: rng.uuid(), at: t0 + 12 * DAY_MS + 300_000, log_type: "admin", user_name: superAdmin.username, message: "Recovery key regenerated" });
-  store.logs.push({ id: rng.uuid(), at: t0 + 14 * DAY_MS, log_type: "config", user_name: superAdmin.username, message: `Screenshots ENABLED for user ${store.users[5].id}` });
+  store.logs.push({
+    id: rng.uuid(),
+    at: t0 + 12 * DAY_MS + 60_000,
+    log_type: "admin",
+    user_name: "recovery",
+    message: `Password reset for admin ${superAdmin.id} via recovery key`,
+  });
+  store.logs.push({
+    id: rng.uuid(),
+    at: t0 + 12 * DAY_MS + 300_000,
+    log_type: "admin",
+    user_name: superAdmin.username,
+    message: "Recovery key regenerated",
+  });
+  store.logs.push({
+    id: rng.uuid(),
+    at: t0 + 14 * DAY_MS,
+    log_type: "config",
+    user_name: superAdmin.username,
+    message: `Screenshots ENABLED for user ${store.users[5].id}`,
+  });
   const muted = store.users[18];
-  store.logs.push({ id: rng.uuid(), at: t0 + 15 * DAY_MS, log_type: "config", user_name: superAdmin.username, message: `Screenshots DISABLED for user ${muted.id}` });
-  store.logs.push({ id: rng.uuid(), at: t0 + 16 * DAY_MS, log_type: "config", user_name: superAdmin.username, message: "Settings updated: screenshot_retention_days, screenshot_profile" });
+  store.logs.push({
+    id: rng.uuid(),
+    at: t0 + 15 * DAY_MS,
+    log_type: "config",
+    user_name: superAdmin.username,
+    message: `Screenshots DISABLED for user ${muted.id}`,
+  });
+  store.logs.push({
+    id: rng.uuid(),
+    at: t0 + 16 * DAY_MS,
+    log_type: "config",
+    user_name: superAdmin.username,
+    message: "Settings updated: screenshot_retention_days, screenshot_profile",
+  });
 }
 
 function seedPolicies(store: Store, rng: Rng, firstDay: number): void {
   const g = (name: string) => store.groups.find((x) => x.name === name)!.id;
   const specs = [
-    { name: "Block Telegram", rule_type: "block_app", target: "Telegram, telegram.exe", limit_minutes: null, group_ids: [] as string[], enabled: true },
-    { name: "Block social networks", rule_type: "block_site", target: "facebook.com, instagram.com, tiktok.com", limit_minutes: null, group_ids: [g("Sales Team"), g("Customer Support")], enabled: true },
-    { name: "Corporate messengers", rule_type: "allow_app", target: "Slack, Microsoft Teams, Zoom", limit_minutes: null, group_ids: [], enabled: true },
-    { name: "Documentation sites", rule_type: "allow_site", target: "developer.mozilla.org, stackoverflow.com", limit_minutes: null, group_ids: [g("Engineering")], enabled: false },
-    { name: "YouTube limit", rule_type: "time_limit", target: "youtube.com", limit_minutes: 30, group_ids: [g("Marketing"), g("Sales Team")], enabled: true },
+    {
+      name: "Block Telegram",
+      rule_type: "block_app",
+      target: "Telegram, telegram.exe",
+      limit_minutes: null,
+      group_ids: [] as string[],
+      enabled: true,
+    },
+    {
+      name: "Block social networks",
+      rule_type: "block_site",
+      target: "facebook.com, instagram.com, tiktok.com",
+      limit_minutes: null,
+      group_ids: [g("Sales Team"), g("Customer Support")],
+      enabled: true,
+    },
+    {
+      name: "Corporate messengers",
+      rule_type: "allow_app",
+      target: "Slack, Microsoft Teams, Zoom",
+      limit_minutes: null,
+      group_ids: [],
+      enabled: true,
+    },
+    {
+      name: "Documentation sites",
+      rule_type: "allow_site",
+      target: "developer.mozilla.org, stackoverflow.com",
+      limit_minutes: null,
+      group_ids: [g("Engineering")],
+      enabled: false,
+    },
+    {
+      name: "YouTube limit",
+      rule_type: "time_limit",
+      target: "youtube.com",
+      limit_minutes: 30,
+      group_ids: [g("Marketing"), g("Sales Team")],
+      enabled: true,
+    },
   ];
   specs.forEach((s, i) => {
     const at = firstDay + (i * 3 + 1) * DAY_MS + rng.int(0, 40000) * 1000;
@@ -371,21 +575,41 @@ function seedPolicies(store: Store, rng: Rng, firstDay: number): void {
 
 export function seedSettings(store: Store, rng: Rng): void {
   const defaults: Record<string, string> = {
-    log_retention_days: "90", screenshot_retention_days: "30", auto_cleanup: "true",
-    screenshot_profile: "balanced", collection_interval: "5",
-    batch_interval: "10", batch_size: "100", screenshot_interval: "30", inactivity_timeout: "60",
-    alert_disconnect: "true", alert_disk: "true", disk_threshold: "90",
+    log_retention_days: "90",
+    screenshot_retention_days: "30",
+    auto_cleanup: "true",
+    screenshot_profile: "balanced",
+    collection_interval: "5",
+    batch_interval: "10",
+    batch_size: "100",
+    screenshot_interval: "30",
+    inactivity_timeout: "60",
+    alert_disconnect: "true",
+    alert_disk: "true",
+    disk_threshold: "90",
     inactivity_statuses: JSON.stringify(DEFAULT_STATUSES),
     client_auth_key: Array.from({ length: 32 }, () => "ABCDEFGHJKMNPQRSTWXYZabcdefghjkmnpqrstwxyz23456789"[rng.int(0, 49)]).join(""),
   };
   for (const [k, v] of Object.entries(defaults)) store.settings.set(k, v);
   store.storage = {
-    backend: "local", s3_endpoint: "", s3_region: "us-east-1", s3_bucket: "", s3_access_key_id: "",
-    s3_secret_access_key: "", s3_path_prefix: "screenshots/", s3_force_path_style: true, s3_use_ssl: true,
-    serving_mode: "presigned", soft_quota_bytes: 0,
+    backend: "local",
+    s3_endpoint: "",
+    s3_region: "us-east-1",
+    s3_bucket: "",
+    s3_access_key_id: "",
+    s3_secret_access_key: "",
+    s3_path_prefix: "screenshots/",
+    s3_force_path_style: true,
+    s3_use_ssl: true,
+    serving_mode: "presigned",
+    soft_quota_bytes: 0,
   };
   store.updates = {
-    current_version: SERVER_VERSION, latest_version: "2.4.2", last_check: null, last_status: "", auto_update_enabled: true,
+    current_version: SERVER_VERSION,
+    latest_version: "2.4.2",
+    last_check: null,
+    last_status: "",
+    auto_update_enabled: true,
   };
 }
 

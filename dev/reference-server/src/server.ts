@@ -103,7 +103,11 @@ export class ApiServer {
   private router: Router;
   private sockets = new Set<Socket>();
 
-  constructor(private readonly app: App, identity: { certPem: string; keyPem: string }, live: LiveHub) {
+  constructor(
+    private readonly app: App,
+    identity: { certPem: string; keyPem: string },
+    live: LiveHub,
+  ) {
     this.router = buildRouter(app);
     this.server = createServer({ cert: identity.certPem, key: identity.keyPem }, (req, res) => {
       this.handle(req, res).catch(() => res.destroy());
@@ -164,8 +168,14 @@ export class ApiServer {
       const admin = route.public ? (undefined as never) : this.authenticate(req);
       if (route.pages) app.requirePage(admin, route.pages);
       const ctx: Ctx = {
-        method: req.method ?? "GET", path: url.pathname, query: url.searchParams, params,
-        body: parseBody(req, raw), admin, host: hostOf(req), remote: req.socket.remoteAddress ?? "",
+        method: req.method ?? "GET",
+        path: url.pathname,
+        query: url.searchParams,
+        params,
+        body: parseBody(req, raw),
+        admin,
+        host: hostOf(req),
+        remote: req.socket.remoteAddress ?? "",
       };
       reply = await route.handler(ctx);
     } catch (e) {
@@ -190,7 +200,11 @@ export class ApiServer {
     }
     let text = JSON.stringify(reply ?? { ok: true });
     if (app.faults.has("malformed")) text = text.slice(0, Math.max(1, Math.floor(text.length / 2))) + "<!-- truncated";
-    res.writeHead(status, { "Content-Type": "application/json; charset=utf-8", "Content-Length": Buffer.byteLength(text), "Cache-Control": "no-store" });
+    res.writeHead(status, {
+      "Content-Type": "application/json; charset=utf-8",
+      "Content-Length": Buffer.byteLength(text),
+      "Cache-Control": "no-store",
+    });
     await writeText(res, text);
   }
 

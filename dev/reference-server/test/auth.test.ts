@@ -5,8 +5,12 @@ import { ADMIN_PASSWORD, LIMITED_PASSWORD, call, control, login, startServer, to
 
 describe("sign-in and session", () => {
   let s: Running;
-  before(async () => { s = await startServer(); });
-  after(async () => { await s.stop(); });
+  before(async () => {
+    s = await startServer();
+  });
+  after(async () => {
+    await s.stop();
+  });
 
   test("sign-in answers the token, the pinnable certificate and a 64-digit master key", async () => {
     const { token, cert, answer } = await login(s);
@@ -32,7 +36,11 @@ describe("sign-in and session", () => {
     assert.equal((await control(s, "POST", "/admins/admin/policy", {})).status, 404);
     assert.equal((await control(s, "POST", "/admins/auditor/policy", { pages: { users: "yes" } })).status, 400);
     // The seeded policy back, for the tests after this one.
-    const seeded = { pages: { reports: true }, groups: { mode: "all", list: [] }, actions: { "reports.generate": true, "reports.download": true } };
+    const seeded = {
+      pages: { reports: true },
+      groups: { mode: "all", list: [] },
+      actions: { "reports.generate": true, "reports.download": true },
+    };
     assert.equal((await control(s, "POST", "/admins/auditor/policy", seeded)).status, 200);
     assert.equal((await call(s, "/api/reports", { token })).status, 200);
   });
@@ -45,7 +53,7 @@ describe("sign-in and session", () => {
     }
   });
 
-  test("a wrong password gets 401 {error: \"Invalid password\"}", async () => {
+  test('a wrong password gets 401 {error: "Invalid password"}', async () => {
     const a = await call(s, "/api/auth/login", { body: { password: "nope", os_username: "x" }, token: null });
     assert.equal(a.status, 401);
     assert.deepEqual(a.json, { error: "Invalid password" });
@@ -56,7 +64,12 @@ describe("sign-in and session", () => {
     const me = await call(s, "/api/auth/me", { token });
     const p = me.json.permissions;
     assert.equal(p.role, "limited");
-    assert.deepEqual(Object.entries(p.pages).filter(([, v]) => v).map(([k]) => k), ["reports"]);
+    assert.deepEqual(
+      Object.entries(p.pages)
+        .filter(([, v]) => v)
+        .map(([k]) => k),
+      ["reports"],
+    );
     assert.equal(p.actions["reports.generate"], true);
     assert.equal(p.actions["admins.manage"], false);
     assert.equal((await call(s, "/api/admins", { token })).status, 403);
@@ -66,7 +79,8 @@ describe("sign-in and session", () => {
   test("admin creation returns a temporary password and a connection key built like the console's", async () => {
     const { token } = await login(s);
     const a = await call(s, "/api/admins/create", {
-      token, body: { username: "", password: "Tmp-pass-123!", role: "limited", permissions: { pages: { users: true } } },
+      token,
+      body: { username: "", password: "Tmp-pass-123!", role: "limited", permissions: { pages: { users: true } } },
     });
     assert.equal(a.status, 200, a.raw.toString());
     assert.equal(a.json.password, "Tmp-pass-123!");
@@ -85,9 +99,15 @@ describe("sign-in and session", () => {
     assert.equal(first.answer.must_change_password, true);
     const logs = await call(s, "/api/logs?per_page=50", { token });
     assert.ok(logs.json.logs.some((l: any) => l.message === `Created admin ${a.json.id} (role: limited)`));
-    const dup = await call(s, "/api/admins/create", { token, body: { username: "x2", password: "Tmp-pass-123!", role: "super", permissions: {} } });
+    const dup = await call(s, "/api/admins/create", {
+      token,
+      body: { username: "x2", password: "Tmp-pass-123!", role: "super", permissions: {} },
+    });
     assert.equal(dup.status, 409);
-    const short = await call(s, "/api/admins/create", { token, body: { username: "x3", password: "short", role: "super", permissions: {} } });
+    const short = await call(s, "/api/admins/create", {
+      token,
+      body: { username: "x3", password: "short", role: "super", permissions: {} },
+    });
     assert.equal(short.status, 400);
   });
 
@@ -96,17 +116,28 @@ describe("sign-in and session", () => {
     const groups = (await call(s, "/api/groups", { token })).json;
     const members = groups[2].users.map((u: any) => u.id);
     const permissions = {
-      pages: { users: true, monitoring: true }, groups: { mode: "whitelist", list: [groups[2].id] },
-      excluded_users: [members[0]], actions: {},
+      pages: { users: true, monitoring: true },
+      groups: { mode: "whitelist", list: [groups[2].id] },
+      excluded_users: [members[0]],
+      actions: {},
     };
-    const made = await call(s, "/api/admins/create", { token, body: { username: "teamlead", password: "team-lead-pass", role: "limited", permissions } });
+    const made = await call(s, "/api/admins/create", {
+      token,
+      body: { username: "teamlead", password: "team-lead-pass", role: "limited", permissions },
+    });
     assert.equal(made.status, 200);
     const lead = (await login(s, "team-lead-pass")).token;
     const users = (await call(s, "/api/users?per_page=500&include_dismissed=false", { token: lead })).json.users.map((u: any) => u.id);
     assert.deepEqual(users.sort(), members.slice(1).sort());
-    assert.deepEqual((await call(s, "/api/groups", { token: lead })).json.map((g: any) => g.id), [groups[2].id]);
+    assert.deepEqual(
+      (await call(s, "/api/groups", { token: lead })).json.map((g: any) => g.id),
+      [groups[2].id],
+    );
     const timeline = (await call(s, `/api/monitoring/${today}`, { token: lead })).json;
-    assert.deepEqual(timeline.groups.map((g: any) => g.id), [groups[2].id]);
+    assert.deepEqual(
+      timeline.groups.map((g: any) => g.id),
+      [groups[2].id],
+    );
     assert.equal((await call(s, "/api/users/dismiss", { token: lead, body: { id: members[1], dismissed: true } })).status, 403);
   });
 
@@ -117,12 +148,21 @@ describe("sign-in and session", () => {
     assert.match(key, /^KVXR-[A-Z0-9]{4}-[A-Z0-9]{4}-[A-Z0-9]{4}-[A-Z0-9]{4}$/);
     const rec = await call(s, "/api/auth/recovery", { body: { recovery_key: `  ${key} `.trim() }, token: null });
     assert.equal(rec.status, 200);
-    const reset = await call(s, "/api/auth/reset-password", { body: { reset_token: rec.json.reset_token, new_password: "brand-new-pass" }, token: null });
+    const reset = await call(s, "/api/auth/reset-password", {
+      body: { reset_token: rec.json.reset_token, new_password: "brand-new-pass" },
+      token: null,
+    });
     assert.equal(reset.status, 200);
-    const again = await call(s, "/api/auth/reset-password", { body: { reset_token: rec.json.reset_token, new_password: "other-pass" }, token: null });
+    const again = await call(s, "/api/auth/reset-password", {
+      body: { reset_token: rec.json.reset_token, new_password: "other-pass" },
+      token: null,
+    });
     assert.equal(again.status, 400, "a reset token works once");
     const { token } = await login(s, "brand-new-pass");
-    assert.equal((await call(s, "/api/auth/login", { body: { password: ADMIN_PASSWORD, os_username: "tester" }, token: null })).status, 401);
+    assert.equal(
+      (await call(s, "/api/auth/login", { body: { password: ADMIN_PASSWORD, os_username: "tester" }, token: null })).status,
+      401,
+    );
     const regen = await call(s, "/api/auth/recovery/regenerate", { token, body: {} });
     assert.notEqual(regen.json.recovery_key, key);
     const logs = (await call(s, "/api/logs?per_page=20", { token })).json.logs.map((l: any) => l.message);

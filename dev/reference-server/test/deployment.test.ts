@@ -43,7 +43,10 @@ describe(`a generated deployment of ${N} users`, () => {
     assert.equal(new Set(out.map((r) => r.id)).size, out.length, `${path}: no row twice`);
     if (out.length > 0 && "timestamp" in out[0]) {
       const times = out.map((r) => Date.parse(r.timestamp.replace(" ", "T") + (/Z$/.test(r.timestamp) ? "" : "Z")));
-      assert.ok(times.every((t, i) => i === 0 || t <= times[i - 1]), `${path}: newest first`);
+      assert.ok(
+        times.every((t, i) => i === 0 || t <= times[i - 1]),
+        `${path}: newest first`,
+      );
     }
     return out;
   };
@@ -53,7 +56,9 @@ describe(`a generated deployment of ${N} users`, () => {
     token = (await login(s)).token;
     users = await all("/api/users", "users", 100);
   });
-  after(async () => { await s.stop(); });
+  after(async () => {
+    await s.stop();
+  });
 
   test("users, groups, presence, the timeline, analytics and health agree on who exists and where", async () => {
     assert.equal(users.length, N);
@@ -61,7 +66,14 @@ describe(`a generated deployment of ${N} users`, () => {
     const groups = await get("/api/groups");
     assert.ok(groups.length >= 2 && groups.length <= 4, "groups of about a hundred");
     for (const g of groups) {
-      assert.deepEqual(g.users.map((m: any) => m.id).sort(), active.filter((u) => u.group_id === g.id).map((u) => u.id).sort(), g.name);
+      assert.deepEqual(
+        g.users.map((m: any) => m.id).sort(),
+        active
+          .filter((u) => u.group_id === g.id)
+          .map((u) => u.id)
+          .sort(),
+        g.name,
+      );
       assert.equal(g.online_count, active.filter((u) => u.group_id === g.id && u.online).length);
     }
     const day = await get(`/api/monitoring/${today}`);
@@ -73,7 +85,8 @@ describe(`a generated deployment of ${N} users`, () => {
       assert.equal(u.online, byId.get(u.id).online);
       // An online user's last block of today reaches its last activity: the present.
       const last = u.activities.at(-1);
-      if (u.online) assert.ok(last && Date.parse(`${today}T00:00:00Z`) + last.end * 1000 >= Date.parse(byId.get(u.id).last_active + "Z") - 1000);
+      if (u.online)
+        assert.ok(last && Date.parse(`${today}T00:00:00Z`) + last.end * 1000 >= Date.parse(byId.get(u.id).last_active + "Z") - 1000);
     }
     assert.ok(day.groups.some((g: any) => g.id === "unassigned"));
     const a = await get("/api/analytics?period=today");
@@ -108,10 +121,17 @@ describe(`a generated deployment of ${N} users`, () => {
     assert.ok(shots.every((x) => x.timestamp.startsWith(day)));
     const perUser = new Map<string, number>();
     shots.forEach((x) => perUser.set(x.user_id, (perUser.get(x.user_id) ?? 0) + 1));
-    assert.ok([...perUser.values()].every((n) => n >= 20), "at least 20 a user who worked");
+    assert.ok(
+      [...perUser.values()].every((n) => n >= 20),
+      "at least 20 a user who worked",
+    );
     const one = shots[0].user_id;
     const mine = await all(`/api/screenshots?date_from=${day}&date_to=${day}&user_id=${one}`, "screenshots", 7);
-    assert.deepEqual(mine, shots.filter((x) => x.user_id === one), "one user's rows are the day's rows of that user");
+    assert.deepEqual(
+      mine,
+      shots.filter((x) => x.user_id === one),
+      "one user's rows are the day's rows of that user",
+    );
     const analytics = await get("/api/analytics?period=week");
     const week = `/api/screenshots?date_from=${daysAgo(6)}&date_to=${today}&per_page=1`;
     let dismissed = 0;
@@ -128,24 +148,38 @@ describe(`a generated deployment of ${N} users`, () => {
     const shots = await all(`/api/screenshots?group_id=${g.id}&date_from=${from}&date_to=${to}`, "screenshots", 500);
     assert.ok(shots.length > 0 && shots.every((x) => members.has(x.user_id) && x.timestamp >= from && x.timestamp < daysAgo(WORKDAY - 1)));
     const appName = shots[0].app_name;
-    const byApp = await all(`/api/screenshots?group_id=${g.id}&date_from=${from}&date_to=${to}&app=${encodeURIComponent(appName)}`, "screenshots", 100);
+    const byApp = await all(
+      `/api/screenshots?group_id=${g.id}&date_from=${from}&date_to=${to}&app=${encodeURIComponent(appName)}`,
+      "screenshots",
+      100,
+    );
     assert.equal(byApp.length, shots.filter((x) => x.app_name === appName).length);
     // A text search finds the rows whose user, application or window title holds it, and only those.
-    const holds = (x: any, needle: string) => [x.user_name, x.app_name, x.window_title].some((t) => t.toLowerCase().includes(needle))
-      || users.find((u) => u.id === x.user_id).system_name.includes(needle);
+    const holds = (x: any, needle: string) =>
+      [x.user_name, x.app_name, x.window_title].some((t) => t.toLowerCase().includes(needle)) ||
+      users.find((u) => u.id === x.user_id).system_name.includes(needle);
     const day = await all(`/api/screenshots?date_from=${to}&date_to=${to}`, "screenshots", 500);
     for (const needle of ["inbox", users[17].system_name, "excel"]) {
       const found = await all(`/api/screenshots?date_from=${to}&date_to=${to}&search=${encodeURIComponent(needle)}`, "screenshots", 500);
       assert.ok(found.length > 0, needle);
-      assert.deepEqual(found, day.filter((x) => holds(x, needle)), needle);
+      assert.deepEqual(
+        found,
+        day.filter((x) => holds(x, needle)),
+        needle,
+      );
     }
     const title = day.find((x) => x.window_title !== "").window_title;
-    assert.deepEqual(await all(`/api/screenshots?date_from=${to}&date_to=${to}&title=${encodeURIComponent(title)}`, "screenshots", 500),
-      day.filter((x) => x.window_title === title));
+    assert.deepEqual(
+      await all(`/api/screenshots?date_from=${to}&date_to=${to}&title=${encodeURIComponent(title)}`, "screenshots", 500),
+      day.filter((x) => x.window_title === title),
+    );
     const typed = await all(`/api/keylogs?date_from=${to}&date_to=${to}`, "keylogs", 500);
     const invoice = await all(`/api/keylogs?date_from=${to}&date_to=${to}&search=invoice`, "keylogs", 500);
     assert.ok(invoice.length > 0);
-    assert.deepEqual(invoice, typed.filter((k) => [k.text, k.app_name, k.window_title, k.user_name].some((t) => t.toLowerCase().includes("invoice"))));
+    assert.deepEqual(
+      invoice,
+      typed.filter((k) => [k.text, k.app_name, k.window_title, k.user_name].some((t) => t.toLowerCase().includes("invoice"))),
+    );
     const transfers = await all(`/api/filetransfers?date_from=${from}&date_to=${to}`, "transfers", 500);
     const usb = await all(`/api/filetransfers?date_from=${from}&date_to=${to}&action=usb_copy`, "transfers", 500);
     assert.ok(usb.length > 0 && usb.every((t) => t.action === "usb_copy"));
@@ -160,8 +194,13 @@ describe(`a generated deployment of ${N} users`, () => {
 
   test("the same request gives the same bytes; a generated screenshot has its image; a made-up id has none", async () => {
     const paths = [
-      `/api/screenshots?date_from=${daysAgo(WORKDAY)}&date_to=${daysAgo(WORKDAY)}&page=3`, `/api/monitoring/${daysAgo(WORKDAY)}`,
-      "/api/analytics?period=month", "/api/keylogs?page=2", "/api/filetransfers?page=5", "/api/logs?page=7", "/api/alerts",
+      `/api/screenshots?date_from=${daysAgo(WORKDAY)}&date_to=${daysAgo(WORKDAY)}&page=3`,
+      `/api/monitoring/${daysAgo(WORKDAY)}`,
+      "/api/analytics?period=month",
+      "/api/keylogs?page=2",
+      "/api/filetransfers?page=5",
+      "/api/logs?page=7",
+      "/api/alerts",
     ];
     for (const p of paths) assert.deepEqual((await call(s, p, { token })).raw, (await call(s, p, { token })).raw, p);
     const shot = (await get(`/api/screenshots?date_from=${daysAgo(WORKDAY)}&date_to=${daysAgo(WORKDAY)}&per_page=1`)).screenshots[0];
@@ -173,7 +212,11 @@ describe(`a generated deployment of ${N} users`, () => {
   });
 
   test("page sizes are capped", async () => {
-    for (const [path, key, cap] of [["/api/screenshots", "screenshots", 500], ["/api/logs", "logs", 1000], ["/api/users", "users", 500]] as const) {
+    for (const [path, key, cap] of [
+      ["/api/screenshots", "screenshots", 500],
+      ["/api/logs", "logs", 1000],
+      ["/api/users", "users", 500],
+    ] as const) {
       const j = await get(`${path}?per_page=100000`);
       assert.equal(j.per_page, cap, path);
       assert.ok(rows(j, key).length <= cap);
@@ -188,7 +231,10 @@ describe(`a generated deployment of ${N} users`, () => {
     const pages = { screenshots: true, monitoring: true, keylogger: true };
     const actions = { "screenshots.view": true, "keylog.view": true };
     const permissions = { pages, groups: { mode: "whitelist", list: [g.id] }, excluded_users: [excluded], actions };
-    const made = await call(s, "/api/admins/create", { token, body: { username: "teamlead", password: "team-lead-pass", role: "limited", permissions } });
+    const made = await call(s, "/api/admins/create", {
+      token,
+      body: { username: "teamlead", password: "team-lead-pass", role: "limited", permissions },
+    });
     assert.equal(made.status, 200, String(made.raw));
     const lead = (await login(s, "team-lead-pass")).token;
     const as = async (path: string) => (await call(s, path, { token: lead })).json;
@@ -206,7 +252,10 @@ describe(`a generated deployment of ${N} users`, () => {
     const theirs = (await get(`/api/screenshots?${range}&user_id=${excluded}&per_page=1`)).total;
     assert.equal(shots.length, whole - theirs);
     assert.equal((await as(`/api/keylogs?${range}&user_id=${excluded}`)).total, 0);
-    assert.deepEqual((await as(`/api/monitoring/${day}`)).groups.map((x: any) => x.id), [g.id]);
+    assert.deepEqual(
+      (await as(`/api/monitoring/${day}`)).groups.map((x: any) => x.id),
+      [g.id],
+    );
     const elsewhere = (await get(`/api/screenshots?${range}&group_id=${other.id}&per_page=1`)).screenshots[0];
     assert.equal((await call(s, `/api/screenshots/${elsewhere.id}/image`, { token: lead })).status, 404);
 
@@ -214,7 +263,10 @@ describe(`a generated deployment of ${N} users`, () => {
     const mover = members[5];
     const before = (await get(`/api/screenshots?${range}&group_id=${other.id}&per_page=1`)).total;
     const moved = (await get(`/api/screenshots?${range}&user_id=${mover.id}&per_page=1`)).total;
-    const answer = await call(s, "/api/users/update", { token, body: { id: mover.id, display_name: mover.display_name, group_id: other.id } });
+    const answer = await call(s, "/api/users/update", {
+      token,
+      body: { id: mover.id, display_name: mover.display_name, group_id: other.id },
+    });
     assert.equal(answer.status, 200);
     try {
       assert.equal((await get(`/api/screenshots?${range}&group_id=${other.id}&per_page=1`)).total, before + moved);
@@ -234,7 +286,9 @@ describe(`a generated deployment of ${N} users`, () => {
     assert.equal(made.status, 200, String(made.raw));
     const pdf = (await call(s, `/api/reports/${made.json.id}/download`, { token })).raw.toString("latin1");
     const members = new Set(users.filter((u) => u.group_id === g.id).map((u) => u.id));
-    const transfers = (await all(`/api/filetransfers?date_from=${from}&date_to=${to}`, "transfers", 500)).filter((t) => members.has(t.user_id));
+    const transfers = (await all(`/api/filetransfers?date_from=${from}&date_to=${to}`, "transfers", 500)).filter((t) =>
+      members.has(t.user_id),
+    );
     for (const action of ["usb_copy", "upload", "clipboard"]) {
       assert.ok(pdf.includes(`(${action}: ${transfers.filter((t) => t.action === action).length})`), action);
     }
@@ -276,7 +330,10 @@ test("two servers started at the same instant generate the same past", async () 
   const [a, b] = await Promise.all([startServer(["--users", "40"]), startServer(["--users", "40"])]);
   try {
     const [ta, tb] = await Promise.all([login(a), login(b)]);
-    for (const p of [`/api/screenshots?date_from=${daysAgo(WORKDAY)}&date_to=${daysAgo(WORKDAY)}&page=2`, `/api/monitoring/${daysAgo(WORKDAY)}`]) {
+    for (const p of [
+      `/api/screenshots?date_from=${daysAgo(WORKDAY)}&date_to=${daysAgo(WORKDAY)}&page=2`,
+      `/api/monitoring/${daysAgo(WORKDAY)}`,
+    ]) {
       assert.deepEqual((await call(a, p, { token: ta.token })).raw, (await call(b, p, { token: tb.token })).raw, p);
     }
   } finally {
@@ -308,10 +365,15 @@ test("today cut at a present with a fraction of a second is filled up to that se
       }
     }
     process.stdout.write(JSON.stringify(out));`;
-  const child = spawn(process.execPath, ["--import", "tsx", "--input-type=module", "-e", script], { cwd: PACKAGE_DIR, stdio: ["ignore", "pipe", "inherit"] });
+  const child = spawn(process.execPath, ["--import", "tsx", "--input-type=module", "-e", script], {
+    cwd: PACKAGE_DIR,
+    stdio: ["ignore", "pipe", "inherit"],
+  });
   try {
     let text = "";
-    child.stdout.on("data", (c) => { text += c; });
+    child.stdout.on("data", (c) => {
+      text += c;
+    });
     const code = await new Promise((resolve) => child.once("exit", resolve));
     assert.equal(code, 0);
     const cut: [number, number, boolean][] = JSON.parse(text);

@@ -9,7 +9,9 @@ describe("fault switches", () => {
     s = await startServer();
     ({ token } = await login(s));
   });
-  after(async () => { await s.stop(); });
+  after(async () => {
+    await s.stop();
+  });
 
   const set = (name: string, on: boolean, extra: object = {}) => control(s, "POST", `/faults/${name}`, { on, ...extra });
 

@@ -48,13 +48,34 @@ export interface Answer {
 
 export async function startServer(args: string[] = [], stateDir?: string): Promise<Running> {
   const dir = stateDir ?? mkdtempSync(join(tmpdir(), "korvane-refserver-"));
-  const child = spawn(process.execPath, [
-    "--import", "tsx", "src/main.ts", "--port", "0", "--control-port", "0", "--state-dir", dir,
-    "--live-interval-ms", "0", "--admin-password", ADMIN_PASSWORD, "--limited-password", LIMITED_PASSWORD,
-    "--clock", TEST_CLOCK, ...args,
-  ], { cwd: PACKAGE_DIR, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(
+    process.execPath,
+    [
+      "--import",
+      "tsx",
+      "src/main.ts",
+      "--port",
+      "0",
+      "--control-port",
+      "0",
+      "--state-dir",
+      dir,
+      "--live-interval-ms",
+      "0",
+      "--admin-password",
+      ADMIN_PASSWORD,
+      "--limited-password",
+      LIMITED_PASSWORD,
+      "--clock",
+      TEST_CLOCK,
+      ...args,
+    ],
+    { cwd: PACKAGE_DIR, stdio: ["ignore", "pipe", "pipe"] },
+  );
   let stderr = "";
-  child.stderr!.on("data", (c) => { stderr += c; });
+  child.stderr!.on("data", (c) => {
+    stderr += c;
+  });
   const ready = await new Promise<string>((resolveReady, reject) => {
     const lines = createInterface({ input: child.stdout! });
     lines.once("line", resolveReady);
@@ -64,7 +85,10 @@ export async function startServer(args: string[] = [], stateDir?: string): Promi
   if (!m) throw new Error(`unexpected first line: ${ready}`);
   child.stdout!.resume();
   return {
-    port: Number(m[1]), control: Number(m[2]), stateDir: dir, child,
+    port: Number(m[1]),
+    control: Number(m[2]),
+    stateDir: dir,
+    child,
     async stop() {
       if (child.exitCode === null && child.signalCode === null) {
         const exited = new Promise((r) => child.once("exit", r));
@@ -79,9 +103,14 @@ export async function startServer(args: string[] = [], stateDir?: string): Promi
 
 /** Runs the server with arguments that must make it fail at start; returns its exit code and stderr. */
 export function runToExit(args: string[]): Promise<{ code: number | null; stderr: string }> {
-  const child = spawn(process.execPath, ["--import", "tsx", "src/main.ts", ...args], { cwd: PACKAGE_DIR, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(process.execPath, ["--import", "tsx", "src/main.ts", ...args], {
+    cwd: PACKAGE_DIR,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
   let stderr = "";
-  child.stderr.on("data", (c) => { stderr += c; });
+  child.stderr.on("data", (c) => {
+    stderr += c;
+  });
   return new Promise((r) => child.once("exit", (code) => r({ code, stderr })));
 }
 
@@ -100,37 +129,47 @@ export function call(s: Running, path: string, o: CallOptions = {}): Promise<Ans
   const body = o.raw ? Buffer.from(o.raw.text) : o.body === undefined ? undefined : Buffer.from(JSON.stringify(o.body));
   const contentType = o.raw ? o.raw.contentType : "application/json";
   return new Promise((resolveAnswer, reject) => {
-    const req = httpsRequest({
-      host: "127.0.0.1", port: s.port, path, method: o.method ?? (body ? "POST" : "GET"),
-      headers: {
-        ...(o.token !== null ? { Authorization: `Bearer ${o.token ?? ""}` } : {}),
-        ...(body ? { "Content-Length": body.length } : {}),
-        ...(body && contentType ? { "Content-Type": contentType } : {}),
+    const req = httpsRequest(
+      {
+        host: "127.0.0.1",
+        port: s.port,
+        path,
+        method: o.method ?? (body ? "POST" : "GET"),
+        headers: {
+          ...(o.token !== null ? { Authorization: `Bearer ${o.token ?? ""}` } : {}),
+          ...(body ? { "Content-Length": body.length } : {}),
+          ...(body && contentType ? { "Content-Type": contentType } : {}),
+        },
+        ...(o.ca ? { ca: o.ca, checkServerIdentity: () => undefined } : { rejectUnauthorized: false }),
+        agent: false,
       },
-      ...(o.ca ? { ca: o.ca, checkServerIdentity: () => undefined } : { rejectUnauthorized: false }),
-      agent: false,
-    }, (res) => {
-      const chunks: Buffer[] = [];
-      res.on("data", (c) => chunks.push(c));
-      res.on("end", () => {
-        const raw = Buffer.concat(chunks);
-        let json: any;
-        try {
-          json = JSON.parse(raw.toString("utf8"));
-        } catch {
-          json = undefined;
-        }
-        resolveAnswer({ status: res.statusCode ?? 0, headers: res.headers, raw, json });
-      });
-      res.on("error", reject);
-    });
+      (res) => {
+        const chunks: Buffer[] = [];
+        res.on("data", (c) => chunks.push(c));
+        res.on("end", () => {
+          const raw = Buffer.concat(chunks);
+          let json: any;
+          try {
+            json = JSON.parse(raw.toString("utf8"));
+          } catch {
+            json = undefined;
+          }
+          resolveAnswer({ status: res.statusCode ?? 0, headers: res.headers, raw, json });
+        });
+        res.on("error", reject);
+      },
+    );
     if (o.timeoutMs) req.setTimeout(o.timeoutMs, () => req.destroy(new Error("client time-out")));
     req.on("error", reject);
     req.end(body);
   });
 }
 
-export async function login(s: Running, password = ADMIN_PASSWORD, osUser = "tester"): Promise<{ token: string; cert: string; answer: any }> {
+export async function login(
+  s: Running,
+  password = ADMIN_PASSWORD,
+  osUser = "tester",
+): Promise<{ token: string; cert: string; answer: any }> {
   const a = await call(s, "/api/auth/login", { body: { password, os_username: osUser }, token: null });
   if (a.status !== 200) throw new Error(`sign-in failed: ${a.status} ${a.raw}`);
   return { token: a.json.token, cert: a.json.server_cert_pem, answer: a.json };
@@ -167,14 +206,16 @@ export function openLive(s: Running, token: string, ca?: string): Promise<LiveCl
   const tls = (ca ? { ca, checkServerIdentity: () => undefined } : { rejectUnauthorized: false }) as unknown as WebSocket.ClientOptions;
   const ws = new WebSocket(`wss://127.0.0.1:${s.port}/api/ws?token=${token}`, tls);
   const client: LiveClient = {
-    ws, texts: [], binaries: 0,
+    ws,
+    texts: [],
+    binaries: 0,
     next(pred) {
       return new Promise((r) => {
         const check = () => {
           for (const t of client.texts) {
             try {
               const m = JSON.parse(t);
-              if (pred(m)) return r(m), true;
+              if (pred(m)) return (r(m), true);
             } catch {
               // not JSON: skipped
             }

@@ -12,7 +12,9 @@ describe("live channel", () => {
     s = await startServer(["--live-interval-ms", "100"]);
     ({ token, cert } = await login(s));
   });
-  after(async () => { await s.stop(); });
+  after(async () => {
+    await s.stop();
+  });
 
   test("a bad token is refused at the handshake", async () => {
     for (const bad of ["", "0123"]) {
@@ -50,7 +52,8 @@ describe("live channel", () => {
 
   test("sessions that end close their live connections, and only theirs", async () => {
     const made = await call(s, "/api/admins/create", {
-      token, body: { username: "watcher", password: "watcher-pass", role: "limited", permissions: { pages: { monitoring: true } } },
+      token,
+      body: { username: "watcher", password: "watcher-pass", role: "limited", permissions: { pages: { monitoring: true } } },
     });
     const watcher = await openLive(s, (await login(s, "watcher-pass")).token, cert);
     const mine = await openLive(s, token, cert);

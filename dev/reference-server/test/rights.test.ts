@@ -61,8 +61,12 @@ const guarded: [method: string, path: string, right: Right][] = [
 ];
 
 const flags = (keys: readonly string[], on: (key: string) => boolean) => Object.fromEntries(keys.map((k) => [k, on(k)]));
-const policy = (pages: (page: string) => boolean, actions: (action: string) => boolean) =>
-  ({ pages: flags(PAGE_IDS, pages), actions: flags(ACTION_KEYS, actions), groups: { mode: "all", list: [] }, excluded_users: [] });
+const policy = (pages: (page: string) => boolean, actions: (action: string) => boolean) => ({
+  pages: flags(PAGE_IDS, pages),
+  actions: flags(ACTION_KEYS, actions),
+  groups: { mode: "all", list: [] },
+  excluded_users: [],
+});
 const everything = () => true;
 
 /** The limited policy that lacks the right, and one policy per way of holding it (null: a super admin). */
@@ -86,7 +90,9 @@ describe("rights of limited admins on guarded routes", () => {
     superToken = (await login(s)).token;
     limitedToken = (await login(s, LIMITED_PASSWORD)).token;
   });
-  after(async () => { await s.stop(); });
+  after(async () => {
+    await s.stop();
+  });
 
   for (const [method, path, right] of guarded) {
     test(`${method} ${path} needs ${JSON.stringify(right)}`, async () => {

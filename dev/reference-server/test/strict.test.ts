@@ -33,11 +33,22 @@ describe("a strict server", () => {
     groups = await get("/api/groups");
     users = rows(await get("/api/users?per_page=500&include_dismissed=false"), "users");
   });
-  after(async () => { await s.stop(); });
+  after(async () => {
+    await s.stop();
+  });
 
   const storageForm = {
-    backend: "local", s3_endpoint: "", s3_region: "us-east-1", s3_bucket: "", s3_access_key_id: "", s3_secret_access_key: "",
-    s3_path_prefix: "", s3_force_path_style: true, s3_use_ssl: true, serving_mode: "presigned", soft_quota_bytes: 0,
+    backend: "local",
+    s3_endpoint: "",
+    s3_region: "us-east-1",
+    s3_bucket: "",
+    s3_access_key_id: "",
+    s3_secret_access_key: "",
+    s3_path_prefix: "",
+    s3_force_path_style: true,
+    s3_use_ssl: true,
+    serving_mode: "presigned",
+    soft_quota_bytes: 0,
   };
   const without = (body: Record<string, unknown>, key: string) => Object.fromEntries(Object.entries(body).filter(([k]) => k !== key));
 
@@ -47,27 +58,62 @@ describe("a strict server", () => {
     const group = { name: "G", work_start: 0, work_end: 3600, work_days: [true, true, true, true, true, false, false], user_ids: [] };
     const policy = { name: "P", rule_type: "block_app", target: "x", limit_minutes: null, group_ids: [] };
     const cases: [string, string, { body?: unknown; raw?: { text: string; contentType: string } }, string][] = [
-      ["plain-text content type", "/api/alerts/read", { raw: { text: "{}", contentType: "text/plain" } }, "Content-Type must be application/json"],
+      [
+        "plain-text content type",
+        "/api/alerts/read",
+        { raw: { text: "{}", contentType: "text/plain" } },
+        "Content-Type must be application/json",
+      ],
       ["no content type", "/api/alerts/read", { raw: { text: "{}", contentType: "" } }, "Content-Type must be application/json"],
       ["body not JSON", "/api/alerts/read", { raw: { text: "{nope", contentType: "application/json" } }, "Request body is not valid JSON"],
       ["empty body", "/api/alerts/read", { raw: { text: "", contentType: "application/json" } }, "Request body is not valid JSON"],
       ["array body", "/api/alerts/read", { body: [] }, "Request body must be a JSON object"],
       ["report without target", "/api/reports/generate", { body: without(report, "target") }, `"target" is required`],
       ["report without locale", "/api/reports/generate", { body: without(report, "locale") }, `"locale" is required`],
-      ["report with an unknown locale", "/api/reports/generate", { body: { ...report, locale: "de" } }, `"locale" must be one of en, es, uk`],
+      [
+        "report with an unknown locale",
+        "/api/reports/generate",
+        { body: { ...report, locale: "de" } },
+        `"locale" must be one of en, es, uk`,
+      ],
       ["user edit without group_id", "/api/users/update", { body: { id: user.id, display_name: "X" } }, `"group_id" is required`],
       ["user edit without display_name", "/api/users/update", { body: { id: user.id, group_id: "" } }, `"display_name" is required`],
       ["dismissal without the flag", "/api/users/dismiss", { body: { id: user.id } }, `"dismissed" is required`],
       ["group without members", "/api/groups/create", { body: without(group, "user_ids") }, `"user_ids" is required`],
       ["group without work_end", "/api/groups/create", { body: without(group, "work_end") }, `"work_end" is required`],
       ["policy without limit_minutes", "/api/policies/create", { body: without(policy, "limit_minutes") }, `"limit_minutes" is required`],
-      ["storage without the quota", "/api/settings/screenshot-storage", { body: without(storageForm, "soft_quota_bytes") }, `"soft_quota_bytes" is required`],
-      ["storage test without the secret", "/api/settings/screenshot-storage/test", { body: without(storageForm, "s3_secret_access_key") }, `"s3_secret_access_key" is required`],
-      ["admin without permissions", "/api/admins/create", { body: { username: "", password: "long-enough-1", role: "super" } }, `"permissions" is required`],
-      ["admin without username", "/api/admins/create", { body: { password: "long-enough-1", role: "super", permissions: {} } }, `"username" is required`],
+      [
+        "storage without the quota",
+        "/api/settings/screenshot-storage",
+        { body: without(storageForm, "soft_quota_bytes") },
+        `"soft_quota_bytes" is required`,
+      ],
+      [
+        "storage test without the secret",
+        "/api/settings/screenshot-storage/test",
+        { body: without(storageForm, "s3_secret_access_key") },
+        `"s3_secret_access_key" is required`,
+      ],
+      [
+        "admin without permissions",
+        "/api/admins/create",
+        { body: { username: "", password: "long-enough-1", role: "super" } },
+        `"permissions" is required`,
+      ],
+      [
+        "admin without username",
+        "/api/admins/create",
+        { body: { password: "long-enough-1", role: "super", permissions: {} } },
+        `"username" is required`,
+      ],
       ["sign-in without the user name", "/api/auth/login", { body: { password: "whatever-1" } }, `"os_username" is required`],
       ["auto-update without enabled", "/api/updates/server/set-auto", { body: {} }, `"enabled" is required`],
-      ["unknown storage backend in the settings", "/api/settings", { body: { settings: [{ key: "screenshot_storage", value: "ftp" }] } }, `"screenshot_storage" must be "local" or "s3"`],
+      [
+        "unknown storage backend in the settings",
+        "/api/settings",
+        { body: { settings: [{ key: "screenshot_storage", value: "ftp" }] } },
+        `"screenshot_storage" must be "local" or "s3"`,
+      ],
     ];
     for (const [name, path, o, error] of cases) {
       const a = await call(s, path, { token, ...o });
@@ -125,7 +171,10 @@ describe("a strict server", () => {
     for (const start of ["2026-12-14T12:00:00Z", "2026-12-14T14:40:00Z", "2026-12-15T09:00:00Z"]) {
       const store = new Store();
       seedStore(store, Date.parse(start), [admin]);
-      assert.ok(store.alerts.some((alert) => !alert.read), `started at ${start}`);
+      assert.ok(
+        store.alerts.some((alert) => !alert.read),
+        `started at ${start}`,
+      );
     }
   });
 
@@ -138,8 +187,15 @@ describe("a strict server", () => {
         assert.deepEqual([g.name, g.work_start, g.work_end, g.work_days], [known.name, known.work_start, known.work_end, known.work_days]);
       } else {
         assert.equal(g.id, "unassigned", `invented group ${g.id}`);
-        assert.deepEqual(["work_start", "work_end", "work_days"].filter((k) => k in g), [], "no invented schedule");
-        const loose = users.filter((u) => u.group_id === null).map((u) => u.id).sort();
+        assert.deepEqual(
+          ["work_start", "work_end", "work_days"].filter((k) => k in g),
+          [],
+          "no invented schedule",
+        );
+        const loose = users
+          .filter((u) => u.group_id === null)
+          .map((u) => u.id)
+          .sort();
         assert.deepEqual(g.users.map((u: any) => u.id).sort(), loose);
       }
     }
@@ -148,13 +204,20 @@ describe("a strict server", () => {
 
   test("a group update keeps the dismissed members that the console does not list", async () => {
     const [a, b] = users.filter((u) => u.group_id === null).map((u) => u.id);
-    const body = { name: "Keepers", work_start: 3600, work_end: 7200, work_days: [true, true, true, true, true, false, false], user_ids: [a, b] };
+    const body = {
+      name: "Keepers",
+      work_start: 3600,
+      work_end: 7200,
+      work_days: [true, true, true, true, true, false, false],
+      user_ids: [a, b],
+    };
     const { id } = await post("/api/groups/create", body);
     await post("/api/users/dismiss", { id: b, dismissed: true });
     const listed = (await get("/api/groups")).find((g: any) => g.id === id).users.map((u: any) => u.id);
     assert.deepEqual(listed, [a], "the group lists only members that are not dismissed");
     await post("/api/groups/update", { ...body, id, user_ids: listed });
-    const groupOf = async (userId: string) => rows(await get("/api/users?per_page=500"), "users").find((u: any) => u.id === userId).group_id;
+    const groupOf = async (userId: string) =>
+      rows(await get("/api/users?per_page=500"), "users").find((u: any) => u.id === userId).group_id;
     assert.equal(await groupOf(b), id);
     await post("/api/groups/update", { ...body, id, user_ids: [] });
     assert.deepEqual([await groupOf(a), await groupOf(b)], [null, id], "only listed, not dismissed members leave");
@@ -167,13 +230,27 @@ describe("a strict server", () => {
     const auditor = (await login(s, LIMITED_PASSWORD)).token;
     const shot = (await get("/api/screenshots?per_page=1")).screenshots[0].id;
     const cases: [string, number][] = [
-      ["/api/auth/me", 200], ["/api/alerts?per_page=50", 200], ["/api/health", 200], ["/api/users?per_page=500", 200],
-      ["/api/groups", 200], ["/api/reports", 200],
-      ["/api/logs", 403], [`/api/monitoring/${today}`, 403], ["/api/analytics?period=week", 403],
-      ["/api/screenshots", 403], [`/api/screenshots/${shot}/image`, 403], ["/api/screenshots/forecast", 403],
-      ["/api/keylogs", 403], ["/api/filetransfers", 403], ["/api/policies", 403], ["/api/settings", 403],
-      ["/api/settings/inactivity-statuses", 403], ["/api/settings/screenshot-storage", 403],
-      ["/api/settings/storage-usage", 403], ["/api/updates/server/status", 403], ["/api/admins", 403],
+      ["/api/auth/me", 200],
+      ["/api/alerts?per_page=50", 200],
+      ["/api/health", 200],
+      ["/api/users?per_page=500", 200],
+      ["/api/groups", 200],
+      ["/api/reports", 200],
+      ["/api/logs", 403],
+      [`/api/monitoring/${today}`, 403],
+      ["/api/analytics?period=week", 403],
+      ["/api/screenshots", 403],
+      [`/api/screenshots/${shot}/image`, 403],
+      ["/api/screenshots/forecast", 403],
+      ["/api/keylogs", 403],
+      ["/api/filetransfers", 403],
+      ["/api/policies", 403],
+      ["/api/settings", 403],
+      ["/api/settings/inactivity-statuses", 403],
+      ["/api/settings/screenshot-storage", 403],
+      ["/api/settings/storage-usage", 403],
+      ["/api/updates/server/status", 403],
+      ["/api/admins", 403],
     ];
     for (const [path, status] of cases) {
       const a = await call(s, path, { token: auditor });
@@ -218,9 +295,18 @@ describe("a strict server", () => {
       const day = daysAgo(n);
       shots.push(...(await get(`/api/screenshots?per_page=500&date_from=${day}&date_to=${day}`)).screenshots);
     }
-    assert.ok(shots.some((x: any) => x.storage_type === "s3"), "an s3 screenshot this week");
-    assert.ok(shots.some((x: any) => x.window_title === ""), "a screenshot without a window title this week");
-    assert.ok(users.some((u) => u.display_name === ""), "a user without a display name");
+    assert.ok(
+      shots.some((x: any) => x.storage_type === "s3"),
+      "an s3 screenshot this week",
+    );
+    assert.ok(
+      shots.some((x: any) => x.window_title === ""),
+      "a screenshot without a window title this week",
+    );
+    assert.ok(
+      users.some((u) => u.display_name === ""),
+      "a user without a display name",
+    );
     const support = groups.find((g) => g.name === "Customer Support").name;
     const counts = (await get(`/api/analytics?period=week&group=${encodeURIComponent(support)}`)).screenshots_by_user;
     assert.ok(counts.some((e: any) => e.count === 0) && counts.some((e: any) => e.count > 0), "zero and non-zero counts");

@@ -33,7 +33,8 @@ bool nesting_within_limit(std::string_view text) {
 }  // namespace
 
 Result<Json> parse_bounded_json(std::string_view text, std::size_t max_bytes) {
-    if (text.size() > max_bytes) return fail(ErrorCode::Parse, "JSON text larger than " + std::to_string(max_bytes) + " bytes");
+    if (text.size() > max_bytes)
+        return fail(ErrorCode::Parse, "JSON text larger than " + std::to_string(max_bytes) + " bytes");
     if (!nesting_within_limit(text)) {
         return fail(ErrorCode::Parse, "nesting deeper than " + std::to_string(kMaxJsonNesting) + " levels");
     }

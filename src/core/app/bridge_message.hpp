@@ -14,7 +14,7 @@ namespace kx {
 struct BridgeCall {
     std::string kind;  // "shell" for the window's services; empty or anything else: the command table
     std::string name;
-    Json args;         // {} when the message has none
+    Json args;  // {} when the message has none
 };
 
 // The largest message the page may send: a PDF travels as Base64 this way.

@@ -36,7 +36,7 @@ enum class Mode { MainThread, Task };
 
 // A command's TypeScript argument and result types.
 struct TsSignature {
-    std::string args;    // "void" for a command without arguments
+    std::string args;  // "void" for a command without arguments
     std::string result;
 };
 
@@ -61,8 +61,7 @@ public:
     // members in the order of its field list, with exactly their types. A
     // std::optional member may be left out (or be null).
     template <Reflected Args = NoArgs, class R, class... P>
-        requires(!std::is_same_v<R, Json>)
-    void add(std::string name, Mode mode, Result<R> (*handler)(Context&, P...)) {
+    requires(!std::is_same_v<R, Json>) void add(std::string name, Mode mode, Result<R> (*handler)(Context&, P...)) {
         add_decoded<Args>(std::move(name), mode, handler, TsOf<R>::name(ts_types_));
     }
 
@@ -90,7 +89,9 @@ private:
                       "the handler takes the members of its argument struct, in order, with their types");
         TsSignature ts{std::is_same_v<Args, NoArgs> ? "void" : TsOf<Args>::name(ts_types_), std::move(ts_result)};
         std::vector<ArgKey> keys = std::apply(
-            [](auto... f) { return std::vector<ArgKey>{{f.key, IsOptional<typename decltype(f)::Type>::value}...}; },
+            [](auto... f) {
+                return std::vector<ArgKey>{{f.key, IsOptional<typename decltype(f)::Type>::value}...};
+            },
             fields_of<Args>());
         auto invoke = [name, handler](Context& ctx, const Json& args) -> Result<Json> {
             return call_decoded<Args>(name, handler, ctx, args);
@@ -110,8 +111,8 @@ private:
             },
             fields_of<Args>());
         if (first_error) return std::move(*first_error);
-        return std::apply(
-            [&](auto... f) { return to_json(handler(ctx, std::move(decoded.*(f.member))...)); }, fields_of<Args>());
+        return std::apply([&](auto... f) { return to_json(handler(ctx, std::move(decoded.*(f.member))...)); },
+                          fields_of<Args>());
     }
 
     template <class T>

@@ -47,16 +47,18 @@ struct TsOverride {
 
 // Inside `struct S`: KX_FIELDS(S, a, b, c) lists the members a, b and c, in
 // the order a handler takes them; KX_FIELDS(S) lists none.
-#define KX_FIELDS(S, ...)                                                                                       \
-    friend constexpr std::string_view kx_type_name(std::type_identity<S>) { return #S; }                        \
-    friend constexpr auto kx_fields(std::type_identity<S>) {                                                    \
-        return std::tuple{__VA_OPT__(KX_FIELDS_PICK_(__VA_ARGS__, KX_FIELDS_8_, KX_FIELDS_7_, KX_FIELDS_6_,     \
-                                                     KX_FIELDS_5_, KX_FIELDS_4_, KX_FIELDS_3_, KX_FIELDS_2_,    \
-                                                     KX_FIELDS_1_)(S, __VA_ARGS__))};                           \
+#define KX_FIELDS(S, ...)                                                                                         \
+    friend constexpr std::string_view kx_type_name(std::type_identity<S>) { return #S; }                          \
+    friend constexpr auto kx_fields(std::type_identity<S>) {                                                      \
+        return std::tuple{                                                                                        \
+            __VA_OPT__(KX_FIELDS_PICK_(__VA_ARGS__, KX_FIELDS_8_, KX_FIELDS_7_, KX_FIELDS_6_, KX_FIELDS_5_,       \
+                                       KX_FIELDS_4_, KX_FIELDS_3_, KX_FIELDS_2_, KX_FIELDS_1_)(S, __VA_ARGS__))}; \
     }
 
 template <class S>
-concept Reflected = requires { kx_fields(std::type_identity<S>{}); };
+concept Reflected = requires {
+    kx_fields(std::type_identity<S>{});
+};
 
 namespace detail {
 // Converts to any member type, to count an aggregate's members.

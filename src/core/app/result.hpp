@@ -13,21 +13,21 @@ namespace kx {
 
 // Every error code, once: the enum, its names and the UI's list of codes
 // are all made from this one list.
-#define KX_ERROR_CODES(X)                                                                      \
-    X(Failed)         /* a failure with no code of its own: the UI only shows its text */     \
-    X(Args)           /* a malformed call: a missing or mistyped argument, a bad message */   \
-    X(UnknownCommand) /* the call names no command or service */                              \
-    X(NotConfigured)  /* no server connection is saved */                                     \
-    X(Transport)      /* the server could not be reached or the exchange broke off */         \
-    X(Tls)            /* the connection's certificate could not be read or proven */          \
-    X(PinMismatch)    /* the server proved another certificate than the pinned one */         \
-    X(MissingPin)     /* a session is held but no certificate is pinned */                    \
-    X(Http)           /* the server answered with a failing status (Error::status) */         \
-    X(Parse)          /* an answer or a file could not be read */                             \
-    X(Io)             /* a local file or process operation failed */                          \
-    X(NotAllowed)     /* the address, path or action is refused */                            \
-    X(Busy)           /* the operation is already running */                                  \
-    X(Cancelled)      /* the call ended without an answer */                                  \
+#define KX_ERROR_CODES(X)                                                                   \
+    X(Failed)         /* a failure with no code of its own: the UI only shows its text */   \
+    X(Args)           /* a malformed call: a missing or mistyped argument, a bad message */ \
+    X(UnknownCommand) /* the call names no command or service */                            \
+    X(NotConfigured)  /* no server connection is saved */                                   \
+    X(Transport)      /* the server could not be reached or the exchange broke off */       \
+    X(Tls)            /* the connection's certificate could not be read or proven */        \
+    X(PinMismatch)    /* the server proved another certificate than the pinned one */       \
+    X(MissingPin)     /* a session is held but no certificate is pinned */                  \
+    X(Http)           /* the server answered with a failing status (Error::status) */       \
+    X(Parse)          /* an answer or a file could not be read */                           \
+    X(Io)             /* a local file or process operation failed */                        \
+    X(NotAllowed)     /* the address, path or action is refused */                          \
+    X(Busy)           /* the operation is already running */                                \
+    X(Cancelled)      /* the call ended without an answer */                                \
     X(Internal)       /* a handler failed unexpectedly */
 
 enum class ErrorCode {
@@ -46,7 +46,8 @@ inline constexpr ErrorCode kErrorCodes[] = {
 constexpr std::string_view to_string(ErrorCode code) {
     switch (code) {
 #define KX_ERROR_CODE_NAME(name) \
-    case ErrorCode::name: return #name;
+    case ErrorCode::name:        \
+        return #name;
         KX_ERROR_CODES(KX_ERROR_CODE_NAME)
 #undef KX_ERROR_CODE_NAME
     }

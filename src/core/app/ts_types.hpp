@@ -109,8 +109,10 @@ template <Reflected S>
 std::string ts_object_of(TsTypes& types) {
     if constexpr (requires { S::kTsOverrides; }) {
         for (const TsOverride& o : S::kTsOverrides) {
-            const bool names_a_member = std::apply([&](auto... f) { return ((f.key == o.key) || ...); }, fields_of<S>());
-            if (!names_a_member) throw std::logic_error("no member " + std::string(o.key) + " to give a TypeScript type");
+            const bool names_a_member =
+                std::apply([&](auto... f) { return ((f.key == o.key) || ...); }, fields_of<S>());
+            if (!names_a_member)
+                throw std::logic_error("no member " + std::string(o.key) + " to give a TypeScript type");
         }
     }
     std::string body;

@@ -91,7 +91,8 @@ public:
         }
         if (found == servers_.end()) {
             if (servers_.size() >= kMaxKeptServers) dropped.push_back(take_least_recently_used());
-            found = servers_.emplace(server, KeptServer{trust, next_id_++, 0, std::make_shared<SslSessionCache>()}).first;
+            found =
+                servers_.emplace(server, KeptServer{trust, next_id_++, 0, std::make_shared<SslSessionCache>()}).first;
         }
         KeptServer& kept = found->second;
         kept.last_used = ++clock_;
@@ -153,7 +154,8 @@ LentHandle lend_handle(const std::string& url, const Trust& trust) {
     handle.pool_id_ = lent.id;
     handle.sessions_ = std::move(lent.sessions);
     handle.curl_ = lent.curl ? std::move(lent.curl) : new_curl_handle();
-    if (handle.curl_ && handle.sessions_->share) curl_easy_setopt(handle.curl_.get(), CURLOPT_SHARE, handle.sessions_->share.get());
+    if (handle.curl_ && handle.sessions_->share)
+        curl_easy_setopt(handle.curl_.get(), CURLOPT_SHARE, handle.sessions_->share.get());
     return handle;
 }
 

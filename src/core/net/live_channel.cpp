@@ -55,7 +55,7 @@ std::string escape_query_value(const std::string& value) {
 }
 
 struct ChannelAddress {
-    std::string host;       // dialled
+    std::string host;  // dialled
     std::uint16_t port;
     std::string authority;  // the "Host" header
     std::string target;     // "/api/ws?token=…"
@@ -306,7 +306,8 @@ public:
         }
         std::erase_if(stopping_, [](const auto& channel) { return channel->finished(); });
         if (address) {
-            current_ = std::make_unique<Channel>(std::move(*address), std::move(pin), std::move(deliver), reconnect_delay);
+            current_ =
+                std::make_unique<Channel>(std::move(*address), std::move(pin), std::move(deliver), reconnect_delay);
         }
     }
 

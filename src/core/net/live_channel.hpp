@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxLiveMessageBytes = std::size_t{1} << 20;
 inline constexpr std::chrono::milliseconds kReconnectDelay{5000};
 
 struct LiveChannelTarget {
-    std::string host;       // a name or an address, without brackets
+    std::string host;  // a name or an address, without brackets
     std::uint16_t port = 0;
     std::string authority;  // host and port, IPv6 bracketed: the "Host" header
     std::string token;      // sent as the "token" query value

@@ -48,8 +48,8 @@ UniqueFd connect_to(const std::string& host, std::uint16_t port, const Interrupt
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return UniqueFd();
     util::Owned<addrinfo, ::freeaddrinfo> addresses(found);
     for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
-        UniqueFd fd(::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                             address->ai_protocol));
+        UniqueFd fd(
+            ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol));
         if (!fd) continue;
         if (::connect(fd.get(), address->ai_addr, address->ai_addrlen) == 0) return fd;
         if (errno != EINPROGRESS) continue;

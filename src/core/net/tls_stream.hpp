@@ -50,8 +50,7 @@ public:
     void set_deadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
 
 private:
-    TlsStream(UniqueFd socket, util::Owned<SSL, SSL_free> ssl, const Interrupt& interrupt,
-              Clock::time_point deadline);
+    TlsStream(UniqueFd socket, util::Owned<SSL, SSL_free> ssl, const Interrupt& interrupt, Clock::time_point deadline);
     // Waits until the socket is ready for what OpenSSL asked (`ssl_error`).
     bool wait_for(int ssl_error);
 

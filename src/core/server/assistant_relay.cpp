@@ -36,7 +36,8 @@ Result<Json> relay_generate(const AssistantService& service, const Json& body) {
     auto response = net::https_exchange(std::move(request));
     if (!response) return fail(ErrorCode::Transport, kFailed + response.error_text());
     if (response->status >= 300 && response->status <= 399)
-        return fail(ErrorCode::Transport, std::string(kFailed) + "the service answered with a redirect, which is not followed");
+        return fail(ErrorCode::Transport,
+                    std::string(kFailed) + "the service answered with a redirect, which is not followed");
     if (response->body_error) return fail(ErrorCode::Parse, kFailed + *response->body_error);
     return Json{{"status", response->status}, {"body", std::move(response->body)}};
 }

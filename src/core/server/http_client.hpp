@@ -25,8 +25,8 @@ struct HttpRequest {
     std::string url;
     std::optional<std::string> authorization;  // value of the "Authorization" header
     std::optional<std::string> json_body;      // sent as "application/json"
-    std::size_t max_bytes = kMaxAnswerBytes;    // a larger answer body is refused
-    bool read_presented_certificate = false;    // see net::HttpsRequest
+    std::size_t max_bytes = kMaxAnswerBytes;   // a larger answer body is refused
+    bool read_presented_certificate = false;   // see net::HttpsRequest
 };
 
 using HttpResponse = net::HttpsResponse;

@@ -13,8 +13,7 @@ Result<void> connect_live_channel(CommandContext& ctx, std::chrono::milliseconds
                                   access->pin ? net::Trust::pinned(*access->pin) : net::Trust::any_certificate()};
     EventSink& events = ctx.events;
     return net::start_live_channel(
-        target, [&events](std::string text) { events.emit(kWsMessageEvent, Json(std::move(text))); },
-        reconnect_delay);
+        target, [&events](std::string text) { events.emit(kWsMessageEvent, Json(std::move(text))); }, reconnect_delay);
 }
 
 void stop_live_channel() { net::stop_live_channel(); }

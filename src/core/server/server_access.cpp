@@ -23,7 +23,8 @@ Result<ServerAccess> copy_server_access(AppState& state, Pinning pinning) {
         if (f.server_pin_error) return fail(ErrorCode::Tls, *f.server_pin_error);
         if (!f.config) return fail(ErrorCode::NotConfigured, kNoServerConnectionText);
         const bool session = f.token && !f.token->empty();
-        if (pinning == Pinning::Session && session && !f.server_pin) return fail(ErrorCode::MissingPin, kMissingPinText);
+        if (pinning == Pinning::Session && session && !f.server_pin)
+            return fail(ErrorCode::MissingPin, kMissingPinText);
         return ServerAccess{f.config->server_url, f.config->server_port, f.token, f.server_pin};
     });
     if (!copied) return copied.error();

@@ -106,8 +106,7 @@ std::optional<std::string> named_fingerprint(const std::optional<std::string>& p
 Result<std::string> proven_pin(const ServerAccess& access, const HttpResponse& response,
                                const std::optional<std::string>& named) {
     const auto& presented = response.presented_certificate;
-    auto presented_fingerprint =
-        presented ? net::certificate_fingerprint(*presented) : Result<std::string>(fail(""));
+    auto presented_fingerprint = presented ? net::certificate_fingerprint(*presented) : Result<std::string>(fail(""));
     if (!presented_fingerprint)
         return fail(ErrorCode::Tls, std::string("Server connection error: ") + net::kNoPresentedCertificateText);
     if (auto fingerprint = named_fingerprint(named); fingerprint && *fingerprint != *presented_fingerprint) {

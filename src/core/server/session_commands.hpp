@@ -20,8 +20,7 @@ Result<bool> has_connection(CommandContext&);
 // Why the saved connection could not be opened at start (a text), or null.
 Result<Json> get_connection_load_error(CommandContext&);
 Result<bool> has_valid_token(CommandContext&);
-Result<void> save_connection(CommandContext&, std::string server_url, Port server_port,
-                             std::string connection_key);
+Result<void> save_connection(CommandContext&, std::string server_url, Port server_port, std::string connection_key);
 Result<Json> get_connection_info(CommandContext&);
 // The pinned certificate's SHA-256 fingerprint; "" before any sign-in has pinned one.
 Result<std::string> get_pin_fingerprint(CommandContext&);

@@ -40,7 +40,8 @@ std::string host_of(const std::string& authority) {
 }  // namespace
 
 bool is_loopback_host(const std::string& host) {
-    const bool numeric = std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    const bool numeric =
+        std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
     return host == "localhost" || host == "[::1]" || (numeric && host.starts_with("127."));
 }
 
@@ -55,7 +56,8 @@ Result<std::string> check_assistant_base(const std::string& base) {
     if (authority.empty() || !std::all_of(authority.begin(), authority.end(), is_host_char))
         return fail("The address must be a host name with an optional port, without a path.");
     const std::string host = host_of(authority);
-    if (host.empty() || host == "[]") return fail("The address must be a host name with an optional port, without a path.");
+    if (host.empty() || host == "[]")
+        return fail("The address must be a host name with an optional port, without a path.");
     if (!secure && !is_loopback_host(host)) return fail("Plain http:// is allowed only for this computer.");
     return address;
 }

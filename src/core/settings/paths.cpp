@@ -72,10 +72,14 @@ std::optional<fs::path> user_dir_entry(std::string_view text, std::string_view n
             value += line[i];
         }
         // "$HOME" alone means the folder is switched off; a relative value is invalid.
-        if (value.find('\0') != std::string::npos) found.reset();
-        else if (value.starts_with("$HOME/") && value.size() > 6) found = home / value.substr(6);
-        else if (value.starts_with('/')) found = fs::path(value);
-        else found.reset();
+        if (value.find('\0') != std::string::npos)
+            found.reset();
+        else if (value.starts_with("$HOME/") && value.size() > 6)
+            found = home / value.substr(6);
+        else if (value.starts_with('/'))
+            found = fs::path(value);
+        else
+            found.reset();
     }
     return found;
 }

@@ -79,9 +79,9 @@ Status make_private_dir(const fs::path& dir) {
 }
 
 Status write_private_file(const fs::path& path, std::span<const std::uint8_t> bytes, Existing existing) {
-    return util::write_file_atomically(path, util::as_chars(bytes), 0600,
-                                       existing == Existing::replace ? util::Placement::replace
-                                                                     : util::Placement::keep_existing);
+    return util::write_file_atomically(
+        path, util::as_chars(bytes), 0600,
+        existing == Existing::replace ? util::Placement::replace : util::Placement::keep_existing);
 }
 
 }  // namespace kx::settings

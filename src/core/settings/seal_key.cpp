@@ -162,8 +162,7 @@ Result<SourcedKey> sealing_key(Minting minting) {
 
     SealKey fresh;
     crypto_secretbox_keygen(fresh.data());
-    if (service_answered && store_service_key(fresh))
-        return SourcedKey{KeySource::secret_service, std::move(fresh)};
+    if (service_answered && store_service_key(fresh)) return SourcedKey{KeySource::secret_service, std::move(fresh)};
     Result<SealKey> created = create_key_file(fresh);
     if (!created) return created.error();
     return SourcedKey{KeySource::key_file, std::move(created).value()};

@@ -49,8 +49,7 @@ KeySource other_source(KeySource source) {
 
 // Opens the nonce and secretbox after `prefix` bytes, trying the key of
 // `recorded` first (the Secret Service's when unknown), then the other one.
-Result<Bytes> open_sealed(std::span<const std::uint8_t> blob, std::size_t prefix,
-                          std::optional<KeySource> recorded) {
+Result<Bytes> open_sealed(std::span<const std::uint8_t> blob, std::size_t prefix, std::optional<KeySource> recorded) {
     if (blob.size() < prefix + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return fail("CryptUnprotectData: the sealed data is truncated");
     if (!sodium_ready()) return fail("CryptUnprotectData: libsodium cannot start");

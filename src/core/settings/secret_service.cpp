@@ -51,9 +51,7 @@ std::string unreachable_text(const GError* error) {
 // Base64 text of the key, wiped when it goes away.
 class KeyText {
 public:
-    explicit KeyText(const SealKey& key) {
-        util::encode_base64_into({key.data(), SealKey::kSize}, text_);
-    }
+    explicit KeyText(const SealKey& key) { util::encode_base64_into({key.data(), SealKey::kSize}, text_); }
     KeyText(const KeyText&) = delete;
     KeyText& operator=(const KeyText&) = delete;
     ~KeyText() { sodium_memzero(text_, sizeof text_); }
@@ -123,9 +121,9 @@ Status store_service_key(const SealKey& key) {
     if (!bus_configured()) return fail(kNoBusText);
     const KeyText text(key);
     GError* raw_error = nullptr;
-    const gboolean stored =
-        secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Korvane X Admin sealing key",
-                                   text.c_str(), nullptr, &raw_error, kPurposeAttribute, kPurpose, nullptr);
+    const gboolean stored = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT,
+                                                       "Korvane X Admin sealing key", text.c_str(), nullptr, &raw_error,
+                                                       kPurposeAttribute, kPurpose, nullptr);
     GErrorPtr error(raw_error);
     if (stored && !error) return {};
     return fail("the Secret Service did not store the sealing key: " +

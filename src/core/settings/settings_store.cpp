@@ -152,12 +152,16 @@ Result<std::optional<std::string>> load_server_pin() {
 AppStateFields load_saved_state() {
     AppStateFields fields;
     Result<std::optional<ConnectionConfig>> config = read_saved_config();
-    if (config) fields.config = std::move(config).value();
-    else fields.config_error = config.error_text();
+    if (config)
+        fields.config = std::move(config).value();
+    else
+        fields.config_error = config.error_text();
     fields.token = load_token();
     Result<std::optional<std::string>> pin = load_server_pin();
-    if (pin) fields.server_pin = std::move(pin).value();
-    else fields.server_pin_error = pin.error_text();
+    if (pin)
+        fields.server_pin = std::move(pin).value();
+    else
+        fields.server_pin_error = pin.error_text();
     return fields;
 }
 

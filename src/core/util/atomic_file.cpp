@@ -23,8 +23,10 @@ std::string random_suffix() {
     auto* bytes = reinterpret_cast<unsigned char*>(&value);
     while (filled < sizeof value) {
         const ssize_t got = ::getrandom(bytes + filled, sizeof value - filled, 0);
-        if (got > 0) filled += static_cast<std::size_t>(got);
-        else if (errno != EINTR) break;  // a weaker name still works: O_EXCL guards it
+        if (got > 0)
+            filled += static_cast<std::size_t>(got);
+        else if (errno != EINTR)
+            break;  // a weaker name still works: O_EXCL guards it
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", value);

@@ -277,8 +277,7 @@ private:
         // user owns the folder and could have put a symbolic link in its
         // place: the write replaces such a link and chown -h never follows one.
         const std::string env(templates::kEnvPath);
-        if (!must("rm -f " + env) ||
-            !write_file(env, templates::env_file(database_password_, token_secret_), 0600) ||
+        if (!must("rm -f " + env) || !write_file(env, templates::env_file(database_password_, token_secret_), 0600) ||
             !must("chown -h korvane:korvane " + env)) {
             return false;
         }

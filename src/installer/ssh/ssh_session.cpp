@@ -137,7 +137,8 @@ int until_complete(SshSession& session, LIBSSH2_SESSION* s, Call&& call) {
 
 Status handshake(SshSession& session) {
     return session.locked([&](LIBSSH2_SESSION* s) -> Status {
-        if (int rc = until_complete(session, s, [&] { return libssh2_session_handshake(s, session.socket()); }); rc != 0)
+        if (int rc = until_complete(session, s, [&] { return libssh2_session_handshake(s, session.socket()); });
+            rc != 0)
             return fail("SSH handshake failed: " + session_error(s, rc));
         session.mark_handshaken();
         return {};
@@ -182,9 +183,9 @@ Status authenticate_with_password(SshSession& session, LIBSSH2_SESSION* s, const
     if (auto ok = check_c_string(target.username, prefix); !ok) return ok;
     if (auto ok = check_c_string(target.password, prefix); !ok) return ok;
     int rc = until_complete(session, s, [&] {
-        return libssh2_userauth_password_ex(s, target.username.c_str(),
-                                            static_cast<unsigned>(target.username.size()), target.password.c_str(),
-                                            static_cast<unsigned>(target.password.size()), nullptr);
+        return libssh2_userauth_password_ex(s, target.username.c_str(), static_cast<unsigned>(target.username.size()),
+                                            target.password.c_str(), static_cast<unsigned>(target.password.size()),
+                                            nullptr);
     });
     if (rc != 0) return fail(prefix + session_error(s, rc));
     return {};
@@ -192,9 +193,8 @@ Status authenticate_with_password(SshSession& session, LIBSSH2_SESSION* s, const
 
 Status authenticate(SshSession& session, const SshTarget& target) {
     return session.locked([&](LIBSSH2_SESSION* s) -> Status {
-        auto done =
-            target.private_key.empty() ? authenticate_with_password(session, s, target)
-                                        : authenticate_with_key(session, s, target);
+        auto done = target.private_key.empty() ? authenticate_with_password(session, s, target)
+                                               : authenticate_with_key(session, s, target);
         if (!done) return done;
         if (!libssh2_userauth_authenticated(s)) return fail("Authentication failed. Check credentials.");
         return {};

@@ -61,8 +61,8 @@ GtkMessageType message_type(const std::string& kind) {
 
 }  // namespace
 
-Result<void> show_message_dialog(ShellContext& ctx, std::optional<std::string> title, std::optional<std::string> message,
-                                 std::optional<std::string> kind) {
+Result<void> show_message_dialog(ShellContext& ctx, std::optional<std::string> title,
+                                 std::optional<std::string> message, std::optional<std::string> kind) {
     show_message(ctx.window, title.value_or(kProgramTitle), message.value_or(""), message_type(kind.value_or("info")));
     return {};
 }
@@ -72,16 +72,16 @@ Result<bool> show_confirm_dialog(ShellContext& ctx, std::optional<std::string> t
     return ask_confirmation(ctx.window, title.value_or(kProgramTitle), message.value_or(""));
 }
 
-Result<Json> choose_save_file(ShellContext& ctx, std::optional<std::string> title,
-                              std::optional<FilePath> default_path, std::optional<std::vector<FileFilter>> filters) {
+Result<Json> choose_save_file(ShellContext& ctx, std::optional<std::string> title, std::optional<FilePath> default_path,
+                              std::optional<std::vector<FileFilter>> filters) {
     return choose_file(ctx.window, {GTK_FILE_CHOOSER_ACTION_SAVE, title.value_or("Save"), text_or_empty(default_path),
                                     filters.value_or(std::vector<FileFilter>{})});
 }
 
-Result<Json> choose_open_file(ShellContext& ctx, std::optional<std::string> title,
-                              std::optional<FilePath> default_path, std::optional<std::vector<FileFilter>> filters,
-                              std::optional<bool> directory) {
-    const auto action = directory.value_or(false) ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+Result<Json> choose_open_file(ShellContext& ctx, std::optional<std::string> title, std::optional<FilePath> default_path,
+                              std::optional<std::vector<FileFilter>> filters, std::optional<bool> directory) {
+    const auto action = directory.value_or(false) ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                  : GTK_FILE_CHOOSER_ACTION_OPEN;
     return choose_file(ctx.window, {action, title.value_or("Open"), text_or_empty(default_path),
                                     filters.value_or(std::vector<FileFilter>{})});
 }
@@ -93,7 +93,8 @@ gboolean answer_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpoint
             show_message(GTK_WINDOW(window), kProgramTitle, text, GTK_MESSAGE_INFO);
             return TRUE;
         case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-            webkit_script_dialog_confirm_set_confirmed(dialog, ask_confirmation(GTK_WINDOW(window), kProgramTitle, text));
+            webkit_script_dialog_confirm_set_confirmed(dialog,
+                                                       ask_confirmation(GTK_WINDOW(window), kProgramTitle, text));
             return TRUE;
         default:
             return FALSE;

@@ -23,16 +23,15 @@ struct FileFilter {
 };
 
 // "kind" is "error", "warning" or anything else for information.
-Result<void> show_message_dialog(ShellContext& ctx, std::optional<std::string> title, std::optional<std::string> message,
-                                 std::optional<std::string> kind);
+Result<void> show_message_dialog(ShellContext& ctx, std::optional<std::string> title,
+                                 std::optional<std::string> message, std::optional<std::string> kind);
 Result<bool> show_confirm_dialog(ShellContext& ctx, std::optional<std::string> title,
                                  std::optional<std::string> message);
 // The chosen path, or null when the user cancelled.
-Result<Json> choose_save_file(ShellContext& ctx, std::optional<std::string> title,
-                              std::optional<FilePath> default_path, std::optional<std::vector<FileFilter>> filters);
-Result<Json> choose_open_file(ShellContext& ctx, std::optional<std::string> title,
-                              std::optional<FilePath> default_path, std::optional<std::vector<FileFilter>> filters,
-                              std::optional<bool> directory);
+Result<Json> choose_save_file(ShellContext& ctx, std::optional<std::string> title, std::optional<FilePath> default_path,
+                              std::optional<std::vector<FileFilter>> filters);
+Result<Json> choose_open_file(ShellContext& ctx, std::optional<std::string> title, std::optional<FilePath> default_path,
+                              std::optional<std::vector<FileFilter>> filters, std::optional<bool> directory);
 
 // The web view's "script-dialog" signal, connected with the window as data:
 // alert() and confirm() become native dialogs.

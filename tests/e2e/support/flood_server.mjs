@@ -8,9 +8,19 @@ import { loopbackIdentity } from './loopback_identity.mjs';
 export function textFrame(text) {
   const payload = Buffer.from(text);
   const length = payload.length;
-  const head = length < 126 ? Buffer.from([0x81, length])
-    : length < 65536 ? Buffer.from([0x81, 126, length >> 8, length & 0xff])
-    : Buffer.concat([Buffer.from([0x81, 127]), (() => { const b = Buffer.alloc(8); b.writeBigUInt64BE(BigInt(length)); return b; })()]);
+  const head =
+    length < 126
+      ? Buffer.from([0x81, length])
+      : length < 65536
+        ? Buffer.from([0x81, 126, length >> 8, length & 0xff])
+        : Buffer.concat([
+            Buffer.from([0x81, 127]),
+            (() => {
+              const b = Buffer.alloc(8);
+              b.writeBigUInt64BE(BigInt(length));
+              return b;
+            })(),
+          ]);
   return Buffer.concat([head, payload]);
 }
 
@@ -57,9 +67,11 @@ export class FloodServer {
       const accept = createHash('sha1')
         .update(`${request.headers['sec-websocket-key']}258EAFA5-E914-47DA-95CA-C5AB0DC85B11`)
         .digest('base64');
-      socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+      socket.write(
+        `HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`,
+      );
       socket.on('error', () => {});
-      socket.on('data', () => {});  // the program's pongs and closes
+      socket.on('data', () => {}); // the program's pongs and closes
       this.sockets.add(socket);
       socket.on('close', () => this.sockets.delete(socket));
       this.connected(socket);

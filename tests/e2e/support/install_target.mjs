@@ -36,12 +36,37 @@ export class ReleaseSite {
     const cert = path.join(dir, 'cert.pem');
     const key = path.join(dir, 'key.pem');
     await run('openssl', [
-      'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-subj', '/CN=127.0.0.1',
-      '-addext', 'subjectAltName=IP:127.0.0.1', '-days', '2', '-keyout', key, '-out', cert,
+      'req',
+      '-x509',
+      '-newkey',
+      'ec',
+      '-pkeyopt',
+      'ec_paramgen_curve:prime256v1',
+      '-nodes',
+      '-subj',
+      '/CN=127.0.0.1',
+      '-addext',
+      'subjectAltName=IP:127.0.0.1',
+      '-days',
+      '2',
+      '-keyout',
+      key,
+      '-out',
+      cert,
     ]);
     const child = spawn(
       process.execPath,
-      [path.join(repo, 'dev/release-site/server.mjs'), '--root', downloads, '--cert', cert, '--key', key, '--port', String(releaseSitePort)],
+      [
+        path.join(repo, 'dev/release-site/server.mjs'),
+        '--root',
+        downloads,
+        '--cert',
+        cert,
+        '--key',
+        key,
+        '--port',
+        String(releaseSitePort),
+      ],
       { stdio: ['ignore', 'pipe', 'pipe'] },
     );
     const errors = [];
@@ -50,7 +75,8 @@ export class ReleaseSite {
     try {
       await new Promise((resolve, reject) => {
         createInterface({ input: child.stdout }).once('line', (line) =>
-          line.startsWith('listening ') ? resolve() : reject(new Error(line)));
+          line.startsWith('listening ') ? resolve() : reject(new Error(line)),
+        );
         child.once('exit', (code) => reject(new Error(`release site exited (${code}): ${errors.join('')}`)));
       });
     } catch (error) {
@@ -101,10 +127,13 @@ export class InstallSandbox {
     sshd.stderr.on('data', (chunk) => log.push(chunk.toString()));
     const sandbox = new InstallSandbox(dir, port, sshd);
     try {
-      await waitFor(() => {
-        if (sshd.exitCode !== null) throw new Error('sandbox sshd exited');
-        return acceptsConnections(port);
-      }, { what: `the sandbox sshd to listen on port ${port}` });
+      await waitFor(
+        () => {
+          if (sshd.exitCode !== null) throw new Error('sandbox sshd exited');
+          return acceptsConnections(port);
+        },
+        { what: `the sandbox sshd to listen on port ${port}` },
+      );
     } catch (error) {
       await sandbox.stop();
       throw new Error(`${error.message}: ${log.join('')}`, { cause: error });

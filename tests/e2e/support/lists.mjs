@@ -24,8 +24,7 @@ const shownWindow = (title) =>
   );
 
 /** The time of the last key or button press the window's toolkit handled, or "". */
-const userTime = (window) =>
-  run('xprop', ['-id', window, '_NET_WM_USER_TIME']).then(({ stdout }) => /= (\d+)/.exec(stdout)?.[1] ?? '');
+const userTime = (window) => run('xprop', ['-id', window, '_NET_WM_USER_TIME']).then(({ stdout }) => /= (\d+)/.exec(stdout)?.[1] ?? '');
 
 /**
  * Presses the button `target` that opens the native save dialog titled `title`, and

@@ -9,7 +9,7 @@ export async function pss(home) {
   for (const pid of await processesWithHome(home)) {
     try {
       const name = (await readFile(`/proc/${pid}/comm`, 'utf8')).trim();
-      if (name === 'WebKitWebDriver') continue;  // the test's driver, not the program
+      if (name === 'WebKitWebDriver') continue; // the test's driver, not the program
       const rollup = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
       byName[name] = (byName[name] ?? 0) + Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
     } catch {

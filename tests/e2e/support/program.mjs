@@ -9,8 +9,7 @@ import { clockOffsetMs, consoleTimeZone, testNow } from './test_clock.mjs';
 import { waitFor } from './wait.mjs';
 import { WebDriverSession } from './webdriver.mjs';
 
-export const programPath =
-  process.env.KORVANE_BIN ?? path.resolve(import.meta.dirname, '../../../build/src/korvane-admin');
+export const programPath = process.env.KORVANE_BIN ?? path.resolve(import.meta.dirname, '../../../build/src/korvane-admin');
 
 export async function freePort() {
   return new Promise((resolve, reject) => {
@@ -116,10 +115,13 @@ export class Program {
     driver.stderr.on('data', (chunk) => log.push(chunk.toString()));
     this.driver = driver;
     try {
-      await waitFor(() => {
-        if (driver.exitCode !== null || driver.signalCode !== null) throw new Error('WebKitWebDriver exited');
-        return acceptsConnections(port);
-      }, { what: `WebKitWebDriver to listen on port ${port}`, seen: () => log.join('') });
+      await waitFor(
+        () => {
+          if (driver.exitCode !== null || driver.signalCode !== null) throw new Error('WebKitWebDriver exited');
+          return acceptsConnections(port);
+        },
+        { what: `WebKitWebDriver to listen on port ${port}`, seen: () => log.join('') },
+      );
       this.session = await WebDriverSession.create(`http://127.0.0.1:${port}`, {
         'webkitgtk:browserOptions': { binary: this.binary, args: [] },
       });
@@ -132,7 +134,9 @@ export class Program {
     await this.waitFor(() => typeof window.__korvane === 'object');
     const pageNow = await this.execute(() => Date.now());
     if (Math.abs(pageNow - testNow()) > 60_000) {
-      throw new Error(`the page's clock reads ${new Date(pageNow).toISOString()}, not the test clock's ${new Date(testNow()).toISOString()}`);
+      throw new Error(
+        `the page's clock reads ${new Date(pageNow).toISOString()}, not the test clock's ${new Date(testNow()).toISOString()}`,
+      );
     }
   }
 
@@ -207,22 +211,27 @@ export class Program {
       const element = selector && document.querySelector(selector);
       const moving = document
         .getAnimations()
-        .filter((animation) => (!element || animation.effect?.target?.contains(element)) && animation.effect?.getComputedTiming().endTime !== Infinity);
+        .filter(
+          (animation) =>
+            (!element || animation.effect?.target?.contains(element)) && animation.effect?.getComputedTiming().endTime !== Infinity,
+        );
       return Promise.all(moving.map((animation) => animation.finished.catch(() => undefined))).then(() => true);
     }, css);
   }
 
   /** Runs an async function in the page and returns what it resolves to. */
   run(fn, ...args) {
-    return this.session.executeAsync(
-      `const done = arguments[arguments.length - 1];
+    return this.session
+      .executeAsync(
+        `const done = arguments[arguments.length - 1];
        Promise.resolve((${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
          .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
-      args,
-    ).then((result) => {
-      if ('error' in result) throw new Error(result.error);
-      return result.value;
-    });
+        args,
+      )
+      .then((result) => {
+        if ('error' in result) throw new Error(result.error);
+        return result.value;
+      });
   }
 
   /**

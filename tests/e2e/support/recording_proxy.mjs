@@ -10,9 +10,7 @@ import { connectionKeyFor } from './reference_server.mjs';
 
 export class RecordingProxy {
   static async start(server) {
-    const [cert, key] = await Promise.all(
-      ['cert.pem', 'key.pem'].map((name) => readFile(path.join(server.stateDir, name), 'utf8')),
-    );
+    const [cert, key] = await Promise.all(['cert.pem', 'key.pem'].map((name) => readFile(path.join(server.stateDir, name), 'utf8')));
     const proxy = new RecordingProxy(cert);
     proxy.https = createServer({ cert, key }, (incoming, outgoing) => proxy.relay(server.port, incoming, outgoing));
     await new Promise((resolve) => proxy.https.listen(0, '127.0.0.1', resolve));

@@ -19,8 +19,10 @@ export class ReferenceServer {
   static async start({ liveIntervalMs = 0, faults = [], args: extra = [] } = {}) {
     const stateDir = await mkdtemp(path.join(tmpdir(), 'korvane-refserver-'));
     const options = [
-      '--clock', `${new Date(testNow()).toISOString().slice(0, 19)}Z`,
-      '--live-interval-ms', String(liveIntervalMs),
+      '--clock',
+      `${new Date(testNow()).toISOString().slice(0, 19)}Z`,
+      '--live-interval-ms',
+      String(liveIntervalMs),
       ...(faults.length ? ['--fault', ...faults] : []),
       ...extra,
     ];
@@ -90,8 +92,15 @@ export function connectionKeyFor(port) {
 /** Starts the server on `port` and `controlPort` (0: free ones) and waits for its READY line. */
 async function launch(stateDir, port, controlPort, options) {
   const args = [
-    '--import', 'tsx', path.join(serverDir, 'src/main.ts'),
-    '--port', String(port), '--control-port', String(controlPort), '--state-dir', stateDir,
+    '--import',
+    'tsx',
+    path.join(serverDir, 'src/main.ts'),
+    '--port',
+    String(port),
+    '--control-port',
+    String(controlPort),
+    '--state-dir',
+    stateDir,
     ...options,
   ];
   // Always on UTC, whatever zone the tests and the console run in.

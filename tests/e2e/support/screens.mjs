@@ -162,11 +162,14 @@ export function waitForScreen(program, name, options) {
  */
 export async function openPage(program, id) {
   await click(program, css(`.sidebar__item[data-page="${id}"]`));
-  return program.waitFor((page) => {
-    const view = document.querySelector(`[data-testid="view-${page}"]`);
-    if (!view || view.dataset.state === 'loading' || Number(view.dataset.loads ?? 1) === 0) return null;
-    return view.dataset.state ?? 'shown';
-  }, { args: [id], what: `the ${id} page to load` });
+  return program.waitFor(
+    (page) => {
+      const view = document.querySelector(`[data-testid="view-${page}"]`);
+      if (!view || view.dataset.state === 'loading' || Number(view.dataset.loads ?? 1) === 0) return null;
+      return view.dataset.state ?? 'shown';
+    },
+    { args: [id], what: `the ${id} page to load` },
+  );
 }
 
 /** Waits until the view of page `id` is in `state`. */

@@ -35,7 +35,8 @@ Result<Port> port_only(CommandContext&, Port port) { return port; }
 Result<Json> choose(CommandContext&, std::optional<std::string> title, std::optional<bool> folder,
                     std::optional<std::vector<std::string>> kinds) {
     ++handler_runs;
-    return Json{{"title", title.value_or("Open")}, {"folder", folder.value_or(false)},
+    return Json{{"title", title.value_or("Open")},
+                {"folder", folder.value_or(false)},
                 {"kinds", kinds.value_or(std::vector<std::string>{})}};
 }
 Result<void> fail_inside_lock(CommandContext& ctx) {
@@ -128,7 +129,8 @@ TEST_F(CommandRegistryTest, RejectsBadArgumentsBeforeTheHandlerRuns) {
     const RejectedCall cases[] = {
         {"choose", R"({"folder": "yes"})",
          "invalid args `folder` for command `choose`: invalid type: string \"yes\", expected a boolean"},
-        {"choose", R"({"title": 1})", "invalid args `title` for command `choose`: invalid type: integer `1`, expected a string"},
+        {"choose", R"({"title": 1})",
+         "invalid args `title` for command `choose`: invalid type: integer `1`, expected a string"},
         {"choose", R"({"kinds": "pdf"})",
          "invalid args `kinds` for command `choose`: invalid type: string \"pdf\", expected a sequence"},
         {"choose", R"({"kinds": ["pdf", 1]})",

@@ -25,7 +25,9 @@ protected:
     ConnectionReuseTest() { server.set("/ping", {.body = "pong"}); }
     ~ConnectionReuseTest() override { net::drop_connections(); }
 
-    Result<net::HttpsResponse> call() { return get(server.origin() + "/ping", Trust::pinned(server.certificate_pem())); }
+    Result<net::HttpsResponse> call() {
+        return get(server.origin() + "/ping", Trust::pinned(server.certificate_pem()));
+    }
 
     HttpsTestServer server{"IP:127.0.0.1", {.keep_alive = true}};
 };
@@ -54,26 +56,26 @@ TEST_P(BetweenCallsTest, ConnectsAgainOnlyWhenTheKeptConnectionsWereDropped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BetweenCallsTest,
-    ::testing::Values(
-        BetweenCase{"Nothing", [](const HttpsTestServer&) {}, 1},
-        BetweenCase{"DroppedAsAtSignOut", [](const HttpsTestServer&) { net::drop_connections(); }, 2},
-        // The other pin is refused on a connection of its own (the second
-        // accept); the pin changing drops the first pin's connection.
-        BetweenCase{"AnotherPinMeanwhile",
-                    [](const HttpsTestServer& s) {
-                        HttpsTestServer other;
-                        auto refused = get(s.origin() + "/other", Trust::pinned(other.certificate_pem()));
-                        EXPECT_FALSE(refused.ok());
-                    },
-                    3},
-        BetweenCase{"AnotherServerMeanwhile",
-                    [](const HttpsTestServer&) {
-                        HttpsTestServer other("IP:127.0.0.1", {.keep_alive = true});
-                        other.set("/ping", {.body = "other"});
-                        auto answered = get(other.origin() + "/ping", Trust::pinned(other.certificate_pem()));
-                        EXPECT_TRUE(answered.ok() && answered->body == "other");
-                    },
-                    1}),
+    ::testing::Values(BetweenCase{"Nothing", [](const HttpsTestServer&) {}, 1},
+                      BetweenCase{"DroppedAsAtSignOut", [](const HttpsTestServer&) { net::drop_connections(); }, 2},
+                      // The other pin is refused on a connection of its own (the second
+                      // accept); the pin changing drops the first pin's connection.
+                      BetweenCase{"AnotherPinMeanwhile",
+                                  [](const HttpsTestServer& s) {
+                                      HttpsTestServer other;
+                                      auto refused = get(s.origin() + "/other", Trust::pinned(other.certificate_pem()));
+                                      EXPECT_FALSE(refused.ok());
+                                  },
+                                  3},
+                      BetweenCase{"AnotherServerMeanwhile",
+                                  [](const HttpsTestServer&) {
+                                      HttpsTestServer other("IP:127.0.0.1", {.keep_alive = true});
+                                      other.set("/ping", {.body = "other"});
+                                      auto answered =
+                                          get(other.origin() + "/ping", Trust::pinned(other.certificate_pem()));
+                                      EXPECT_TRUE(answered.ok() && answered->body == "other");
+                                  },
+                                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionReuseTest, AServerWithAnotherCertificateTakingOverTheAddressIsRefused) {

@@ -127,8 +127,8 @@ TEST_F(AssistantRelayTest, BaseAddressesAreHttpsOrLoopbackHttp) {
         ASSERT_TRUE(server::assistant_set_base_url(ctx, given).ok()) << given;
         EXPECT_EQ(settings::load_assistant_base(), stored);
     }
-    for (const char* refused : {"http://example.com", "http://127.example.com", "ftp://127.0.0.1",
-                                "https://user@host", "https://host/v1?key=x", "https://", "example.com"}) {
+    for (const char* refused : {"http://example.com", "http://127.example.com", "ftp://127.0.0.1", "https://user@host",
+                                "https://host/v1?key=x", "https://", "example.com"}) {
         EXPECT_FALSE(server::assistant_set_base_url(ctx, refused).ok()) << refused;
     }
     ASSERT_TRUE(server::assistant_set_base_url(ctx, "").ok());

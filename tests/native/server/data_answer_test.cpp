@@ -28,7 +28,8 @@ protected:
     Json api_get_failure(const std::string& endpoint) {
         auto result = server::api_get(ctx, endpoint);
         EXPECT_FALSE(result.ok());
-        Json record{{"ok", false}, {"error", result.error_text()}, {"code", std::string(to_string(result.error_code()))}};
+        Json record{
+            {"ok", false}, {"error", result.error_text()}, {"code", std::string(to_string(result.error_code()))}};
         if (result.error_code() == ErrorCode::Http) {
             record["status"] = result.error().status;
             record["body"] = result.error().body;
@@ -90,21 +91,34 @@ TEST_F(DataAnswerTest, FailuresAnswerWithAStatusAndApiGetsErrorRecord) {
         const char* code;
     };
     const Case cases[] = {
-        {"an expired session", [this] { serve({401, R"({"error":"expired"})"}); }, 401, "Http"},
-        {"a server failure", [this] { serve({500, "Internal server error", "text/plain"}); }, 500,
-         "Http"},
-        {"a redirect", [this] { serve({302, ""}); }, 502, "Http"},
+        {"an expired session",
+         [this] {
+             serve({401, R"({"error":"expired"})"});
+         },
+         401, "Http"},
+        {"a server failure",
+         [this] {
+             serve({500, "Internal server error", "text/plain"});
+         },
+         500, "Http"},
+        {"a redirect",
+         [this] {
+             serve({302, ""});
+         },
+         502, "Http"},
         {"another certificate than the pinned one",
-         [this] { serve({200, "{}"}, test_certificates().other_server); }, 502, "Transport"},
+         [this] {
+             serve({200, "{}"}, test_certificates().other_server);
+         },
+         502, "Transport"},
         {"a session without its pin",
          [this] {
              serve({200, "{}"});
              ASSERT_TRUE(state.with([](AppStateFields& f) { f.server_pin.reset(); }).ok());
          },
          502, "MissingPin"},
-        {"no saved connection",
-         [this] { ASSERT_TRUE(state.with([](AppStateFields& f) { f.config.reset(); }).ok()); }, 502,
-         "NotConfigured"},
+        {"no saved connection", [this] { ASSERT_TRUE(state.with([](AppStateFields& f) { f.config.reset(); }).ok()); },
+         502, "NotConfigured"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,13 +40,11 @@ TEST_F(FilesTest, PdfNamesLoseTheNineForbiddenCharacters) {
         std::string filename;
         std::string saved_as;
     };
-    for (const Case& c : {Case{"Q1/2024: sales?.pdf", "Q12024 sales.pdf"},
-                          Case{"a\"b*c<d>e\\f|g", "abcdefg"},
-                          Case{"???", "report.pdf"},
-                          // The same name again is saved beside the first one.
-                          Case{"  \t", "report (1).pdf"},
-                          Case{" kept spaces ", " kept spaces "},
-                          Case{"", "report (2).pdf"}}) {
+    for (const Case& c :
+         {Case{"Q1/2024: sales?.pdf", "Q12024 sales.pdf"}, Case{"a\"b*c<d>e\\f|g", "abcdefg"},
+          Case{"???", "report.pdf"},
+          // The same name again is saved beside the first one.
+          Case{"  \t", "report (1).pdf"}, Case{" kept spaces ", " kept spaces "}, Case{"", "report (2).pdf"}}) {
         auto result = save_and_open_pdf(ctx, path_arg(c.filename), util::encode_base64("%PDF-1.7 " + c.filename));
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(*result, (downloads() / c.saved_as).string());
@@ -74,8 +72,9 @@ TEST_F(FilesTest, NumberedNamesKeepTheExtension) {
         const char* name;
         const char* numbered;
     };
-    for (const Case& c : {Case{"r.pdf", "r (3).pdf"}, Case{"archive.tar.gz", "archive.tar (3).gz"},
-                          Case{"README", "README (3)"}, Case{".hidden", ".hidden (3)"}, Case{"Звіт.pdf", "Звіт (3).pdf"}}) {
+    for (const Case& c :
+         {Case{"r.pdf", "r (3).pdf"}, Case{"archive.tar.gz", "archive.tar (3).gz"}, Case{"README", "README (3)"},
+          Case{".hidden", ".hidden (3)"}, Case{"Звіт.pdf", "Звіт (3).pdf"}}) {
         EXPECT_EQ(server::numbered_name(c.name, 3), c.numbered) << c.name;
     }
 }
@@ -85,13 +84,15 @@ TEST_F(FilesTest, ASavedFileHasTheUsersDefaultPermissions) {
     auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), util::encode_base64("x"));
     ::umask(previous);
     ASSERT_TRUE(result.ok()) << result.error_text();
-    EXPECT_EQ(std::filesystem::status(*result).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::status(*result).permissions(), std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_write |
+                                                                  std::filesystem::perms::group_read);
 }
 
 TEST_F(FilesTest, WithoutUserProfileTheXdgDownloadFolderIsUsed) {
     ::unsetenv("USERPROFILE");
-    std::ofstream(home.root() / "XDG_CONFIG_HOME" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
+    std::ofstream(home.root() / "XDG_CONFIG_HOME" / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
     auto result = save_and_open_pdf(ctx, path_arg("r.pdf"), util::encode_base64("x"));
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(*result, (home.root() / "HOME" / "Téléchargements" / "r.pdf").string());
@@ -127,7 +128,8 @@ TEST_F(FilesTest, WriteFileLeavesTheFileToItsOwnerOnly) {
     std::filesystem::permissions(wide, std::filesystem::perms(0666));
     for (const auto& path : {fresh, wide}) {
         ASSERT_TRUE(write_file(ctx, path_arg(path.string()), "{\"auth_key\":\"k\"}").ok());
-        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        EXPECT_EQ(std::filesystem::status(path).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
             << path;
         EXPECT_EQ(read_file(path), "{\"auth_key\":\"k\"}");
     }

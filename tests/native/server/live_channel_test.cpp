@@ -135,8 +135,11 @@ TEST_F(LiveChannelTest, ItRetriesAfterARefusedHandshake) {
 }
 
 TEST_F(LiveChannelTest, AServerWithAnotherCertificateIsRefused) {
-    serve([](int, const std::string&) { return WsScript{0, {text("should not arrive")}}; },
-          test_certificates().other_server);
+    serve(
+        [](int, const std::string&) {
+            return WsScript{0, {text("should not arrive")}};
+        },
+        test_certificates().other_server);
     connect();
     ASSERT_TRUE(eventually([&] { return server_->tls_failures() >= 1; }));
     EXPECT_TRUE(server_->connections().empty());

@@ -140,11 +140,10 @@ TEST_F(RelayTest, ImageAndDownloadErrorsNameTheStatus) {
         std::string image_error;
         std::string download_error;
     };
-    for (const Case& c : {Case{404, "Image error: 404 Not Found", "Download error: 404 Not Found"},
-                          Case{500, "Image error: 500 Internal Server Error",
-                               "Download error: 500 Internal Server Error"},
-                          Case{599, "Image error: 599 <unknown status code>",
-                               "Download error: 599 <unknown status code>"}}) {
+    for (const Case& c :
+         {Case{404, "Image error: 404 Not Found", "Download error: 404 Not Found"},
+          Case{500, "Image error: 500 Internal Server Error", "Download error: 500 Internal Server Error"},
+          Case{599, "Image error: 599 <unknown status code>", "Download error: 599 <unknown status code>"}}) {
         serve({c.status, "body", "text/plain"});
         EXPECT_EQ(api_get_image(ctx, "/api/i").error_text(), c.image_error);
         EXPECT_EQ(api_download_file(ctx, "/api/f", path_arg("x.pdf")).error_text(), c.download_error);
@@ -173,7 +172,8 @@ TEST_F(RelayTest, ADownloadIntoTheDownloadsFolderNeverReplacesAFile) {
     const auto downloads = home.root() / "USERPROFILE" / "Downloads";
     const auto chosen = home.root() / "chosen.pdf";
     std::vector<std::string> saved;
-    for (const std::string& save_path : {std::string("m.pdf"), std::string("m.pdf"), chosen.string(), chosen.string()}) {
+    for (const std::string& save_path :
+         {std::string("m.pdf"), std::string("m.pdf"), chosen.string(), chosen.string()}) {
         serve({200, "bytes " + std::to_string(saved.size()), "application/pdf"});
         auto result = api_download_file(ctx, "/api/f", path_arg(save_path));
         ASSERT_TRUE(result.ok()) << result.error_text();
@@ -221,8 +221,8 @@ struct JsonCall {
 
 const JsonCall kJsonCalls[] = {
     {"api_get", [](CommandContext& c) { return api_get(c, "/api/x"); }, "Parse error: ", "Parse error: "},
-    {"api_post", [](CommandContext& c) { return api_post(c, "/api/x", Json::object()); }, "Parse error: ",
-     "Parse error: "},
+    {"api_post", [](CommandContext& c) { return api_post(c, "/api/x", Json::object()); },
+     "Parse error: ", "Parse error: "},
     {"authenticate", [](CommandContext& c) { return server::authenticate(c, "pw"); },
      "error decoding response body: ", ""},
 };
@@ -251,7 +251,8 @@ TEST_F(RelayTest, AnswersNestedTooDeepOrTooLargeAreRefusedWithAClearText) {
             if (c.outcome == Taken) {
                 EXPECT_TRUE(result.ok()) << result.error_text();
             } else {
-                EXPECT_EQ(result.error_text(), (c.outcome == ParseError ? call.parse_prefix : call.body_prefix) + c.error);
+                EXPECT_EQ(result.error_text(),
+                          (c.outcome == ParseError ? call.parse_prefix : call.body_prefix) + c.error);
             }
         }
     }

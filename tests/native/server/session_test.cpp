@@ -144,8 +144,7 @@ TEST_F(SessionTest, TheSignInPinsWhatItsConnectionPresented) {
         {"FirstSignInAnswerNamesNone", certs.pinned_server, std::nullopt, std::nullopt, certs.pinned_server.cert_pem},
         {"FirstSignInAnswerNamesThePresented", certs.pinned_server, std::nullopt, certs.pinned_server.cert_pem,
          certs.pinned_server.cert_pem},
-        {"FirstSignInAnswerNamesAnother", certs.pinned_server, std::nullopt, certs.other_server.cert_pem,
-         std::nullopt},
+        {"FirstSignInAnswerNamesAnother", certs.pinned_server, std::nullopt, certs.other_server.cert_pem, std::nullopt},
         {"PinnedAnswerNamesAnother", certs.pinned_server, certs.pinned_server.cert_pem, certs.other_server.cert_pem,
          std::nullopt},
         {"AnAuthorityPinStays", certs.other_server, certs.other_ca.cert_pem, std::nullopt, certs.other_ca.cert_pem},
@@ -333,8 +332,9 @@ TEST_F(SessionTest, ASessionWithoutItsPinRefusesEveryCallUntilItIsRepinned) {
     ASSERT_EQ(loaded.server_pin, std::nullopt);
     ASSERT_FALSE(loaded.server_pin_error);
 
-    HttpsServer server(test_certificates().pinned_server,
-                       [](const HttpExchange&) { return HttpReply{200, R"({"token":"fresh"})"}; });
+    HttpsServer server(test_certificates().pinned_server, [](const HttpExchange&) {
+        return HttpReply{200, R"({"token":"fresh"})"};
+    });
     use_server(server.port(), loaded.token, loaded.server_pin);
     const std::string saved = (home.root() / "report.pdf").string();
     const std::function<std::string()> calls[] = {

@@ -181,12 +181,11 @@ TEST_F(KeySource, AKeyringKeyThatIsNotBase64OfAKeyIsDamaged) {
     use_keyring();
     ASSERT_EQ(run_probe({"store", "srv-1", "tok-1", "PIN-1"}), kFirstRunStored);
     const std::string key_bytes(SealKey::kSize, 'k');
-    for (const std::string& secret : {std::string("not base64!"), util::encode_base64(key_bytes.substr(1)),
-                                      util::encode_base64(key_bytes + "k")}) {
-        const ChildRun replaced =
-            run_child({"secret-tool", "store", "--label=damaged", "xdg:schema", "io.korvane.KorvaneX.SealingKey",
-                       "purpose", "master-sealing-key"},
-                      secret);
+    for (const std::string& secret :
+         {std::string("not base64!"), util::encode_base64(key_bytes.substr(1)), util::encode_base64(key_bytes + "k")}) {
+        const ChildRun replaced = run_child({"secret-tool", "store", "--label=damaged", "xdg:schema",
+                                             "io.korvane.KorvaneX.SealingKey", "purpose", "master-sealing-key"},
+                                            secret);
         ASSERT_EQ(replaced.exit_code, 0) << secret;
         const Report damaged = run_probe({"load"});
         EXPECT_NE(damaged.at("pin").find("damaged"), std::string::npos) << secret << ": " << damaged.at("pin");

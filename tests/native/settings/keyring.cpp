@@ -28,8 +28,8 @@ SessionBus::SessionBus(const fs::path& dir) {
                              "    <allow own=\"*\"/>\n"
                              "  </policy>\n"
                              "</busconfig>\n";
-    daemon_ = std::make_unique<Daemon>(std::vector<std::string>{
-        "dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"});
+    daemon_ = std::make_unique<Daemon>(
+        std::vector<std::string>{"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"});
     // The address is printed once the bus listens.
     if (daemon_->started()) address_ = daemon_->read_line();
 }
@@ -52,8 +52,7 @@ Keyring::Keyring(const SessionBus& bus, const fs::path& runtime_dir) : bus_addre
 
 bool Keyring::lock_login_keyring() const {
     return run_child({"env", bus_variable(bus_address_), "gdbus", "call", "--session", "--dest", kSecretsName,
-                      "--object-path", "/org/freedesktop/secrets", "--method",
-                      "org.freedesktop.Secret.Service.Lock",
+                      "--object-path", "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock",
                       "[objectpath '/org/freedesktop/secrets/collection/login']"})
                .exit_code == 0;
 }

@@ -25,8 +25,10 @@ void print(const char* item, const kx::Status& status) {
 
 void print_pin() {
     const kx::Result<std::optional<std::string>> pin = load_server_pin();
-    if (pin) print("pin", *pin);
-    else std::printf("pin: error %s\n", pin.error_text().c_str());
+    if (pin)
+        print("pin", *pin);
+    else
+        std::printf("pin: error %s\n", pin.error_text().c_str());
 }
 
 void load_all() {

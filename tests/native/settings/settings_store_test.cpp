@@ -100,8 +100,9 @@ TEST_F(SettingsStore, LegacyConnectionFileLoads) {
 // The legacy form is sealed with a key that every build carries, so whoever
 // can write a file could forge it: only the connection is read from it.
 TEST_F(SettingsStore, SecretsInTheLegacyFormAreNotLoaded) {
-    const std::string pin_refused = "error cannot unseal the pinned server certificate (the legacy \"KVX_ENC:\" form "
-                                    "is not accepted for this item); connect again with the connection key to replace it";
+    const std::string pin_refused =
+        "error cannot unseal the pinned server certificate (the legacy \"KVX_ENC:\" form "
+        "is not accepted for this item); connect again with the connection key to replace it";
     const auto pin = [] {
         auto loaded = load_server_pin();
         return loaded ? loaded->value_or("none") : "error " + loaded.error_text();
@@ -205,8 +206,10 @@ TEST_F(SettingsStore, ServerPinMigratesFromTheRegistryValue) {
     const Bytes registry = read_bytes(registry_dir() / "ServerPin");
 
     for (bool damaged_file : {false, true}) {
-        if (damaged_file) write_bytes(pin_file(), Bytes{0x07});
-        else fs::remove_all(secrets_dir());
+        if (damaged_file)
+            write_bytes(pin_file(), Bytes{0x07});
+        else
+            fs::remove_all(secrets_dir());
         EXPECT_EQ(load_server_pin().value(), kPem);
         EXPECT_EQ(read_bytes(pin_file()), registry) << "the file holds exactly the registry bytes";
     }
@@ -228,7 +231,10 @@ TEST_F(SettingsStore, AStoredPinThatCannotBeOpenedIsAnError) {
     };
     const auto sealed_pin = [] { return read_bytes(pin_file()); };
     const Case cases[] = {
-        {"a truncated file", [] { write_bytes(pin_file(), Bytes{0x01, 0x02, 0x03}); },
+        {"a truncated file",
+         [] {
+             write_bytes(pin_file(), Bytes{0x01, 0x02, 0x03});
+         },
          "CryptUnprotectData: the sealed data is truncated"},
         {"an altered file",
          [&] {
@@ -278,7 +284,10 @@ TEST_F(SettingsStore, NoNewKeyIsMadeWhileSealedSecretsExist) {
         std::function<Status()> store;
     };
     const Case cases[] = {
-        {"connection", [] { return save_config({"h", 2, "k", true}); }},
+        {"connection",
+         [] {
+             return save_config({"h", 2, "k", true});
+         }},
         {"pin", [] { return store_server_pin(kPem); }},
         {"master key", [] { return store_master_key(std::vector<std::uint8_t>(32, 3)); }},
         {"assistant key", [] { return store_assistant_key("assistant-key"); }},
@@ -398,7 +407,8 @@ TEST_F(SettingsStore, NothingSecretIsWrittenInClear) {
     EXPECT_GE(files.size(), 7u);  // config, token, pin, mk, two registry values, key file
     for (const fs::path& file : files) {
         const Bytes content = read_bytes(file);
-        for (const std::string& secret : {token, connection_key, master_key, std::string("MIIBszCCAVmgAwIBAgIUTESTPIN")})
+        for (const std::string& secret :
+             {token, connection_key, master_key, std::string("MIIBszCCAVmgAwIBAgIUTESTPIN")})
             EXPECT_FALSE(contains(content, secret)) << file << " holds a secret in clear";
     }
 }

@@ -9,10 +9,10 @@ namespace {
 
 TEST(DesktopColorScheme, OnlyAnExplicitLightPreferenceLeavesTheDarkDefault) {
     EXPECT_TRUE(prefers_dark(std::nullopt));
-    EXPECT_TRUE(prefers_dark(0u));  // no preference
-    EXPECT_TRUE(prefers_dark(1u));  // dark
-    EXPECT_FALSE(prefers_dark(2u)); // light
-    EXPECT_TRUE(prefers_dark(7u));  // unknown
+    EXPECT_TRUE(prefers_dark(0u));   // no preference
+    EXPECT_TRUE(prefers_dark(1u));   // dark
+    EXPECT_FALSE(prefers_dark(2u));  // light
+    EXPECT_TRUE(prefers_dark(7u));   // unknown
 }
 
 TEST(DesktopColorScheme, ReadsTheValueThroughAnyNumberOfVariants) {

@@ -92,8 +92,8 @@ TEST_F(MainThreadQueueTest, AWaitingLivePieceIsReplacedByTheNextOfItsKind) {
     run_pending_jobs();
     ASSERT_EQ(live_.size(), 1u);
     EXPECT_EQ(live_[0].text, "a1");
-    for (auto [key, text] : {std::pair{"alert", "a2"}, {"", "x1"}, {"status", "s1"}, {"alert", "a3"}, {"", "x2"},
-                             {"status", "s2"}}) {
+    for (auto [key, text] :
+         {std::pair{"alert", "a2"}, {"", "x1"}, {"status", "s1"}, {"alert", "a3"}, {"", "x2"}, {"status", "s2"}}) {
         ASSERT_TRUE(queue_.post_live_piece(key, text));
     }
     run_pending_jobs();

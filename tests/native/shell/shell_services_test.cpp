@@ -38,13 +38,20 @@ protected:
 
 TEST_F(ShellServicesTest, OffersThePagesServicesInTheirModes) {
     const std::pair<const char*, Mode> expected[] = {
-        {"window.minimize", Mode::MainThread},   {"window.toggleMaximize", Mode::MainThread},
-        {"window.isMaximized", Mode::MainThread}, {"window.startDragging", Mode::MainThread},
-        {"window.close", Mode::MainThread},      {"dialog.message", Mode::MainThread},
-        {"dialog.confirm", Mode::MainThread},    {"dialog.save", Mode::MainThread},
-        {"dialog.open", Mode::MainThread},       {"shell.open", Mode::MainThread},
-        {"process.exit", Mode::MainThread},      {"process.restart", Mode::MainThread},
-        {"updater.check", Mode::Task},           {"updater.downloadAndInstall", Mode::Task},
+        {"window.minimize", Mode::MainThread},
+        {"window.toggleMaximize", Mode::MainThread},
+        {"window.isMaximized", Mode::MainThread},
+        {"window.startDragging", Mode::MainThread},
+        {"window.close", Mode::MainThread},
+        {"dialog.message", Mode::MainThread},
+        {"dialog.confirm", Mode::MainThread},
+        {"dialog.save", Mode::MainThread},
+        {"dialog.open", Mode::MainThread},
+        {"shell.open", Mode::MainThread},
+        {"process.exit", Mode::MainThread},
+        {"process.restart", Mode::MainThread},
+        {"updater.check", Mode::Task},
+        {"updater.downloadAndInstall", Mode::Task},
     };
     for (const auto& [name, mode] : expected) {
         const auto* service = services.find(name);
@@ -59,7 +66,8 @@ TEST_F(ShellServicesTest, KeepsTheirDeclarations) { test::expect_declared_keys(s
 TEST_F(ShellServicesTest, RejectsBadArgumentsWithTheCommandWording) {
     const RejectedCall cases[] = {
         {"shell.open", "{}", "command shell.open missing required key url"},
-        {"shell.open", R"({"url": 5})", "invalid args `url` for command `shell.open`: invalid type: integer `5`, expected a string"},
+        {"shell.open", R"({"url": 5})",
+         "invalid args `url` for command `shell.open`: invalid type: integer `5`, expected a string"},
         {"dialog.message", R"({"message": ["a"]})",
          "invalid args `message` for command `dialog.message`: invalid type: sequence, expected a string"},
         {"dialog.confirm", R"({"title": true})",

@@ -85,8 +85,8 @@ struct HttpsTestServer::Impl {
     asio::io_context io;
     asio::ssl::context tls{asio::ssl::context::tls_server};
     tcp::acceptor acceptor;
-    bool stopping = false;                 // guarded by the server's mutex, like the two below
-    std::map<int, tcp::socket> open{};     // the connections being served
+    bool stopping = false;              // guarded by the server's mutex, like the two below
+    std::map<int, tcp::socket> open{};  // the connections being served
     std::vector<std::thread> workers{};
     int next_connection = 0;
 };
@@ -185,11 +185,13 @@ void HttpsTestServer::serve(int id) {
     for (;;) {
         const std::size_t head_size = asio::read_until(stream, request, "\r\n\r\n", ec);
         if (ec) return;
-        const std::string request_head(asio::buffers_begin(request.data()), asio::buffers_begin(request.data()) + head_size);
+        const std::string request_head(asio::buffers_begin(request.data()),
+                                       asio::buffers_begin(request.data()) + head_size);
         request.consume(head_size);
         // The body is read past, so that the next request on the connection starts clean.
         const std::size_t body_size = content_length(request_head);
-        if (request.size() < body_size) asio::read(stream, request, asio::transfer_exactly(body_size - request.size()), ec);
+        if (request.size() < body_size)
+            asio::read(stream, request, asio::transfer_exactly(body_size - request.size()), ec);
         if (ec) return;
         request.consume(body_size);
         std::istringstream lines(request_head);

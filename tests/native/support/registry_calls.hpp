@@ -19,8 +19,8 @@ struct NullEvents final : EventSink {
 
 // Runs `name` from `registry`; a name it does not hold fails with `unknown_text`.
 template <class Context>
-Result<Json> call_registered(const Registry<Context>& registry, Context& ctx, std::string (*unknown_text)(std::string_view),
-                             const std::string& name, const Json& args) {
+Result<Json> call_registered(const Registry<Context>& registry, Context& ctx,
+                             std::string (*unknown_text)(std::string_view), const std::string& name, const Json& args) {
     const Handler<Context>* handler = registry.find(name);
     if (!handler) return fail(ErrorCode::UnknownCommand, unknown_text(name));
     return run_command(*handler, ctx, args);

@@ -29,11 +29,10 @@ TEST_F(UpdateCheckTest, OffersANewerVersionWithItsPackage) {
     EXPECT_EQ(offer.url, site.base() + "korvane-admin-0.3.0-linux-x86_64");
     EXPECT_EQ(offer.signature, site.key.sign_base64("package"));
     EXPECT_EQ(offer.sha256, sha256_hex("package"));
-    EXPECT_EQ(updater::update_json(offer),
-              (nlohmann::json{{"version", "0.3.0"},
-                              {"notes", "Faster start"},
-                              {"date", "2026-12-01T10:00:00Z"},
-                              {"package", nullptr}}));
+    EXPECT_EQ(
+        updater::update_json(offer),
+        (nlohmann::json{
+            {"version", "0.3.0"}, {"notes", "Faster start"}, {"date", "2026-12-01T10:00:00Z"}, {"package", nullptr}}));
 }
 
 TEST_F(UpdateCheckTest, NotesAndDateMayBeLeftOut) {
@@ -282,8 +281,7 @@ TEST_F(UpdateCheckTest, OnlyVerifiedFeedsMoveTheNewestSeen) {
         site.sequence = step.sequence;
         auto feed = feed_with_url(site, site.base() + "p");
         feed["version"] = step.version;
-        UpdateSite::attach_statement(feed, site.statement_for(feed, "package"),
-                                     step.forged ? SigningKey() : site.key);
+        UpdateSite::attach_statement(feed, site.statement_for(feed, "package"), step.forged ? SigningKey() : site.key);
         site.serve_feed(feed);
         auto update = check_for_update(site.config);
         EXPECT_EQ(update.ok(), !step.forged) << step.name << ": " << (update ? "" : update.error_text());

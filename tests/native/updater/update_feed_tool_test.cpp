@@ -47,9 +47,8 @@ TEST(UpdateFeedTool, PublishesAnUpdateTheConsoleInstalls) {
     std::string program = random_bytes(64 * 1024);
     write_file(work.path() / "korvane-admin", program);
     run_tool({"publish", "--key", (work.path() / "update-key.pem").string(), "--base", site.base(), "--version",
-              "0.3.0-rc.1", "--sequence", "42", "--notes", "Faster start\n\"quoted\"", "--date",
-              "2026-12-01T10:00:00Z", "--out", (work.path() / "site").string(),
-              "linux-x86_64=" + (work.path() / "korvane-admin").string()});
+              "0.3.0-rc.1", "--sequence", "42", "--notes", "Faster start\n\"quoted\"", "--date", "2026-12-01T10:00:00Z",
+              "--out", (work.path() / "site").string(), "linux-x86_64=" + (work.path() / "korvane-admin").string()});
     for (const auto& file : std::filesystem::directory_iterator(work.path() / "site"))
         site.server.set("/downloads/" + file.path().filename().string(), {.body = read_file(file.path())});
 

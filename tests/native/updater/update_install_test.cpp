@@ -159,88 +159,86 @@ TEST_P(BadDownloadTest, LeavesTheProgramUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Downloads, BadDownloadTest,
-    ::testing::Values(BadDownload{"SignedWithAnotherKey",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      site.publish("0.3.0", package, SigningKey().sign_base64(package));
-                                  },
-                                  "Update verification failed: the signature does not match the package"},
-                      BadDownload{"SignatureOfOtherBytes",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      std::string tampered = package;
-                                      tampered[tampered.size() / 2] ^= 0x01;
-                                      site.publish("0.3.0", tampered, site.key.sign_base64(package));
-                                  },
-                                  "Update verification failed: the signature does not match the package"},
-                      BadDownload{"Truncated",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      site.publish("0.3.0", package);
-                                      site.server.set(site.package_path("0.3.0"),
-                                                      {.body = package, .cut_after = package.size() / 2});
-                                  },
-                                  "Update download failed: "},
-                      // With no size to compare, the signature is what catches a short package.
-                      BadDownload{"TruncatedWithoutAnnouncedSize",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      site.publish("0.3.0", package);
-                                      site.server.set(
-                                          site.package_path("0.3.0"),
-                                          {.body = package, .announce_length = false, .cut_after = package.size() / 2});
-                                  },
-                                  "Update verification failed: the signature does not match the package"},
-                      // An old signed build offered under any version it claims.
-                      BadDownload{"AnOldSignedBuildUnderANewerVersion",
-                                  [](UpdateSite& site, const std::string&) {
-                                      std::string old_build = "0.1.0 " + random_bytes(64);
-                                      offer(site, "9.9.9", old_build,
-                                            release_statement("0.1.0", {{"linux-x86_64", old_build}}), site.key);
-                                  },
-                                  "Update feed invalid: the feed's version 9.9.9 is not its signed version 0.1.0"},
-                      BadDownload{"TheOtherPlatformsBuild",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      std::string arm_build = "aarch64 " + random_bytes(64);
-                                      offer(site, "0.3.0", arm_build,
-                                            release_statement("0.3.0", {{"linux-x86_64", package},
-                                                                        {"linux-aarch64", arm_build}}),
-                                            site.key);
-                                  },
-                                  "Update verification failed: the package is not the one the feed's statement "
-                                  "signs"},
-                      BadDownload{"AStatementForAnotherPlatformOnly",
-                                  [](UpdateSite& site, const std::string&) {
-                                      std::string arm_build = "aarch64 " + random_bytes(64);
-                                      offer(site, "0.3.0", arm_build,
-                                            release_statement("0.3.0", {{"linux-aarch64", arm_build}}), site.key);
-                                  },
-                                  "Update feed invalid: the statement signs no package for linux-x86_64"},
-                      BadDownload{"OtherBytesThanSigned",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      std::string tampered = package + "tampered";
-                                      offer(site, "0.3.0", tampered,
-                                            release_statement("0.3.0", {{"linux-x86_64", package}}), site.key);
-                                  },
-                                  "Update verification failed: the package is not the one the feed's statement "
-                                  "signs"},
-                      BadDownload{"AStatementSignedWithAnotherKey",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      offer(site, "0.3.0", package,
-                                            release_statement("0.3.0", {{"linux-x86_64", package}}), SigningKey());
-                                  },
-                                  "Update feed invalid: the statement is not signed with the update key"},
-                      BadDownload{"AnAlteredStatement",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      // The genuine statement's signature over a statement
-                                      // naming other bytes.
-                                      std::string other = random_bytes(64);
-                                      offer(site, "0.3.0", other, release_statement("0.3.0", {{"linux-x86_64", other}}),
-                                            site.key, release_statement("0.3.0", {{"linux-x86_64", package}}));
-                                  },
-                                  "Update feed invalid: the statement is not signed with the update key"},
-                      BadDownload{"Missing",
-                                  [](UpdateSite& site, const std::string& package) {
-                                      site.publish("0.3.0", package);
-                                      site.server.set(site.package_path("0.3.0"), {.status = 404, .body = "gone"});
-                                  },
-                                  "Update download failed: HTTP 404"}),
+    ::testing::Values(
+        BadDownload{"SignedWithAnotherKey",
+                    [](UpdateSite& site, const std::string& package) {
+                        site.publish("0.3.0", package, SigningKey().sign_base64(package));
+                    },
+                    "Update verification failed: the signature does not match the package"},
+        BadDownload{"SignatureOfOtherBytes",
+                    [](UpdateSite& site, const std::string& package) {
+                        std::string tampered = package;
+                        tampered[tampered.size() / 2] ^= 0x01;
+                        site.publish("0.3.0", tampered, site.key.sign_base64(package));
+                    },
+                    "Update verification failed: the signature does not match the package"},
+        BadDownload{"Truncated",
+                    [](UpdateSite& site, const std::string& package) {
+                        site.publish("0.3.0", package);
+                        site.server.set(site.package_path("0.3.0"), {.body = package, .cut_after = package.size() / 2});
+                    },
+                    "Update download failed: "},
+        // With no size to compare, the signature is what catches a short package.
+        BadDownload{"TruncatedWithoutAnnouncedSize",
+                    [](UpdateSite& site, const std::string& package) {
+                        site.publish("0.3.0", package);
+                        site.server.set(site.package_path("0.3.0"),
+                                        {.body = package, .announce_length = false, .cut_after = package.size() / 2});
+                    },
+                    "Update verification failed: the signature does not match the package"},
+        // An old signed build offered under any version it claims.
+        BadDownload{
+            "AnOldSignedBuildUnderANewerVersion",
+            [](UpdateSite& site, const std::string&) {
+                std::string old_build = "0.1.0 " + random_bytes(64);
+                offer(site, "9.9.9", old_build, release_statement("0.1.0", {{"linux-x86_64", old_build}}), site.key);
+            },
+            "Update feed invalid: the feed's version 9.9.9 is not its signed version 0.1.0"},
+        BadDownload{"TheOtherPlatformsBuild",
+                    [](UpdateSite& site, const std::string& package) {
+                        std::string arm_build = "aarch64 " + random_bytes(64);
+                        offer(site, "0.3.0", arm_build,
+                              release_statement("0.3.0", {{"linux-x86_64", package}, {"linux-aarch64", arm_build}}),
+                              site.key);
+                    },
+                    "Update verification failed: the package is not the one the feed's statement "
+                    "signs"},
+        BadDownload{
+            "AStatementForAnotherPlatformOnly",
+            [](UpdateSite& site, const std::string&) {
+                std::string arm_build = "aarch64 " + random_bytes(64);
+                offer(site, "0.3.0", arm_build, release_statement("0.3.0", {{"linux-aarch64", arm_build}}), site.key);
+            },
+            "Update feed invalid: the statement signs no package for linux-x86_64"},
+        BadDownload{
+            "OtherBytesThanSigned",
+            [](UpdateSite& site, const std::string& package) {
+                std::string tampered = package + "tampered";
+                offer(site, "0.3.0", tampered, release_statement("0.3.0", {{"linux-x86_64", package}}), site.key);
+            },
+            "Update verification failed: the package is not the one the feed's statement "
+            "signs"},
+        BadDownload{
+            "AStatementSignedWithAnotherKey",
+            [](UpdateSite& site, const std::string& package) {
+                offer(site, "0.3.0", package, release_statement("0.3.0", {{"linux-x86_64", package}}), SigningKey());
+            },
+            "Update feed invalid: the statement is not signed with the update key"},
+        BadDownload{"AnAlteredStatement",
+                    [](UpdateSite& site, const std::string& package) {
+                        // The genuine statement's signature over a statement
+                        // naming other bytes.
+                        std::string other = random_bytes(64);
+                        offer(site, "0.3.0", other, release_statement("0.3.0", {{"linux-x86_64", other}}), site.key,
+                              release_statement("0.3.0", {{"linux-x86_64", package}}));
+                    },
+                    "Update feed invalid: the statement is not signed with the update key"},
+        BadDownload{"Missing",
+                    [](UpdateSite& site, const std::string& package) {
+                        site.publish("0.3.0", package);
+                        site.server.set(site.package_path("0.3.0"), {.status = 404, .body = "gone"});
+                    },
+                    "Update download failed: HTTP 404"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Offers that break a rule are refused before anything is downloaded.

@@ -9,8 +9,14 @@ namespace kx::util {
 namespace {
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
-    for (auto [bytes, text] : {std::pair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-                               {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe?", "//4/"}}) {
+    for (auto [bytes, text] : {std::pair{"", ""},
+                               {"f", "Zg=="},
+                               {"fo", "Zm8="},
+                               {"foo", "Zm9v"},
+                               {"foob", "Zm9vYg=="},
+                               {"fooba", "Zm9vYmE="},
+                               {"foobar", "Zm9vYmFy"},
+                               {"\xff\xfe?", "//4/"}}) {
         EXPECT_EQ(encode_base64(bytes), text);
         auto decoded = decode_base64(text);
         ASSERT_TRUE(decoded.ok()) << text << ": " << decoded.error_text();

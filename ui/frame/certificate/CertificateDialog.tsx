@@ -61,34 +61,69 @@ export function CertificateDialog({ onClose, onPinned }: { onClose: () => void; 
   const fingerprint = (label: string, value: string, testId: string) => (
     <div className="kx-certificate__row">
       <span className="field__label">{label}</span>
-      <code className="kx-certificate__fingerprint" data-testid={testId}>{value || '—'}</code>
+      <code className="kx-certificate__fingerprint" data-testid={testId}>
+        {value || '—'}
+      </code>
     </div>
   );
 
   return (
-    <Dialog title={t('certificate.title')} icon={<ShieldIcon />} onClose={onClose} dismissible={!busy} closeButton testId="certificate-dialog">
+    <Dialog
+      title={t('certificate.title')}
+      icon={<ShieldIcon />}
+      onClose={onClose}
+      dismissible={!busy}
+      closeButton
+      testId="certificate-dialog"
+    >
       {check.state === 'reading' && <p className="kx-certificate__note">{t('certificate.reading')}</p>}
       {check.state === 'unreachable' && (
-        <p className="form-message form-message--error" data-testid="certificate-error">{t('certificate.unreachable', { err: check.error })}</p>
+        <p className="form-message form-message--error" data-testid="certificate-error">
+          {t('certificate.unreachable', { err: check.error })}
+        </p>
       )}
       {check.state === 'same' && (
         <>
           {fingerprint(t('certificate.pinned'), check.pinned, 'certificate-pinned')}
-          <p className="kx-certificate__note" data-testid="certificate-same">{t('certificate.same')}</p>
+          <p className="kx-certificate__note" data-testid="certificate-same">
+            {t('certificate.same')}
+          </p>
         </>
       )}
       {check.state === 'changed' && (
         <form className="form-stack" onSubmit={trust}>
-          <p className="kx-certificate__note kx-certificate__note--warning" data-testid="certificate-changed">{t('certificate.changed')}</p>
+          <p className="kx-certificate__note kx-certificate__note--warning" data-testid="certificate-changed">
+            {t('certificate.changed')}
+          </p>
           {fingerprint(t('certificate.pinned'), check.pinned, 'certificate-pinned')}
           {fingerprint(t('certificate.presented'), check.presented, 'certificate-presented')}
           <Field label={t('certificate.password')}>
-            <TextInput type="password" value={password} disabled={busy} autoFocusInDialog
-              onChange={(value) => { setPassword(value); setError(''); }} testId="certificate-password" />
+            <TextInput
+              type="password"
+              value={password}
+              disabled={busy}
+              autoFocusInDialog
+              onChange={(value) => {
+                setPassword(value);
+                setError('');
+              }}
+              testId="certificate-password"
+            />
           </Field>
-          {error && <p className="form-message form-message--error" role="alert" data-testid="certificate-error">{error}</p>}
-          <BusyButton type="submit" variant="primary" disabled={busy || password === ''} busy={busy}
-            label={t('certificate.trust')} busyLabel={t('certificate.trusting')} testId="certificate-trust" />
+          {error && (
+            <p className="form-message form-message--error" role="alert" data-testid="certificate-error">
+              {error}
+            </p>
+          )}
+          <BusyButton
+            type="submit"
+            variant="primary"
+            disabled={busy || password === ''}
+            busy={busy}
+            label={t('certificate.trust')}
+            busyLabel={t('certificate.trusting')}
+            testId="certificate-trust"
+          />
         </form>
       )}
     </Dialog>

@@ -67,7 +67,12 @@ function AlertsList({ header, canClear }: { header: HeaderStatus; canClear: bool
             </button>
           )}
           {alerts.length > 0 && canClear && (
-            <button type="button" className="alerts-popup__action alerts-popup__action--danger" onClick={header.clearAll} data-testid="alerts-clear">
+            <button
+              type="button"
+              className="alerts-popup__action alerts-popup__action--danger"
+              onClick={header.clearAll}
+              data-testid="alerts-clear"
+            >
               {t('header.clearAll')}
             </button>
           )}

@@ -34,7 +34,14 @@ export function Header() {
       <div className="main-header__side">
         <UpdateBanner />
         <LanguageSwitch />
-        <button type="button" className="header-icon-button" title={themeTip} aria-label={themeTip} onClick={toggle} data-testid="header-theme">
+        <button
+          type="button"
+          className="header-icon-button"
+          title={themeTip}
+          aria-label={themeTip}
+          onClick={toggle}
+          data-testid="header-theme"
+        >
           {theme === 'dark' ? <SunIcon /> : <MoonIcon />}
         </button>
         <AlertsBell header={header} open={popup === 'alerts'} onToggle={toggleOf('alerts')} onClose={close} />

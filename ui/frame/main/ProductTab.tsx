@@ -25,7 +25,13 @@ export function ProductTab({ status, onlineAgents, open, onToggle, onClose }: Pr
       className="system-popup"
       testId="system-popup"
       trigger={
-        <button type="button" className={`product-tab${open ? ' is-active' : ''}`} onClick={onToggle} aria-expanded={open} data-testid="header-product">
+        <button
+          type="button"
+          className={`product-tab${open ? ' is-active' : ''}`}
+          onClick={onToggle}
+          aria-expanded={open}
+          data-testid="header-product"
+        >
           <AppLogo size={22} />
           <span className="product-tab__name">Korvane X</span>
           <span className="product-tab__badge">ADMIN</span>

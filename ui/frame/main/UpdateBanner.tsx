@@ -66,7 +66,12 @@ export function UpdateBanner() {
     case 'available':
       if (state.package) {
         return (
-          <div className="update-notice" data-testid="update-notice" data-phase="available" title={t('update.viaPackageHint', { name: state.package })}>
+          <div
+            className="update-notice"
+            data-testid="update-notice"
+            data-phase="available"
+            title={t('update.viaPackageHint', { name: state.package })}
+          >
             <span className="update-notice__icon">
               <UploadIcon />
             </span>

@@ -3,8 +3,7 @@ import { defaultPermissions, type Permissions } from '../../runtime/permissions'
 import { avatarLetter, visibleGroups } from './navigation';
 
 const limited = (pages: Record<string, boolean>): Permissions => ({ ...defaultPermissions, pages });
-const shape = (permissions: Permissions) =>
-  visibleGroups(permissions).map((group) => [group.id, group.pages.map((page) => page.id)]);
+const shape = (permissions: Permissions) => visibleGroups(permissions).map((group) => [group.id, group.pages.map((page) => page.id)]);
 
 describe('visibleGroups', () => {
   test('a super admin sees every group and page in table order', () => {
@@ -20,12 +19,23 @@ describe('visibleGroups', () => {
   test.each([
     ['only users', { users: true }, [['people', ['users']]]],
     ['only reports, ai refused', { reports: true, ai: false }, [['system', ['reports']]]],
-    ['reports and ai', { reports: true, ai: true }, [['system', ['reports']], ['assistant', ['ai']]]],
+    [
+      'reports and ai',
+      { reports: true, ai: true },
+      [
+        ['system', ['reports']],
+        ['assistant', ['ai']],
+      ],
+    ],
     ['nothing', {}, []],
-    ['two groups', { dashboard: true, monitoring: true, settings: true, keylogger: false }, [
-      ['main', ['dashboard', 'monitoring']],
-      ['system', ['settings']],
-    ]],
+    [
+      'two groups',
+      { dashboard: true, monitoring: true, settings: true, keylogger: false },
+      [
+        ['main', ['dashboard', 'monitoring']],
+        ['system', ['settings']],
+      ],
+    ],
   ])('a limited admin allowed %s', (_, pages, expected) => {
     expect(shape(limited(pages))).toEqual(expected);
   });

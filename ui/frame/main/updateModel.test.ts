@@ -38,7 +38,13 @@ describe('progress', () => {
   });
 
   test.each([
-    ['no total', [{ event: 'Started', data: {} }, { event: 'Progress', data: { chunkLength: 10 } }]],
+    [
+      'no total',
+      [
+        { event: 'Started', data: {} },
+        { event: 'Progress', data: { chunkLength: 10 } },
+      ],
+    ],
     ['a zero total', [{ event: 'Started', data: { contentLength: 0 } }, { event: 'Finished' }]],
     ['malformed events', ['junk', { event: 'Started', data: { contentLength: 'big' } }, { event: 'Progress' }]],
   ])('%s shows no percentage', (_, events) => {
@@ -47,7 +53,10 @@ describe('progress', () => {
   });
 
   test('a size reported too small never shows more than 100%', () => {
-    const state = run([{ event: 'Started', data: { contentLength: 10 } }, { event: 'Progress', data: { chunkLength: 25 } }]);
+    const state = run([
+      { event: 'Started', data: { contentLength: 10 } },
+      { event: 'Progress', data: { chunkLength: 25 } },
+    ]);
     expect(installingLabel(state as Extract<UpdateState, { phase: 'installing' }>)).toBe('Installing — 100%');
   });
 

@@ -27,8 +27,7 @@ export function updatePackage(answer: unknown): string | null {
   return typeof name === 'string' && PACKAGE_NAME.test(name) ? name : null;
 }
 
-const count = (value: unknown): number | null =>
-  typeof value === 'number' && Number.isFinite(value) && value >= 0 ? value : null;
+const count = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) && value >= 0 ? value : null);
 
 /** Applies one "updater-progress" payload to an installation in progress; others are left alone. */
 export function applyProgress(state: UpdateState, payload: unknown): UpdateState {

@@ -4,7 +4,13 @@ import { loadPresence } from './useHeaderStatus';
 
 const fake = installFakeBridge();
 const health = { uptime_seconds: 1, version: 'v', status: 'ok', db_connected: true };
-const users = { users: [{ id: 1, system_name: 'a', online: true }, { id: 2, system_name: 'b', online: false }], total: 2 };
+const users = {
+  users: [
+    { id: 1, system_name: 'a', online: true },
+    { id: 2, system_name: 'b', online: false },
+  ],
+  total: 2,
+};
 
 beforeEach(() => {
   fake.answers.clear();

@@ -37,13 +37,26 @@ export function CompletionView({ connectionKey, adminPassword, onContinue }: Com
         <CheckIcon size={30} />
       </div>
       <h2 className="completion__title">Server Installed Successfully!</h2>
-      <p className="completion__lead">
-        Save the credentials below. You'll need them to log in. This information will not be shown again.
-      </p>
-      <Credential label="Connection Key" value={connectionKey} copied={copied === 'key'} onCopy={() => copy('key', connectionKey)} testId="wizard-connection-key" copyTestId="wizard-copy-key" />
-      <Credential label="Admin Password" value={adminPassword} copied={copied === 'pwd'} onCopy={() => copy('pwd', adminPassword)} testId="wizard-admin-password" copyTestId="wizard-copy-password" />
+      <p className="completion__lead">Save the credentials below. You'll need them to log in. This information will not be shown again.</p>
+      <Credential
+        label="Connection Key"
+        value={connectionKey}
+        copied={copied === 'key'}
+        onCopy={() => copy('key', connectionKey)}
+        testId="wizard-connection-key"
+        copyTestId="wizard-copy-key"
+      />
+      <Credential
+        label="Admin Password"
+        value={adminPassword}
+        copied={copied === 'pwd'}
+        onCopy={() => copy('pwd', adminPassword)}
+        testId="wizard-admin-password"
+        copyTestId="wizard-copy-password"
+      />
       <Button
-        variant="primary" block
+        variant="primary"
+        block
         disabled={leaving}
         onClick={() => {
           setLeaving(true);

@@ -41,7 +41,10 @@ const requirements = [
 
 /** The SSH form with its requirements box, test results and validation panel. */
 export function WizardForm({ form, onFormChange, test, validation, run, onDismissFailure, onBack, onTest, onInstall }: WizardFormProps) {
-  const set = <K extends keyof SshForm>(field: K) => (value: SshForm[K]) => onFormChange({ ...form, [field]: value });
+  const set =
+    <K extends keyof SshForm>(field: K) =>
+    (value: SshForm[K]) =>
+      onFormChange({ ...form, [field]: value });
   const checking = test.testing || test.validating;
   const results = useRef<HTMLDivElement>(null);
   const authPanel = useId();
@@ -95,8 +98,26 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
             label="Authentication"
             panelId={authPanel}
             options={[
-              { value: 'key', label: <><KeyIcon size={16} />SSH Key</>, testId: 'wizard-auth-key' },
-              { value: 'password', label: <><PadlockIcon size={16} />Password</>, testId: 'wizard-auth-password' },
+              {
+                value: 'key',
+                label: (
+                  <>
+                    <KeyIcon size={16} />
+                    SSH Key
+                  </>
+                ),
+                testId: 'wizard-auth-key',
+              },
+              {
+                value: 'password',
+                label: (
+                  <>
+                    <PadlockIcon size={16} />
+                    Password
+                  </>
+                ),
+                testId: 'wizard-auth-password',
+              },
             ]}
             value={form.authMode}
             onChange={set('authMode')}
@@ -106,11 +127,25 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
         <div {...tabPanelProps(authPanel, form.authMode)}>
           {form.authMode === 'key' ? (
             <Field label="Private Key (paste content or file path)">
-              <TextArea mono rows={6} placeholder={keyPlaceholder} value={form.privateKey} spellCheck={false} onChange={set('privateKey')} testId="wizard-private-key" />
+              <TextArea
+                mono
+                rows={6}
+                placeholder={keyPlaceholder}
+                value={form.privateKey}
+                spellCheck={false}
+                onChange={set('privateKey')}
+                testId="wizard-private-key"
+              />
             </Field>
           ) : (
             <Field label="Password">
-              <TextInput type="password" placeholder="SSH password" value={form.password} onChange={set('password')} testId="wizard-password" />
+              <TextInput
+                type="password"
+                placeholder="SSH password"
+                value={form.password}
+                onChange={set('password')}
+                testId="wizard-password"
+              />
             </Field>
           )}
         </div>
@@ -141,8 +176,15 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
             Back
           </Button>
           <span className="button-row__spacer" />
-          <BusyButton variant="secondary" onClick={onTest} disabled={!canTest(form, checking)} busy={checking}
-            label="Test Connection" busyLabel="Checking..." testId="wizard-test" />
+          <BusyButton
+            variant="secondary"
+            onClick={onTest}
+            disabled={!canTest(form, checking)}
+            busy={checking}
+            label="Test Connection"
+            busyLabel="Checking..."
+            testId="wizard-test"
+          />
           <Button variant="primary" onClick={onInstall} disabled={!canInstall(form, validation)} testId="wizard-install">
             Install Server
           </Button>
@@ -155,7 +197,11 @@ export function WizardForm({ form, onFormChange, test, validation, run, onDismis
 function ValidationPanel({ validation }: { validation: ServerValidation }) {
   const passed = validation.all_ok;
   return (
-    <section className={`validation ${passed ? 'validation--pass' : 'validation--fail'}`} data-testid="wizard-validation" data-passed={passed}>
+    <section
+      className={`validation ${passed ? 'validation--pass' : 'validation--fail'}`}
+      data-testid="wizard-validation"
+      data-passed={passed}
+    >
       <h3 className="validation__title">
         {passed ? <CheckCircleIcon size={18} /> : <CrossCircleIcon size={18} />}
         {passed ? 'Server meets requirements' : 'Server does not meet requirements'}
@@ -196,8 +242,15 @@ function FailureNotice({ run, onDismiss }: { run: InstallRun; onDismiss: () => v
           {failure.detail}
         </pre>
       )}
-      <button type="button" className="link-button link-button--left" onClick={() => setShowLog(!showLog)} data-testid="wizard-failure-log-toggle">
-        {showLog ? 'Hide installation log' : `Show installation log (${run.logLines.length} ${run.logLines.length === 1 ? 'line' : 'lines'})`}
+      <button
+        type="button"
+        className="link-button link-button--left"
+        onClick={() => setShowLog(!showLog)}
+        data-testid="wizard-failure-log-toggle"
+      >
+        {showLog
+          ? 'Hide installation log'
+          : `Show installation log (${run.logLines.length} ${run.logLines.length === 1 ? 'line' : 'lines'})`}
       </button>
       {showLog && <LogBox lines={run.logLines} running={false} testId="wizard-failure-log" />}
     </section>

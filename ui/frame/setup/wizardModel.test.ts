@@ -104,14 +104,21 @@ describe('runReducer', () => {
   const play = (...actions: RunAction[]) => actions.reduce(runReducer, idleRun);
 
   it('collects the log while running', () => {
-    const run = play({ type: 'start' }, { type: 'event', event: event({ step: 1, label: 'Connecting' }) }, { type: 'event', event: event({ log: 'ok' }) });
+    const run = play(
+      { type: 'start' },
+      { type: 'event', event: event({ step: 1, label: 'Connecting' }) },
+      { type: 'event', event: event({ log: 'ok' }) },
+    );
     expect(run.logLines).toEqual(['[1/12] Connecting', '[3/12] Installing PostgreSQL: ok']);
     expect(run.progress?.step).toBe(3);
     expect(wizardView(run)).toBe('progress');
   });
 
   it('the final success event shows the completion although installing stays set', () => {
-    const run = play({ type: 'start' }, { type: 'event', event: event({ step: 12, done: true, connection_key: 'KVX-abc', admin_password: 'pw' }) });
+    const run = play(
+      { type: 'start' },
+      { type: 'event', event: event({ step: 12, done: true, connection_key: 'KVX-abc', admin_password: 'pw' }) },
+    );
     expect(run).toMatchObject({ installing: true, complete: true, connectionKey: 'KVX-abc', adminPassword: 'pw' });
     expect(wizardView(run)).toBe('complete');
   });

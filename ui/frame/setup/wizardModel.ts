@@ -111,10 +111,7 @@ export const idleRun: InstallRun = {
 };
 
 export type RunAction =
-  | { type: 'start' }
-  | { type: 'event'; event: InstallProgress }
-  | { type: 'startFailed'; error: string }
-  | { type: 'dismissFailure' };
+  { type: 'start' } | { type: 'event'; event: InstallProgress } | { type: 'startFailed'; error: string } | { type: 'dismissFailure' };
 
 export function runReducer(run: InstallRun, action: RunAction): InstallRun {
   switch (action.type) {

@@ -91,8 +91,16 @@ export function ConnectWithKeyScreen({ onBack, onConnected }: ConnectWithKeyScre
             <ArrowLeftIcon size={16} />
             Back
           </Button>
-          <BusyButton type="submit" variant="primary" grow disabled={busy || !ready} busy={busy}
-            label="Connect" busyLabel="Connecting..." testId="connect-submit" />
+          <BusyButton
+            type="submit"
+            variant="primary"
+            grow
+            disabled={busy || !ready}
+            busy={busy}
+            label="Connect"
+            busyLabel="Connecting..."
+            testId="connect-submit"
+          />
         </div>
       </form>
     </StartFrame>

@@ -124,15 +124,38 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
 
       {mode === 'password' && (
         <form className="start-card form-stack" onSubmit={signIn} key="password">
-          <TextInput ref={focused} size="large" type="password" placeholder="Password" aria-label="Password" value={password} disabled={busy} onChange={edit(setPassword)} testId="login-password" />
+          <TextInput
+            ref={focused}
+            size="large"
+            type="password"
+            placeholder="Password"
+            aria-label="Password"
+            value={password}
+            disabled={busy}
+            onChange={edit(setPassword)}
+            testId="login-password"
+          />
           <MessageLine message={message} testId="login-message" />
           {message?.connectionFailure && (
-            <button type="button" className="link-button" onClick={() => setCheckingCertificate(true)} data-testid="login-check-certificate">
+            <button
+              type="button"
+              className="link-button"
+              onClick={() => setCheckingCertificate(true)}
+              data-testid="login-check-certificate"
+            >
               {t('certificate.check')}
             </button>
           )}
-          <BusyButton type="submit" variant="primary" block disabled={busy || password.trim() === ''} busy={busy}
-            label="Sign In" busyLabel="Signing in..." testId="login-submit" />
+          <BusyButton
+            type="submit"
+            variant="primary"
+            block
+            disabled={busy || password.trim() === ''}
+            busy={busy}
+            label="Sign In"
+            busyLabel="Signing in..."
+            testId="login-submit"
+          />
           <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('recovery')} data-testid="login-forgot">
             Forgot password? Use recovery key
           </button>
@@ -158,9 +181,23 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             testId="login-recovery-key"
           />
           <MessageLine message={message} testId="login-message" />
-          <BusyButton type="submit" variant="primary" block disabled={busy || recoveryKey.trim() === ''} busy={busy}
-            label="Verify Recovery Key" busyLabel="Verifying..." testId="login-recovery-submit" />
-          <button type="button" className="link-button" disabled={busy} onClick={() => switchTo('password')} data-testid="login-recovery-back">
+          <BusyButton
+            type="submit"
+            variant="primary"
+            block
+            disabled={busy || recoveryKey.trim() === ''}
+            busy={busy}
+            label="Verify Recovery Key"
+            busyLabel="Verifying..."
+            testId="login-recovery-submit"
+          />
+          <button
+            type="button"
+            className="link-button"
+            disabled={busy}
+            onClick={() => switchTo('password')}
+            data-testid="login-recovery-back"
+          >
             Back to sign in
           </button>
         </form>
@@ -193,8 +230,16 @@ export function LoginScreen({ onSignedIn }: { onSignedIn: (username: string) => 
             testId="login-confirm-password"
           />
           <MessageLine message={message} testId="login-message" />
-          <BusyButton type="submit" variant="primary" block disabled={busy || newPassword === '' || confirmation === ''}
-            busy={busy} label="Set New Password" busyLabel="Saving..." testId="login-reset-submit" />
+          <BusyButton
+            type="submit"
+            variant="primary"
+            block
+            disabled={busy || newPassword === '' || confirmation === ''}
+            busy={busy}
+            label="Set New Password"
+            busyLabel="Saving..."
+            testId="login-reset-submit"
+          />
         </form>
       )}
       {checkingCertificate && <CertificateDialog onClose={() => setCheckingCertificate(false)} onPinned={onSignedIn} />}

@@ -5,7 +5,8 @@ import { decodeBase64, decodeConnectionKey } from './connectionKey';
 const b64 = (text: string) => btoa(text);
 const issued = (json: string) => `KVX-${b64(json)}`;
 
-const full = '{"created_at":"2026-03-05T14:07:09+00:00","port":8443,"server_id":"3f2a9c1e-7b4d-4e8a-9f10-2c3d4e5f6a7b","server_url":"185.123.45.67"}';
+const full =
+  '{"created_at":"2026-03-05T14:07:09+00:00","port":8443,"server_id":"3f2a9c1e-7b4d-4e8a-9f10-2c3d4e5f6a7b","server_url":"185.123.45.67"}';
 
 describe('decodeConnectionKey', () => {
   it.each([

@@ -13,8 +13,21 @@ export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
   testId?: string;
 }
 
-export function Button({ variant = 'secondary', size, block, grow, busy, testId, className, type = 'button', children, ...button }: ButtonProps) {
-  const classes = ['button', `button--${variant}`, size && `button--${size}`, block && 'button--block', grow && 'button--grow', className].filter(Boolean).join(' ');
+export function Button({
+  variant = 'secondary',
+  size,
+  block,
+  grow,
+  busy,
+  testId,
+  className,
+  type = 'button',
+  children,
+  ...button
+}: ButtonProps) {
+  const classes = ['button', `button--${variant}`, size && `button--${size}`, block && 'button--block', grow && 'button--grow', className]
+    .filter(Boolean)
+    .join(' ');
   return (
     <button type={type} className={classes} {...button} data-testid={testId}>
       {busy && <span className="spinner" aria-hidden />}

@@ -99,11 +99,7 @@ export function Chart<K extends ChartKind>({ kind, data, options, height, classN
   }, [data, options]);
 
   return (
-    <div
-      className={`kx-chart ${failed ? 'is-failed' : ''} ${className}`}
-      style={{ height }}
-      data-testid={testId}
-    >
+    <div className={`kx-chart ${failed ? 'is-failed' : ''} ${className}`} style={{ height }} data-testid={testId}>
       <canvas ref={canvas} role="img" />
     </div>
   );

@@ -13,7 +13,14 @@ export interface CheckboxProps {
 export function Checkbox({ checked, onChange, label, disabled = false, testId }: CheckboxProps) {
   return (
     <label className={`kx-check${disabled ? ' is-disabled' : ''}`}>
-      <input type="checkbox" className="kx-check__box" checked={checked} disabled={disabled} onChange={(event) => onChange(event.target.checked)} data-testid={testId} />
+      <input
+        type="checkbox"
+        className="kx-check__box"
+        checked={checked}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.checked)}
+        data-testid={testId}
+      />
       <span className="kx-check__label">{label}</span>
     </label>
   );

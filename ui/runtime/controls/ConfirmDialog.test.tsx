@@ -5,9 +5,7 @@ import { ConfirmDialog, type ConfirmDialogProps } from './ConfirmDialog';
 
 const none = () => {};
 const render = (props: Partial<ConfirmDialogProps>) =>
-  renderToStaticMarkup(
-    <ConfirmDialog title="Delete Group" message='Delete "Sales"?' onConfirm={none} onCancel={none} {...props} />,
-  );
+  renderToStaticMarkup(<ConfirmDialog title="Delete Group" message='Delete "Sales"?' onConfirm={none} onCancel={none} {...props} />);
 
 /** The opening tag of the element with this test id. */
 const tag = (markup: string, testId: string) => markup.match(new RegExp(`<[^<]*data-testid="${testId}"[^>]*>`))?.[0] ?? '';

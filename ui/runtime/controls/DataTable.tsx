@@ -77,11 +77,7 @@ export function DataTable<Row>({
             </tr>
           ) : (
             rows.map((row, index) => (
-              <tr
-                key={rowKey(row, index)}
-                className={['kx-table__row', rowClassName?.(row)].filter(Boolean).join(' ')}
-                {...rowProps(row)}
-              >
+              <tr key={rowKey(row, index)} className={['kx-table__row', rowClassName?.(row)].filter(Boolean).join(' ')} {...rowProps(row)}>
                 {columns.map((column) => (
                   <td key={column.key} className={cellClass(column, 'cell')}>
                     {column.render(row)}

@@ -113,7 +113,12 @@ export function DatePicker({ value, onChange, minDate, maxDate, placeholder, cla
               ))}
             </div>
             <div className="kx-calendar__foot">
-              <button type="button" className="kx-link-button" disabled={!isDayAllowed(today, minDate, maxDate)} onClick={() => choose(today)}>
+              <button
+                type="button"
+                className="kx-link-button"
+                disabled={!isDayAllowed(today, minDate, maxDate)}
+                onClick={() => choose(today)}
+              >
                 {t('datepicker.today')}
               </button>
               {value && (

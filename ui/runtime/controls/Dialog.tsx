@@ -48,7 +48,11 @@ export function tabStop(count: number, index: number, backwards: boolean): numbe
 function trapTab(event: KeyboardEvent, card: HTMLElement): void {
   const items = Array.from(card.querySelectorAll<HTMLElement>(focusableSelector));
   const active = document.activeElement;
-  const target = tabStop(items.length, items.findIndex((item) => item === active), event.shiftKey);
+  const target = tabStop(
+    items.length,
+    items.findIndex((item) => item === active),
+    event.shiftKey,
+  );
   if (target === null) return;
   event.preventDefault();
   (items[target] ?? card).focus();
@@ -128,7 +132,13 @@ export function Dialog({
             {title}
           </h2>
           {closeButton && (
-            <IconButton className="kx-dialog__close" onClick={onClose} disabled={!dismissible} label={t('common.close')} testId={testId && `${testId}-close`}>
+            <IconButton
+              className="kx-dialog__close"
+              onClick={onClose}
+              disabled={!dismissible}
+              label={t('common.close')}
+              testId={testId && `${testId}-close`}
+            >
               <CloseIcon />
             </IconButton>
           )}

@@ -22,7 +22,19 @@ export interface EditorDialogProps {
   children: ReactNode;
 }
 
-export function EditorDialog({ title, onClose, onSave, saveLabel, cancelLabel, canSave = true, busy = false, size = 'lg', testId, saveTestId, children }: EditorDialogProps) {
+export function EditorDialog({
+  title,
+  onClose,
+  onSave,
+  saveLabel,
+  cancelLabel,
+  canSave = true,
+  busy = false,
+  size = 'lg',
+  testId,
+  saveTestId,
+  children,
+}: EditorDialogProps) {
   return (
     <Dialog
       title={title}

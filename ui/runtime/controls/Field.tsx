@@ -36,7 +36,11 @@ export function Field({ label, aside, hint, error, grow, className, testId, hint
   const errorId = `${id}-error`;
   const invalid = error !== undefined && error !== null && error !== false;
   const describedBy = [hint ? hintId : null, invalid ? errorId : null].filter(Boolean).join(' ');
-  const control: FieldControl = { id, ...(describedBy && { 'aria-describedby': describedBy }), ...(invalid && { 'aria-invalid': true as const }) };
+  const control: FieldControl = {
+    id,
+    ...(describedBy && { 'aria-describedby': describedBy }),
+    ...(invalid && { 'aria-invalid': true as const }),
+  };
   return (
     <div className={`field${grow ? ' field--grow' : ''}${invalid ? ' is-invalid' : ''}${className ? ` ${className}` : ''}`}>
       <label className="field__label" htmlFor={id}>

@@ -13,7 +13,9 @@ export interface IconButtonProps extends Omit<ButtonHTMLAttributes<HTMLButtonEle
 }
 
 export function IconButton({ label, children, framed, tone, testId, className, type = 'button', ...button }: IconButtonProps) {
-  const classes = ['kx-icon-button', framed && 'kx-icon-button--framed', tone && `kx-icon-button--${tone}`, className].filter(Boolean).join(' ');
+  const classes = ['kx-icon-button', framed && 'kx-icon-button--framed', tone && `kx-icon-button--${tone}`, className]
+    .filter(Boolean)
+    .join(' ');
   return (
     <button type={type} className={classes} {...button} aria-label={label} title={label} data-testid={testId}>
       {children}

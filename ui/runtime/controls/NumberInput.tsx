@@ -18,7 +18,18 @@ export interface NumberInputProps {
 }
 
 /** A numeric text field with step buttons that repeat while held. */
-export function NumberInput({ value, onChange, min, max, step = 1, placeholder, disabled, className = '', style, testId }: NumberInputProps) {
+export function NumberInput({
+  value,
+  onChange,
+  min,
+  max,
+  step = 1,
+  placeholder,
+  disabled,
+  className = '',
+  style,
+  testId,
+}: NumberInputProps) {
   // The latest text, also advanced by each step so held repeats build on each other.
   const current = useRef(value);
   current.current = value;

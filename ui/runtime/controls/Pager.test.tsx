@@ -27,11 +27,7 @@ describe('Pager', () => {
   it.each<[string, Partial<PagerProps>, string[]]>([
     ['with first and last', {}, ['first', 'previous', 'page', 'page', 'page', 'next', 'last']],
     ['without first and last', { edges: false }, ['previous', 'page', 'page', 'page', 'next']],
-    [
-      'with page sizes',
-      { edges: false, pageSizes: [25, 50, 100] },
-      ['previous', 'page', 'page', 'page', 'next', 'size', 'size', 'size'],
-    ],
+    ['with page sizes', { edges: false, pageSizes: [25, 50, 100] }, ['previous', 'page', 'page', 'page', 'next', 'size', 'size', 'size']],
   ])('%s', (_, props, buttons) => {
     const markup = render(props);
     expect(testIds(markup)).toEqual(buttons);

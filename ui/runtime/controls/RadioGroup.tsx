@@ -27,10 +27,25 @@ export interface RadioGroupProps<V extends string> {
   testId?: string;
 }
 
-export function RadioGroup<V extends string>({ label, options, value, onChange, look = 'list', disabled = false, className, testId }: RadioGroupProps<V>) {
+export function RadioGroup<V extends string>({
+  label,
+  options,
+  value,
+  onChange,
+  look = 'list',
+  disabled = false,
+  className,
+  testId,
+}: RadioGroupProps<V>) {
   const { onKeyDown, itemProps } = useRovingChoice(options, value, onChange, disabled);
   return (
-    <div role="radiogroup" aria-label={label} className={`kx-radios kx-radios--${look}${className ? ` ${className}` : ''}`} onKeyDown={onKeyDown} data-testid={testId}>
+    <div
+      role="radiogroup"
+      aria-label={label}
+      className={`kx-radios kx-radios--${look}${className ? ` ${className}` : ''}`}
+      onKeyDown={onKeyDown}
+      data-testid={testId}
+    >
       {options.map((option, index) => {
         const checked = option.value === value;
         return (

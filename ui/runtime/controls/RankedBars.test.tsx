@@ -23,8 +23,6 @@ describe('RankedBars', () => {
   });
 
   it('shows the empty text without items', () => {
-    expect(renderToStaticMarkup(<RankedBars items={[]} empty="No data yet" />)).toBe(
-      '<div class="kx-ranked__empty">No data yet</div>',
-    );
+    expect(renderToStaticMarkup(<RankedBars items={[]} empty="No data yet" />)).toBe('<div class="kx-ranked__empty">No data yet</div>');
   });
 });

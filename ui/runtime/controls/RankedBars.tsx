@@ -31,7 +31,10 @@ export interface RankedBarsProps {
 export function RankedBars({ items, full, limit = 10, firstRank = 1, color, empty, testId }: RankedBarsProps) {
   const shown = items.slice(0, Math.max(0, limit));
   if (shown.length === 0) return <div className="kx-ranked__empty">{empty}</div>;
-  const shares = barShares(shown.map((item) => item.value), full);
+  const shares = barShares(
+    shown.map((item) => item.value),
+    full,
+  );
   const style = color ? ({ '--kx-bar-color': color } as CSSProperties) : undefined;
   return (
     <ol className="kx-ranked" style={style} data-testid={testId}>

@@ -64,13 +64,7 @@ export function SearchBox({
         data-testid={testId}
       />
       {text !== '' && (
-        <button
-          type="button"
-          className="kx-search__clear"
-          onClick={clear}
-          aria-label={t('common.clear')}
-          data-testid={`${testId}-clear`}
-        >
+        <button type="button" className="kx-search__clear" onClick={clear} aria-label={t('common.clear')} data-testid={`${testId}-clear`}>
           <CloseIcon />
         </button>
       )}

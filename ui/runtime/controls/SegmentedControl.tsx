@@ -29,12 +29,31 @@ export interface SegmentedControlProps<V extends string> {
 const tabId = (panelId: string, value: string) => `${panelId}-tab-${value}`;
 
 /** The attributes of the panel that a tab-list SegmentedControl switches, showing `value`. */
-export const tabPanelProps = (panelId: string, value: string) => ({ role: 'tabpanel', id: panelId, 'aria-labelledby': tabId(panelId, value) });
+export const tabPanelProps = (panelId: string, value: string) => ({
+  role: 'tabpanel',
+  id: panelId,
+  'aria-labelledby': tabId(panelId, value),
+});
 
-export function SegmentedControl<V extends string>({ label, options, value, onChange, panelId, disabled = false, className, testId }: SegmentedControlProps<V>) {
+export function SegmentedControl<V extends string>({
+  label,
+  options,
+  value,
+  onChange,
+  panelId,
+  disabled = false,
+  className,
+  testId,
+}: SegmentedControlProps<V>) {
   const { onKeyDown, itemProps } = useRovingChoice(options, value, onChange, disabled);
   return (
-    <div role={panelId ? 'tablist' : 'radiogroup'} aria-label={label} className={`segmented${className ? ` ${className}` : ''}`} onKeyDown={onKeyDown} data-testid={testId}>
+    <div
+      role={panelId ? 'tablist' : 'radiogroup'}
+      aria-label={label}
+      className={`segmented${className ? ` ${className}` : ''}`}
+      onKeyDown={onKeyDown}
+      data-testid={testId}
+    >
       {options.map((option, index) => {
         const on = option.value === value;
         const role = panelId

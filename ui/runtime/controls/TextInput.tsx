@@ -42,5 +42,14 @@ export interface TextAreaProps extends Omit<TextareaHTMLAttributes<HTMLTextAreaE
 export function TextArea({ value, onChange, mono, testId, className, ...area }: TextAreaProps) {
   const field = useFieldControl();
   const classes = ['input', mono && 'input--mono', className].filter(Boolean).join(' ');
-  return <textarea {...field} {...area} className={classes} value={value} onChange={onChange && ((event) => onChange(event.target.value))} data-testid={testId} />;
+  return (
+    <textarea
+      {...field}
+      {...area}
+      className={classes}
+      value={value}
+      onChange={onChange && ((event) => onChange(event.target.value))}
+      data-testid={testId}
+    />
+  );
 }

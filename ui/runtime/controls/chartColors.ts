@@ -27,9 +27,7 @@ export function resolveVariables<T>(value: T, read: ReadVariable, depth = 0): T 
   if (depth >= maxDepth || value === null || typeof value !== 'object') return value;
   if (Array.isArray(value)) return value.map((item) => resolveVariables(item, read, depth + 1)) as T;
   if (Object.getPrototypeOf(value) !== Object.prototype) return value;
-  return Object.fromEntries(
-    Object.entries(value).map(([key, item]) => [key, resolveVariables(item, read, depth + 1)]),
-  ) as T;
+  return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, resolveVariables(item, read, depth + 1)])) as T;
 }
 
 /** The theme colours and font of every chart's axes, grid, legend and tooltip. */

@@ -83,11 +83,22 @@ type Letter = (typeof letters)[number];
 
 function Choices({ kind, disabled }: { kind: 'radio' | 'segmented' | 'tabs'; disabled?: Letter }) {
   const [value, setValue] = useState<Letter>('b');
-  const options = letters.map((letter) => ({ value: letter, label: letter.toUpperCase(), disabled: letter === disabled, testId: `choice-${letter}` }));
+  const options = letters.map((letter) => ({
+    value: letter,
+    label: letter.toUpperCase(),
+    disabled: letter === disabled,
+    testId: `choice-${letter}`,
+  }));
   if (kind === 'radio') return <RadioGroup label="Letters" options={options} value={value} onChange={setValue} />;
   return (
     <>
-      <SegmentedControl label="Letters" options={options} value={value} onChange={setValue} panelId={kind === 'tabs' ? 'letters' : undefined} />
+      <SegmentedControl
+        label="Letters"
+        options={options}
+        value={value}
+        onChange={setValue}
+        panelId={kind === 'tabs' ? 'letters' : undefined}
+      />
       {kind === 'tabs' && <div {...tabPanelProps('letters', value)} data-testid="panel" />}
     </>
   );
@@ -149,8 +160,18 @@ it('the tabs control the panel, which is labelled by the tab that is on', () => 
 });
 
 describe.each([
-  ['Checkbox', (props: { checked: boolean; onChange: (on: boolean) => void; disabled?: boolean }) => <Checkbox {...props} label="Use SSL" testId="box" />],
-  ['Switch', (props: { checked: boolean; onChange: (on: boolean) => void; disabled?: boolean }) => <Switch {...props} label="Use SSL" testId="box" />],
+  [
+    'Checkbox',
+    (props: { checked: boolean; onChange: (on: boolean) => void; disabled?: boolean }) => (
+      <Checkbox {...props} label="Use SSL" testId="box" />
+    ),
+  ],
+  [
+    'Switch',
+    (props: { checked: boolean; onChange: (on: boolean) => void; disabled?: boolean }) => (
+      <Switch {...props} label="Use SSL" testId="box" />
+    ),
+  ],
 ])('%s', (_, draw) => {
   it('is named by its label and reports the new state', () => {
     const onChange = vi.fn();

@@ -9,7 +9,11 @@ describe('listReducer', () => {
     ['a page keeps the rest', { kind: 'page', page: 7 }, { page: 7 }],
     ['a page size returns to page 1', { kind: 'pageSize', pageSize: 50 }, { page: 1, pageSize: 50 }],
     ['a search returns to page 1', { kind: 'search', search: 'mail' }, { page: 1, search: 'mail' }],
-    ['a filter returns to page 1 and keeps the others', { kind: 'filter', change: { day: '' } }, { page: 1, filters: { user: 'all', day: '' } }],
+    [
+      'a filter returns to page 1 and keeps the others',
+      { kind: 'filter', change: { day: '' } },
+      { page: 1, filters: { user: 'all', day: '' } },
+    ],
   ])('%s', (_, action, change) => {
     expect(listReducer(onPage4, action)).toEqual({ ...onPage4, ...change });
   });

@@ -57,7 +57,9 @@ describe('NoticeHost', () => {
     store.notify({ kind: 'error', text: 'Failed' });
     store.notify({ kind: 'success', text: 'Saved' });
     const markup = renderToStaticMarkup(<NoticeHost store={store} />);
-    expect(markup).toMatch(/role="alert" class="kx-notice kx-notice--error".*Failed.*role="status" class="kx-notice kx-notice--success".*Saved/);
+    expect(markup).toMatch(
+      /role="alert" class="kx-notice kx-notice--error".*Failed.*role="status" class="kx-notice kx-notice--success".*Saved/,
+    );
     expect(markup).toContain('data-no-drag');
   });
 });

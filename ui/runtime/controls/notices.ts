@@ -48,7 +48,10 @@ export function createNoticeStore(lifetimeMs: number = noticeLimits.lifetimeMs):
       const id = nextId++;
       notices.slice(0, Math.max(0, notices.length - noticeLimits.shown + 1)).forEach((old) => dismiss(old.id));
       notices = [...notices, { id, kind, text: bounded(String(text)) }];
-      timers.set(id, setTimeout(() => dismiss(id), shownFor));
+      timers.set(
+        id,
+        setTimeout(() => dismiss(id), shownFor),
+      );
       listeners.forEach((listener) => listener());
       return id;
     },

@@ -39,7 +39,13 @@ export interface RowWindow {
 }
 
 /** The rows of a list of `count` rows to draw when it is scrolled to `scrollTop` in a box `height` tall. */
-export function rowWindow(count: number, scrollTop: number, height: number, rowHeight = pickerRowHeight, overscan = pickerOverscan): RowWindow {
+export function rowWindow(
+  count: number,
+  scrollTop: number,
+  height: number,
+  rowHeight = pickerRowHeight,
+  overscan = pickerOverscan,
+): RowWindow {
   const first = Math.floor(Math.max(0, scrollTop) / rowHeight);
   const last = Math.ceil((Math.max(0, scrollTop) + height) / rowHeight);
   return { start: Math.max(0, Math.min(first - overscan, count)), end: Math.min(count, last + overscan) };

@@ -14,8 +14,16 @@ describe('placeSelectList', () => {
   it.each([
     ['opens downward with room below', box(100, 100, 200, 36), { top: 140, left: 100, width: 200, maxHeight: 280 }],
     ['is at least 160 px wide', box(100, 100, 90, 36), { top: 140, left: 100, width: 160, maxHeight: 280 }],
-    ['opens upward when the room below is short and above is larger', box(100, 600, 200, 36), { bottom: 124, left: 100, width: 200, maxHeight: 280 }],
-    ['stays downward when above is not larger', { ...box(100, 200, 200, 36), bottom: 450 }, { top: 454, left: 100, width: 200, maxHeight: 258 }],
+    [
+      'opens upward when the room below is short and above is larger',
+      box(100, 600, 200, 36),
+      { bottom: 124, left: 100, width: 200, maxHeight: 280 },
+    ],
+    [
+      'stays downward when above is not larger',
+      { ...box(100, 200, 200, 36), bottom: 450 },
+      { top: 454, left: 100, width: 200, maxHeight: 258 },
+    ],
     ['keeps 8 px from the right edge', box(1200, 100, 120, 36), { top: 140, left: 1112, width: 160, maxHeight: 280 }],
     ['keeps 8 px from the left edge', box(2, 100, 120, 36), { top: 140, left: 8, width: 160, maxHeight: 280 }],
   ])('%s', (_, control, expected) => expect(placeSelectList(control, view)).toEqual(expected));

@@ -13,11 +13,7 @@ export interface SearchQuery {
   cancel(): void;
 }
 
-export function createSearchQuery(
-  onSearch: (text: string) => void,
-  initial = '',
-  delayMs: number = searchDelayMs,
-): SearchQuery {
+export function createSearchQuery(onSearch: (text: string) => void, initial = '', delayMs: number = searchDelayMs): SearchQuery {
   let pending = initial.trim();
   let sent = pending;
   const send = () => {

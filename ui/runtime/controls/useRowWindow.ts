@@ -19,7 +19,11 @@ export function useRowWindow(count: number, rows: number, rowHeight = pickerRowH
     start,
     end,
     /** Props of the scrolling box. */
-    boxProps: { ref: box, style: { height }, onScroll: (event: { currentTarget: HTMLElement }) => setScrollTop(event.currentTarget.scrollTop) },
+    boxProps: {
+      ref: box,
+      style: { height },
+      onScroll: (event: { currentTarget: HTMLElement }) => setScrollTop(event.currentTarget.scrollTop),
+    },
     /** Props of the box's content, as tall as all rows together. */
     rowsStyle: { position: 'relative' as const, height: count * rowHeight },
     /** The style that places row `index`. */

@@ -24,7 +24,14 @@ describe('layoutHtml', () => {
   const html = (sections: unknown[], title = 'T') => layoutHtml({ title, sections } as never, '1/2/2026');
 
   it('prints "<b>" literally in every field', () => {
-    const out = layoutHtml({ title: '<b>t', subtitle: '<b>s', sections: [{ heading: '<b>h', paragraph: '<b>p', table: { headers: ['<b>x'], rows: [['<b>y']] } }] }, '<b>');
+    const out = layoutHtml(
+      {
+        title: '<b>t',
+        subtitle: '<b>s',
+        sections: [{ heading: '<b>h', paragraph: '<b>p', table: { headers: ['<b>x'], rows: [['<b>y']] } }],
+      },
+      '<b>',
+    );
     expect(out).not.toContain('<b>');
     expect(out.match(/&lt;b&gt;/g)).toHaveLength(7);
   });

@@ -30,12 +30,16 @@ const cell = (value: unknown): string => escapeHtml(String(value ?? '').slice(0,
 
 function tableHtml(table: PdfTable): string {
   const headers = table.headers.slice(0, pdfLimits.columns);
-  const head = headers.map((header) => `<th style="${cellStyle}font-weight:700;background:#f2f2f6;color:#1a1a22;">${cell(header)}</th>`).join('');
+  const head = headers
+    .map((header) => `<th style="${cellStyle}font-weight:700;background:#f2f2f6;color:#1a1a22;">${cell(header)}</th>`)
+    .join('');
   const body = table.rows
     .slice(0, pdfLimits.rows)
     .map((row, index) => {
       const shade = index % 2 === 1 ? 'background:#fafafc;' : '';
-      const cells = (Array.isArray(row) ? row : []).slice(0, pdfLimits.columns).map((value) => `<td style="${cellStyle}">${cell(value)}</td>`);
+      const cells = (Array.isArray(row) ? row : [])
+        .slice(0, pdfLimits.columns)
+        .map((value) => `<td style="${cellStyle}">${cell(value)}</td>`);
       return `<tr style="${shade}">${cells.join('')}</tr>`;
     })
     .join('');
@@ -63,7 +67,9 @@ export function layoutHtml(content: PdfContent, generatedAt: string): string {
       section.heading
         ? `<div style="font-size:14px;font-weight:700;border-left:3px solid #5b46d9;padding-left:8px;margin-bottom:8px;">${cell(section.heading)}</div>`
         : '',
-      section.paragraph ? `<div style="font-size:11px;line-height:1.55;color:#3d3d48;margin-bottom:8px;white-space:pre-wrap;">${cell(section.paragraph)}</div>` : '',
+      section.paragraph
+        ? `<div style="font-size:11px;line-height:1.55;color:#3d3d48;margin-bottom:8px;white-space:pre-wrap;">${cell(section.paragraph)}</div>`
+        : '',
       hasTable(section.table) ? tableHtml(section.table) : '',
     ];
     parts.push(`<div style="margin-top:${index === 0 ? 0 : 18}px;">${blocks.join('')}</div>`);

@@ -62,6 +62,4 @@ export function regenerateRecoveryKey(): Promise<string> {
 
 /** Deletes every monitoring record; answers how many files went with them. */
 export const wipeServer = (recoveryKey: string): Promise<number> =>
-  apiPost('/api/system/wipe', { recovery_key: recoveryKey }).then((answer) =>
-    isRecord(answer) ? numberOf(answer.files_deleted) : 0,
-  );
+  apiPost('/api/system/wipe', { recovery_key: recoveryKey }).then((answer) => (isRecord(answer) ? numberOf(answer.files_deleted) : 0));

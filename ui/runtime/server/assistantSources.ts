@@ -18,8 +18,16 @@ const range = ({ dateFrom, dateTo }: RangeQuery): Params => [
 ];
 
 export const assistantSources = {
-  analytics: (period: string, group: string) => read('/api/analytics', [['period', period], ['group', group]]),
-  users: (perPage: number, groupId?: string) => read('/api/users', [['per_page', perPage], ['group_id', groupId]]),
+  analytics: (period: string, group: string) =>
+    read('/api/analytics', [
+      ['period', period],
+      ['group', group],
+    ]),
+  users: (perPage: number, groupId?: string) =>
+    read('/api/users', [
+      ['per_page', perPage],
+      ['group_id', groupId],
+    ]),
   groups: () => read('/api/groups'),
   fileTransfers: (perPage: number, action: string | undefined, dates: RangeQuery) =>
     read('/api/filetransfers', [['per_page', perPage], ['action', action], ...range(dates)]),

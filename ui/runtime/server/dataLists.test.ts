@@ -5,7 +5,14 @@ import { readPage } from './read';
 import { readScreenshot, screenshotsEndpoint, type ScreenshotQuery } from './screenshots';
 
 const unfiltered: ScreenshotQuery = {
-  page: 1, perPage: 25, userId: 'all', groupId: 'all', app: 'all', title: 'all', search: '', day: '2026-03-05',
+  page: 1,
+  perPage: 25,
+  userId: 'all',
+  groupId: 'all',
+  app: 'all',
+  title: 'all',
+  search: '',
+  day: '2026-03-05',
 };
 
 describe('screenshots rows request', () => {
@@ -45,7 +52,12 @@ describe('pages', () => {
 
   test('odd members read as safe defaults', () => {
     expect(readScreenshot({ id: 5, storage_type: 'S3' })).toEqual({
-      id: '5', userId: '', timestamp: '', appName: '', windowTitle: '', storage: 'local',
+      id: '5',
+      userId: '',
+      timestamp: '',
+      appName: '',
+      windowTitle: '',
+      storage: 'local',
     });
     expect(readScreenshot({ id: 'a', storage_type: 's3' }).storage).toBe('s3');
     expect(readFileTransfer({ file_size: '12', blocked: 'true' })).toMatchObject({ fileSize: 0, blocked: false, action: '' });

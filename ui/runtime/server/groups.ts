@@ -40,14 +40,12 @@ export function readGroup(item: Item): GroupRecord {
     workStart: secondsOfDay(item.work_start),
     workEnd: secondsOfDay(item.work_end),
     workDays: readWorkDays(item.work_days),
-    users: members
-      .filter(isRecord)
-      .map((member) => ({
-        id: textOf(member.id),
-        name: textOf(member.name),
-        hostname: textOf(member.hostname),
-        online: flagOf(member.online),
-      })),
+    users: members.filter(isRecord).map((member) => ({
+      id: textOf(member.id),
+      name: textOf(member.name),
+      hostname: textOf(member.hostname),
+      online: flagOf(member.online),
+    })),
     onlineCount: numberOf(item.online_count),
     createdAt: textOf(item.created_at),
     updatedAt: textOf(item.updated_at),

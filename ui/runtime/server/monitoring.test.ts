@@ -1,7 +1,16 @@
 import { expect, test } from 'vitest';
 import { setSessionExpiredHandler } from '../api';
 import { failHttp, installFakeBridge } from '../testing/fakeBridge';
-import { blockCount, blockDetails, dayLimits, dayTimelineEndpoint, loadDayAnswer, readDayTimeline, sitesOf, type UserColumns } from './monitoring';
+import {
+  blockCount,
+  blockDetails,
+  dayLimits,
+  dayTimelineEndpoint,
+  loadDayAnswer,
+  readDayTimeline,
+  sitesOf,
+  type UserColumns,
+} from './monitoring';
 
 const bridge = installFakeBridge();
 
@@ -37,7 +46,14 @@ test('a day is read tolerantly: times kept within the day, lists and fields defa
   expect(day.groups).toHaveLength(1);
   const [group] = day.groups;
   expect([group.workStart, group.workEnd]).toEqual([32400, 0]);
-  expect(rowsOf(group.users).map((row) => [group.users.names[row], group.users.online[row] === 1, blockCount(group.users, row), sitesOf(group.users, row).length])).toEqual([
+  expect(
+    rowsOf(group.users).map((row) => [
+      group.users.names[row],
+      group.users.online[row] === 1,
+      blockCount(group.users, row),
+      sitesOf(group.users, row).length,
+    ]),
+  ).toEqual([
     ['Ann', true, 3, 1],
     ['', false, 0, 0],
   ]);
@@ -76,7 +92,16 @@ test('a day read into columns gives back every user, block, app and visit it was
             name: 'Ann',
             online: true,
             activities: [
-              { start: 100, end: 200, block_type: 'work', label: 'Editor', apps: [{ name: 'Editor', duration_seconds: 60 }, { name: 'Mail', duration_seconds: 40 }] },
+              {
+                start: 100,
+                end: 200,
+                block_type: 'work',
+                label: 'Editor',
+                apps: [
+                  { name: 'Editor', duration_seconds: 60 },
+                  { name: 'Mail', duration_seconds: 40 },
+                ],
+              },
               { start: 300, end: 400, block_type: 'break', label: 'Break' },
             ],
             sites: [{ host: 'a.example', url: 'https://a.example/x', timestamp: '00:02:00' }],
@@ -134,7 +159,9 @@ test('more blocks than a day holds fail the load with the limit named; each row 
   expect(() => readDayTimeline({ groups: [{ users: fullRows }, { users: [row(1)] }] })).toThrow(
     `unexpected answer: more than ${dayLimits.dayBlocks} blocks in a day`,
   );
-  const capped = readDayTimeline({ groups: [{ users: [row(dayLimits.blocks + 5)] }, { users: Array.from({ length: dayLimits.users + 1 }, () => ({})) }] });
+  const capped = readDayTimeline({
+    groups: [{ users: [row(dayLimits.blocks + 5)] }, { users: Array.from({ length: dayLimits.users + 1 }, () => ({})) }],
+  });
   expect(blockCount(capped.groups[0].users, 0)).toBe(dayLimits.blocks);
   expect(capped.groups[1].users.count).toBe(dayLimits.users - 1);
 });

@@ -80,8 +80,7 @@ export interface DayTimeline {
 // answer that no real deployment sends from exhausting the page.
 export const dayLimits = { groups: 1000, users: 20000, blocks: 2000, sites: 5000, apps: 200, dayBlocks: 2_000_000 };
 
-const listOf = (value: unknown, max: number): Item[] =>
-  Array.isArray(value) ? value.slice(0, max).filter(isRecord) : [];
+const listOf = (value: unknown, max: number): Item[] => (Array.isArray(value) ? value.slice(0, max).filter(isRecord) : []);
 
 const secondOfDay = (value: unknown): number => Math.min(Math.max(numberOf(value), 0), daySeconds);
 
@@ -117,7 +116,8 @@ function eachRecord(value: unknown, max: number, read?: (item: Item) => void): n
 /** The order of a row's blocks by start: null when they came sorted (as a server sends them). */
 function startOrder(blocks: readonly Item[]): number[] | null {
   let sorted = true;
-  for (let index = 1; index < blocks.length && sorted; index++) sorted = secondOfDay(blocks[index - 1].start) <= secondOfDay(blocks[index].start);
+  for (let index = 1; index < blocks.length && sorted; index++)
+    sorted = secondOfDay(blocks[index - 1].start) <= secondOfDay(blocks[index].start);
   if (sorted) return null;
   const starts = blocks.map((block) => secondOfDay(block.start));
   // Array sort is stable: blocks of equal start keep the server's order.
@@ -199,7 +199,13 @@ export function readDayTimeline(answer: unknown): DayTimeline {
       const users = readUsers(listOf(item.users, usersLeft), interner, blocksLeft);
       usersLeft -= users.count;
       blocksLeft -= users.starts.length;
-      return { id: textOf(item.id), name: textOf(item.name), workStart: secondOfDay(item.work_start), workEnd: secondOfDay(item.work_end), users };
+      return {
+        id: textOf(item.id),
+        name: textOf(item.name),
+        workStart: secondOfDay(item.work_start),
+        workEnd: secondOfDay(item.work_end),
+        users,
+      };
     }),
   };
 }
@@ -227,7 +233,13 @@ export function blockDetails(users: UserColumns, row: number, index: number): Ac
   for (let app = users.appOffsets[entry]; app < users.appOffsets[entry + 1]; app++) {
     apps.push({ name: texts[users.appNames[app]], durationSeconds: users.appSeconds[app] });
   }
-  return { start: users.starts[entry], end: users.ends[entry], blockType: texts[users.types[entry]], label: texts[users.labels[entry]], apps };
+  return {
+    start: users.starts[entry],
+    end: users.ends[entry],
+    blockType: texts[users.types[entry]],
+    label: texts[users.labels[entry]],
+    apps,
+  };
 }
 
 export function sitesOf(users: UserColumns, row: number): SiteVisit[] {

@@ -49,7 +49,13 @@ export interface PolicyFields {
 }
 
 export const createPolicy = (ruleType: string, fields: PolicyFields): Promise<unknown> =>
-  apiPost('/api/policies/create', { name: fields.name, rule_type: ruleType, target: fields.target, limit_minutes: fields.limit_minutes, group_ids: fields.group_ids });
+  apiPost('/api/policies/create', {
+    name: fields.name,
+    rule_type: ruleType,
+    target: fields.target,
+    limit_minutes: fields.limit_minutes,
+    group_ids: fields.group_ids,
+  });
 
 /** A partial update: only the members given change. */
 export const updatePolicy = (id: string, fields: PolicyFields | { enabled: boolean }): Promise<unknown> =>

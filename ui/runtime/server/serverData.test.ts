@@ -31,7 +31,11 @@ function setup(options: { reloadOn?: string[] } = {}) {
 describe('answers', () => {
   test('an answer equal to the one on show keeps its objects', async () => {
     const answers = [{ rows: [{ id: 1 }, { id: 2 }] }, { rows: [{ id: 1 }, { id: 2 }] }, { rows: [{ id: 1 }, { id: 3 }] }];
-    const data = createServerData({ load: async () => answers.shift()!, initial: { rows: [] as { id: number }[] }, onChange: () => undefined });
+    const data = createServerData({
+      load: async () => answers.shift()!,
+      initial: { rows: [] as { id: number }[] },
+      onChange: () => undefined,
+    });
     const settle = () => vi.advanceTimersByTimeAsync(0);
     data.reload();
     await settle();
@@ -59,7 +63,12 @@ describe('answers', () => {
   });
 
   test.each([
-    ['a failure keeps the data on show and reports its text', 'Request failed: connection refused', 'first', 'Request failed: connection refused'],
+    [
+      'a failure keeps the data on show and reports its text',
+      'Request failed: connection refused',
+      'first',
+      'Request failed: connection refused',
+    ],
     [
       'a load that failed in part shows what did arrive and reports the failure',
       new PartialLoadError('half', 'API error 500: policies'),
@@ -67,13 +76,13 @@ describe('answers', () => {
       'API error 500: policies',
     ],
     [
-      'a refusal in the server\'s own words is reported in them',
+      "a refusal in the server's own words is reported in them",
       httpFailure(403, '{"error":"You do not have permission for this action"}'),
       'first',
       'You do not have permission for this action',
     ],
     [
-      'a part refused in the server\'s own words is reported in them',
+      "a part refused in the server's own words is reported in them",
       new PartialLoadError('half', httpFailure(403, '{"error":"Forbidden"}')),
       'half',
       'Forbidden',

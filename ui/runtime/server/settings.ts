@@ -18,4 +18,3 @@ export function readSettings(answer: unknown): Map<string, string> {
 export const loadSettings = (): Promise<Map<string, string>> => apiGet('/api/settings').then(readSettings);
 
 export const saveSettings = (settings: readonly SettingPair[]): Promise<unknown> => apiPost('/api/settings', { settings });
-

@@ -95,8 +95,7 @@ export function readStorageTest(answer: unknown): StorageTestResult {
   return { list: check('list'), write: check('write'), delete: check('delete') };
 }
 
-export const loadStorageConfig = (): Promise<StorageConfig> =>
-  apiGet('/api/settings/screenshot-storage').then(readStorageConfig);
+export const loadStorageConfig = (): Promise<StorageConfig> => apiGet('/api/settings/screenshot-storage').then(readStorageConfig);
 
 export const testStorage = (config: StorageConfig, secret: string): Promise<StorageTestResult> =>
   apiPost('/api/settings/screenshot-storage/test', storageRequestBody(config, secret)).then(readStorageTest);
@@ -134,8 +133,7 @@ export function readStorageUsage(answer: unknown): StorageUsage {
   };
 }
 
-export const loadStorageUsage = (): Promise<StorageUsage> =>
-  apiGet('/api/settings/storage-usage').then(readStorageUsage);
+export const loadStorageUsage = (): Promise<StorageUsage> => apiGet('/api/settings/storage-usage').then(readStorageUsage);
 
 export interface ScreenshotForecast {
   last7dCount: number;

@@ -27,11 +27,9 @@ export function readUpdateStatus(answer: unknown): ServerUpdateStatus {
   };
 }
 
-export const loadUpdateStatus = (): Promise<ServerUpdateStatus> =>
-  apiGet('/api/updates/server/status').then(readUpdateStatus);
+export const loadUpdateStatus = (): Promise<ServerUpdateStatus> => apiGet('/api/updates/server/status').then(readUpdateStatus);
 
-export const setAutoUpdate = (enabled: boolean): Promise<unknown> =>
-  apiPost('/api/updates/server/set-auto', { enabled });
+export const setAutoUpdate = (enabled: boolean): Promise<unknown> => apiPost('/api/updates/server/set-auto', { enabled });
 
 export const checkServerUpdate = (): Promise<CheckOutcome> =>
   apiPost('/api/updates/server/check-now', {}).then((answer) => ({

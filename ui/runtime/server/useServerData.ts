@@ -31,9 +31,7 @@ export function useServerData<T>(
     pending: true,
     scheduled: false,
   }));
-  const [data] = useState(() =>
-    createServerData({ ...options, load: () => latestLoad.current(), onChange: setSnapshot }),
-  );
+  const [data] = useState(() => createServerData({ ...options, load: () => latestLoad.current(), onChange: setSnapshot }));
 
   useEffect(() => {
     data.start();

@@ -43,7 +43,10 @@ describe('loadAllUsers', () => {
     for (let page = 1; page <= pages; page += 1) {
       const first = (page - 1) * usersPerPage;
       const size = Math.max(0, Math.min(usersPerPage, count - first));
-      fake.answers.set(endpoint(page), Array.from({ length: size }, (_, index) => ({ id: `u${first + index}`, system_name: `user ${first + index}` })));
+      fake.answers.set(
+        endpoint(page),
+        Array.from({ length: size }, (_, index) => ({ id: `u${first + index}`, system_name: `user ${first + index}` })),
+      );
     }
   };
   const pagesAsked = () => fake.calls.map((call) => String(call.args.endpoint));

@@ -45,8 +45,7 @@ export function readUser(item: Item): UserRecord {
 export const readUsers = (answer: unknown): UserRecord[] => requireList(answer, 'users', readUser);
 
 /** The name shown for a user: the display name, or the system name when it is empty. */
-export const userName = (user: Pick<UserRecord, 'displayName' | 'systemName'>): string =>
-  user.displayName || user.systemName;
+export const userName = (user: Pick<UserRecord, 'displayName' | 'systemName'>): string => user.displayName || user.systemName;
 
 export const countOnline = (users: readonly UserRecord[]): number => users.filter((user) => user.online).length;
 
@@ -98,5 +97,4 @@ export const updateUser = (id: string, displayName: string, groupId: string): Pr
   apiPost('/api/users/update', { id, display_name: displayName, group_id: groupId });
 
 /** Dismisses a user (hidden from active lists) or restores it. */
-export const setUserDismissed = (id: string, dismissed: boolean): Promise<unknown> =>
-  apiPost('/api/users/dismiss', { id, dismissed });
+export const setUserDismissed = (id: string, dismissed: boolean): Promise<unknown> => apiPost('/api/users/dismiss', { id, dismissed });

@@ -16,7 +16,13 @@ it.each([
   [() => Promise.reject('no shell'), 'Set the API key'],
 ])('the key button reads as the stored key allows (%#)', async (settings, label) => {
   bridge.commands.set('assistant_settings', settings);
-  await act(async () => mount.root.render(<I18nProvider initial="en"><AssistantPage /></I18nProvider>));
+  await act(async () =>
+    mount.root.render(
+      <I18nProvider initial="en">
+        <AssistantPage />
+      </I18nProvider>,
+    ),
+  );
   await vi.waitFor(() => expect(bridge.calls.some((call) => call.cmd === 'assistant_settings')).toBe(true));
   await act(async () => undefined);
   expect(keyButton().textContent?.trim()).toBe(label);
@@ -24,7 +30,13 @@ it.each([
 
 it('the key dialog is titled by the service, not by the page', async () => {
   bridge.commands.set('assistant_settings', { hasKey: true, baseUrl: '', defaultBaseUrl: '' });
-  await act(async () => mount.root.render(<I18nProvider initial="en"><AssistantPage /></I18nProvider>));
+  await act(async () =>
+    mount.root.render(
+      <I18nProvider initial="en">
+        <AssistantPage />
+      </I18nProvider>,
+    ),
+  );
   await act(async () => keyButton().click());
   const dialog = mount.box.ownerDocument.querySelector('[data-testid="assistant-settings-dialog"]')!;
   expect(dialog.querySelector('.kx-dialog__title')?.textContent).toBe('Language-model service');

@@ -123,7 +123,14 @@ export function AssistantPage() {
               {suggestions.map((key: TranslationKey & (typeof suggestions)[number]) => {
                 const Icon = suggestionIcons[key];
                 return (
-                  <button key={key} type="button" className="assistant-suggestion" onClick={() => send(t(key))} disabled={limitReached} data-testid="assistant-suggestion">
+                  <button
+                    key={key}
+                    type="button"
+                    className="assistant-suggestion"
+                    onClick={() => send(t(key))}
+                    disabled={limitReached}
+                    data-testid="assistant-suggestion"
+                  >
                     <Icon size={18} />
                     <span>{t(key)}</span>
                   </button>
@@ -180,7 +187,16 @@ export function AssistantPage() {
       </div>
 
       <div className="assistant-footer">
-        <button type="button" className="assistant-link-button" onClick={() => { chat.clear(); setInput(''); }} disabled={chat.busy || chat.messages.length === 0} data-testid="assistant-clear">
+        <button
+          type="button"
+          className="assistant-link-button"
+          onClick={() => {
+            chat.clear();
+            setInput('');
+          }}
+          disabled={chat.busy || chat.messages.length === 0}
+          data-testid="assistant-clear"
+        >
           {t('ai.clear')}
         </button>
         {chat.busy && (
@@ -202,9 +218,7 @@ export function AssistantPage() {
           title={t('ai.keyDialogTitle')}
           onClose={closeSettings}
           testId="assistant-settings-dialog"
-          footer={
-            <Button onClick={closeSettings}>{t('ai.settings.close')}</Button>
-          }
+          footer={<Button onClick={closeSettings}>{t('ai.settings.close')}</Button>}
         >
           <AssistantSettingsForm />
         </Dialog>

@@ -8,10 +8,22 @@ import { AttachmentCard } from './AttachmentCard';
 
 const bridge = installFakeBridge();
 const mount = mountPointPerTest();
-const attachment = { kind: 'pdf', title: 'Report', filename: 'report.pdf', dataUrl: 'data:application/pdf;base64,JVBERg==', sizeBytes: 4 } as const;
+const attachment = {
+  kind: 'pdf',
+  title: 'Report',
+  filename: 'report.pdf',
+  dataUrl: 'data:application/pdf;base64,JVBERg==',
+  sizeBytes: 4,
+} as const;
 
 async function showCard() {
-  await act(async () => mount.root.render(<I18nProvider initial="en"><AttachmentCard attachment={attachment} /></I18nProvider>));
+  await act(async () =>
+    mount.root.render(
+      <I18nProvider initial="en">
+        <AttachmentCard attachment={attachment} />
+      </I18nProvider>,
+    ),
+  );
   return mount.box.querySelector<HTMLAnchorElement>('[data-testid="assistant-attachment"]')!;
 }
 
@@ -36,7 +48,9 @@ it('a failed save is written to the diagnostic console and falls back to the web
   bridge.commands.set('save_and_open_pdf', () => Promise.reject('Failed to write: disk full'));
   const card = await showCard();
   await act(async () => card.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true })));
-  await vi.waitFor(() => expect(logged).toHaveBeenCalledWith('[AIChat] save_and_open_pdf failed, fallback to download', 'Failed to write: disk full'));
+  await vi.waitFor(() =>
+    expect(logged).toHaveBeenCalledWith('[AIChat] save_and_open_pdf failed, fallback to download', 'Failed to write: disk full'),
+  );
   expect(downloads).toHaveBeenCalledTimes(1);
   expect((downloads.mock.contexts[0] as HTMLAnchorElement).download).toBe('report.pdf');
   downloads.mockRestore();

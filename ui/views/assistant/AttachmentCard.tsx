@@ -38,7 +38,13 @@ export function AttachmentCard({ attachment }: { attachment: PdfAttachment }) {
     });
   };
   return (
-    <a className="assistant-attachment" href={attachment.dataUrl} download={attachment.filename} onClick={save} data-testid="assistant-attachment">
+    <a
+      className="assistant-attachment"
+      href={attachment.dataUrl}
+      download={attachment.filename}
+      onClick={save}
+      data-testid="assistant-attachment"
+    >
       <ReportIcon size={22} />
       <span className="assistant-attachment__text">
         <strong>{attachment.title}</strong>

@@ -18,12 +18,18 @@ export function ModelMessage({ message, onRegenerate }: { message: ChatMessage; 
     const timer = setTimeout(() => setCopied(false), copiedMs);
     return () => clearTimeout(timer);
   }, [copied]);
-  const copy = () => copyText(message.text).then(() => setCopied(true), () => undefined);
+  const copy = () =>
+    copyText(message.text).then(
+      () => setCopied(true),
+      () => undefined,
+    );
 
   return (
     <div className="assistant-bubble assistant-bubble--model" data-testid="assistant-model-message">
       <MarkdownBody text={message.text} />
-      {message.attachments?.map((attachment) => <AttachmentCard key={attachment.dataUrl.length + attachment.filename} attachment={attachment} />)}
+      {message.attachments?.map((attachment) => (
+        <AttachmentCard key={attachment.dataUrl.length + attachment.filename} attachment={attachment} />
+      ))}
       <div className="assistant-bubble__footer">
         <button type="button" className="assistant-link-button" onClick={copy}>
           <CopyIcon size={13} /> {copied ? t('ai.copied') : t('ai.copy')}

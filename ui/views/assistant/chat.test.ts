@@ -4,7 +4,13 @@ import type { ChatMessage } from './requestLoop';
 
 describe('chat rules', () => {
   it.each([
-    [0, '0 B'], [1023, '1023 B'], [1024, '1.0 KB'], [1536, '1.5 KB'], [1_048_575, '1024.0 KB'], [1_048_576, '1.00 MB'], [5_500_000, '5.25 MB'],
+    [0, '0 B'],
+    [1023, '1023 B'],
+    [1024, '1.0 KB'],
+    [1536, '1.5 KB'],
+    [1_048_575, '1024.0 KB'],
+    [1_048_576, '1.00 MB'],
+    [5_500_000, '5.25 MB'],
   ])('%i bytes read %s', (bytes, text) => {
     expect(sizeText(bytes)).toBe(text);
   });

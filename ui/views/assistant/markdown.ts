@@ -16,7 +16,11 @@ const allowedSchemes = new Set(['http', 'https', 'irc', 'ircs', 'mailto', 'xmpp'
  * them around the address and drops tabs and line breaks within it.
  */
 export function safeAddress(address: string): string {
-  const scheme = /^([a-z][a-z0-9+.-]*):/i.exec(Array.from(address.trim()).filter((c) => c > ' ').join(''));
+  const scheme = /^([a-z][a-z0-9+.-]*):/i.exec(
+    Array.from(address.trim())
+      .filter((c) => c > ' ')
+      .join(''),
+  );
   if (!scheme) return address;
   return allowedSchemes.has(scheme[1].toLowerCase()) ? address : '';
 }

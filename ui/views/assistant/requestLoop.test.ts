@@ -22,7 +22,11 @@ function script(...replies: Reply[]) {
       if (!reply) throw new Error('no more scripted replies');
       return reply;
     },
-    tools: { sources: assistantSources, canSee: () => true, buildPdf: async () => ({ bytes: new Uint8Array([37, 80, 68, 70]), fileName: 'weekly.pdf' }) },
+    tools: {
+      sources: assistantSources,
+      canSee: () => true,
+      buildPdf: async () => ({ bytes: new Uint8Array([37, 80, 68, 70]), fileName: 'weekly.pdf' }),
+    },
     language: 'es',
     now: new Date(Date.UTC(2026, 2, 10, 23, 30)),
   };
@@ -64,15 +68,24 @@ describe('the request loop', () => {
   });
 
   it.each<[string, Reply[], ChatMessage]>([
-    ['six function calls', Array.from({ length: 6 }, () => parts(call('list_groups'))),
-      { role: 'model', text: texts.toolLimit, toolCalls: Array(6).fill('list_groups') }],
+    [
+      'six function calls',
+      Array.from({ length: 6 }, () => parts(call('list_groups'))),
+      { role: 'model', text: texts.toolLimit, toolCalls: Array(6).fill('list_groups') },
+    ],
     ['a blocked prompt', [ok({ promptFeedback: { blockReason: 'SAFETY' } })], { role: 'model', text: texts.blocked }],
     ['no candidate', [ok({ candidates: [] })], { role: 'model', text: texts.noCandidate }],
-    ['an empty final text', [ok({ candidates: [{ content: { parts: [{ text: '  ' }] }, finishReason: 'MAX_TOKENS' }] })],
-      { role: 'model', text: texts.noAnswer('MAX_TOKENS') }],
+    [
+      'an empty final text',
+      [ok({ candidates: [{ content: { parts: [{ text: '  ' }] }, finishReason: 'MAX_TOKENS' }] })],
+      { role: 'model', text: texts.noAnswer('MAX_TOKENS') },
+    ],
     ['an empty text without a reason', [ok({ candidates: [{}] })], { role: 'model', text: texts.noAnswer('unknown') }],
-    ['an unknown tool', [parts(call('drop_tables', { all: true })), parts({ text: 'Sorry.' })],
-      { role: 'model', text: 'Sorry.', toolCalls: ['drop_tables'] }],
+    [
+      'an unknown tool',
+      [parts(call('drop_tables', { all: true })), parts({ text: 'Sorry.' })],
+      { role: 'model', text: 'Sorry.', toolCalls: ['drop_tables'] },
+    ],
   ])('%s', async (_, replies, expected) => {
     expect(await runRequest([], 'q', script(...replies).setup)).toEqual(expected);
   });
@@ -80,7 +93,11 @@ describe('the request loop', () => {
   it('hands a refused server read to the model as not allowed, never as the server text', async () => {
     fake.answers.set('/api/groups', failHttp(403, '{"error":"Forbidden"}'));
     const { bodies, setup } = script(parts(call('list_groups')), parts({ text: 'You may not see the groups.' }));
-    expect(await runRequest([], 'groups?', setup)).toEqual({ role: 'model', text: 'You may not see the groups.', toolCalls: ['list_groups'] });
+    expect(await runRequest([], 'groups?', setup)).toEqual({
+      role: 'model',
+      text: 'You may not see the groups.',
+      toolCalls: ['list_groups'],
+    });
     expect((bodies[1].contents as unknown[]).at(-1)).toEqual({
       role: 'user',
       parts: [{ functionResponse: { name: 'list_groups', response: { error: 'not allowed for this administrator' } } }],
@@ -89,7 +106,13 @@ describe('the request loop', () => {
   });
 
   it('attaches the PDF of the request to the answer, with or without a text', async () => {
-    const pdf = { kind: 'pdf', title: 'Weekly', filename: 'weekly.pdf', dataUrl: `data:application/pdf;base64,${btoa('%PDF')}`, sizeBytes: 4 };
+    const pdf = {
+      kind: 'pdf',
+      title: 'Weekly',
+      filename: 'weekly.pdf',
+      dataUrl: `data:application/pdf;base64,${btoa('%PDF')}`,
+      sizeBytes: 4,
+    };
     const empty = await runRequest([], 'pdf', script(parts(pdfCall), parts({ text: '' })).setup);
     expect(empty).toEqual({ role: 'model', text: texts.pdfOnly, attachments: [pdf], toolCalls: ['generate_pdf'] });
     const withText = await runRequest([], 'pdf', script(parts(pdfCall), parts(pdfCall), parts({ text: 'Here.' })).setup);
@@ -115,7 +138,9 @@ describe('the system instruction', () => {
   it('carries the UTC dates, the quoted texts and the language hint', () => {
     const text = systemInstruction('uk', new Date(Date.UTC(2026, 2, 10, 23, 30)));
     expect(text).toContain('today is 2026-03-10; yesterday is 2026-03-09; "this week" and "last 7 days" mean 2026-03-03 → 2026-03-10');
-    expect(text).toContain("\"I'm the Quellion assistant. I'm built to help you with your monitoring panel — not to talk about my internals.\"");
+    expect(text).toContain(
+      '"I\'m the Quellion assistant. I\'m built to help you with your monitoring panel — not to talk about my internals."',
+    );
     expect(text).toContain('"I can only help with questions about your Quellion admin panel.');
     expect(text).toContain('Respond in Ukrainian.');
     expect(systemInstruction('de', new Date())).toContain('Respond in English.');

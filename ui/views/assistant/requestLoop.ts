@@ -97,7 +97,10 @@ export async function runRequest(earlier: readonly ChatMessage[], question: stri
       continue;
     }
 
-    const text = parts.map((part) => (typeof part.text === 'string' ? part.text : '')).join('').trim();
+    const text = parts
+      .map((part) => (typeof part.text === 'string' ? part.text : ''))
+      .join('')
+      .trim();
     const attachment: PdfAttachment | null = slot;
     if (text) return answer(text, attachment);
     if (attachment) return answer(texts.pdfOnly, attachment);

@@ -10,7 +10,17 @@ import { Picker } from '../../runtime/controls/Picker';
 import { todayIso } from '../../runtime/dates';
 import { ActivityIcon, ClockIcon, FileTransferIcon, type IconComponent } from '../../runtime/icons';
 import { generateReport } from '../../runtime/server/reports';
-import { formProblem, generatedTypes, noticeMs, quickRange, reportRequest, type Choice, type GeneratedType, type QuickRange, type ReportForm } from './reportsModel';
+import {
+  formProblem,
+  generatedTypes,
+  noticeMs,
+  quickRange,
+  reportRequest,
+  type Choice,
+  type GeneratedType,
+  type QuickRange,
+  type ReportForm,
+} from './reportsModel';
 import { Button } from '../../runtime/controls/Button';
 import { SegmentedControl } from '../../runtime/controls/SegmentedControl';
 
@@ -62,8 +72,19 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
       .finally(() => setBusy(false));
   };
 
-  const segmented = <V extends string>(label: TranslationKey, options: [V, TranslationKey][], value: V, pick: (value: V) => void, testId: string) => (
-    <SegmentedControl label={t(label)} options={options.map(([option, text]) => ({ value: option, label: t(text), testId: `${testId}-${option}` }))} value={value} onChange={pick} />
+  const segmented = <V extends string>(
+    label: TranslationKey,
+    options: [V, TranslationKey][],
+    value: V,
+    pick: (value: V) => void,
+    testId: string,
+  ) => (
+    <SegmentedControl
+      label={t(label)}
+      options={options.map(([option, text]) => ({ value: option, label: t(text), testId: `${testId}-${option}` }))}
+      value={value}
+      onChange={pick}
+    />
   );
 
   return (
@@ -140,15 +161,32 @@ export function GenerateReportDialog({ form, groups, users, onChange, onDone, on
         </div>
         <div className="field">
           <span className="field__label">{t('reports.modal.dateRange')}</span>
-          {segmented('reports.modal.dateRange', ranges, form.range, (range) => onChange({ ...form, range, ...quickRange(range, new Date(), form) }), 'report-range')}
+          {segmented(
+            'reports.modal.dateRange',
+            ranges,
+            form.range,
+            (range) => onChange({ ...form, range, ...quickRange(range, new Date(), form) }),
+            'report-range',
+          )}
           <div className="field-row">
             <label className="field field--grow">
               <span className="field__label">{t('reports.modal.dateFrom')}</span>
-              <DatePicker value={form.from} maxDate={form.to || today} onChange={(from) => onChange({ ...form, from, range: 'custom' })} testId="report-from" />
+              <DatePicker
+                value={form.from}
+                maxDate={form.to || today}
+                onChange={(from) => onChange({ ...form, from, range: 'custom' })}
+                testId="report-from"
+              />
             </label>
             <label className="field field--grow">
               <span className="field__label">{t('reports.modal.dateTo')}</span>
-              <DatePicker value={form.to} minDate={form.from || undefined} maxDate={today} onChange={(to) => onChange({ ...form, to, range: 'custom' })} testId="report-to" />
+              <DatePicker
+                value={form.to}
+                minDate={form.from || undefined}
+                maxDate={today}
+                onChange={(to) => onChange({ ...form, to, range: 'custom' })}
+                testId="report-to"
+              />
             </label>
           </div>
         </div>

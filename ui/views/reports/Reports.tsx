@@ -42,7 +42,8 @@ export function Reports() {
     downloadReport(report.id, downloadFileName(report.name))
       .then(
         (path) => notify({ kind: 'success', text: t('reports.notice.saved', { file: path }), lifetimeMs: noticeMs.saved }),
-        (error: unknown) => notify({ kind: 'error', text: t('reports.notice.downloadError', { err: errorText(error) }), lifetimeMs: noticeMs.failed }),
+        (error: unknown) =>
+          notify({ kind: 'error', text: t('reports.notice.downloadError', { err: errorText(error) }), lifetimeMs: noticeMs.failed }),
       )
       .finally(() => setDownloading(null));
   };
@@ -95,12 +96,24 @@ export function Reports() {
                   </div>
                 </div>
                 {canDownload && (
-                  <IconButton framed label={t('reports.action.download')} disabled={downloading === report.id} onClick={() => download(report)} testId="report-download">
+                  <IconButton
+                    framed
+                    label={t('reports.action.download')}
+                    disabled={downloading === report.id}
+                    onClick={() => download(report)}
+                    testId="report-download"
+                  >
                     {downloading === report.id ? <span className="spinner" aria-hidden /> : <DownloadIcon />}
                   </IconButton>
                 )}
                 {canGenerate && (
-                  <IconButton framed tone="danger" label={t('reports.action.delete')} onClick={() => setDeleting(report)} testId="report-delete">
+                  <IconButton
+                    framed
+                    tone="danger"
+                    label={t('reports.action.delete')}
+                    onClick={() => setDeleting(report)}
+                    testId="report-delete"
+                  >
                     <TrashIcon size={16} />
                   </IconButton>
                 )}

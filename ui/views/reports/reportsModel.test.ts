@@ -1,6 +1,15 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { failWith, installFakeBridge } from '../../runtime/testing/fakeBridge';
-import { downloadFileName, formProblem, initialForm, loadReportsPage, quickRange, reportRequest, reportTypeOf, type ReportForm } from './reportsModel';
+import {
+  downloadFileName,
+  formProblem,
+  initialForm,
+  loadReportsPage,
+  quickRange,
+  reportRequest,
+  reportTypeOf,
+  type ReportForm,
+} from './reportsModel';
 
 const march10 = new Date(2026, 2, 10, 23, 30);
 

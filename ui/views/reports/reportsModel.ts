@@ -26,8 +26,14 @@ export const emptyReportsData: ReportsData = { reports: [], groups: [], users: [
 export async function loadReportsPage(previous: ReportsData): Promise<ReportsData> {
   const reports = await loadReports();
   const [groups, users] = await Promise.all([
-    loadGroups().then((list) => list.map(({ id, name }) => ({ id, name })), () => previous.groups),
-    loadUsers().then((list) => list.map((user) => ({ id: user.id, name: userName(user) })), () => previous.users),
+    loadGroups().then(
+      (list) => list.map(({ id, name }) => ({ id, name })),
+      () => previous.groups,
+    ),
+    loadUsers().then(
+      (list) => list.map((user) => ({ id: user.id, name: userName(user) })),
+      () => previous.users,
+    ),
   ]);
   return { reports, groups, users };
 }

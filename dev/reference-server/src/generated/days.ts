@@ -107,5 +107,8 @@ function appsOf(r: Rng, p: Profile, total: number): AppUse[] {
   const second = r.pick(p.plan.apps);
   if (second === first || total < 120) return [{ name: first, duration_seconds: total }];
   const main = Math.ceil(total * (0.55 + r.next() * 0.35));
-  return [{ name: first, duration_seconds: main }, { name: second, duration_seconds: total - main }];
+  return [
+    { name: first, duration_seconds: main },
+    { name: second, duration_seconds: total - main },
+  ];
 }

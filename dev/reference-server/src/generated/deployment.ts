@@ -29,7 +29,12 @@ export class Generated implements RecordSource {
   private readonly dayTotals = new Map<string, ShotTotals>();
 
   /** Fills the store with a deployment of n users whose present is `now`. */
-  constructor(store: Store, n: number, readonly present: number, admins: Admin[]) {
+  constructor(
+    store: Store,
+    n: number,
+    readonly present: number,
+    admins: Admin[],
+  ) {
     const today = utcMidnight(present);
     const firstDay = today - (SEEDED_DAYS - 1) * DAY_MS;
     const people = makePeople(n, firstDay);
@@ -50,8 +55,22 @@ export class Generated implements RecordSource {
   private seedPolicies(store: Store, rng: Rng, firstDay: number): void {
     const g = (k: number) => store.groups[k % store.groups.length].id;
     const specs = [
-      { name: "Block Telegram", rule_type: "block_app", target: "Telegram, telegram.exe", limit_minutes: null, group_ids: [] as string[], enabled: true },
-      { name: "Block social networks", rule_type: "block_site", target: "facebook.com, instagram.com, tiktok.com", limit_minutes: null, group_ids: [g(0), g(1)], enabled: true },
+      {
+        name: "Block Telegram",
+        rule_type: "block_app",
+        target: "Telegram, telegram.exe",
+        limit_minutes: null,
+        group_ids: [] as string[],
+        enabled: true,
+      },
+      {
+        name: "Block social networks",
+        rule_type: "block_site",
+        target: "facebook.com, instagram.com, tiktok.com",
+        limit_minutes: null,
+        group_ids: [g(0), g(1)],
+        enabled: true,
+      },
       { name: "YouTube limit", rule_type: "time_limit", target: "youtube.com", limit_minutes: 30, group_ids: [g(2)], enabled: true },
     ];
     specs.forEach((spec, i) => store.policies.push({ id: rng.uuid(), created_at: firstDay + (i * 3 + 1) * DAY_MS, ...spec }));
@@ -86,7 +105,9 @@ export class Generated implements RecordSource {
     const ids = users.map((u) => this.indexOf.get(u.id)).filter((i): i is number => i !== undefined);
     if (ids.length === this.profiles.length) return { from, to, users: null, keep, facet };
     const mask = new Uint8Array(this.profiles.length);
-    ids.forEach((i) => { mask[i] = 1; });
+    ids.forEach((i) => {
+      mask[i] = 1;
+    });
     return { from, to, users: mask, keep, facet, ...(ids.length === 1 ? { only: ids[0] } : {}) };
   }
 
@@ -107,7 +128,12 @@ export class Generated implements RecordSource {
   /** How many of the query's alerts are unread. */
   unreadAlerts(q: RowQuery): number {
     if (this.alertsRead) return 0;
-    return this.page<Alert>("alerts", { ...q, from: Math.max(q.from, this.present - UNREAD_MS), keep: (a) => !a.read && (!q.keep || q.keep(a)) }, 0, 0).total;
+    return this.page<Alert>(
+      "alerts",
+      { ...q, from: Math.max(q.from, this.present - UNREAD_MS), keep: (a) => !a.read && (!q.keep || q.keep(a)) },
+      0,
+      0,
+    ).total;
   }
 
   /** Marks every generated alert read; answers how many of these users' were unread. */
@@ -139,7 +165,12 @@ export class Generated implements RecordSource {
   }
 
   transfersIn(userIds: Set<string>, from: number, to: number, limit: number) {
-    const q = this.query(this.profiles.filter((p) => userIds.has(p.user.id)).map((p) => p.user), from, to, null);
+    const q = this.query(
+      this.profiles.filter((p) => userIds.has(p.user.id)).map((p) => p.user),
+      from,
+      to,
+      null,
+    );
     const counts = new Map<string, number>();
     for (const action of TRANSFER_ACTIONS) {
       const n = this.rows.page("transfers", { ...q, facet: action }, 0, 0).total;
@@ -149,13 +180,17 @@ export class Generated implements RecordSource {
   }
 
   screenshotTotals(since: number, backend?: string): { count: number; bytes: number; users: number } {
-    let count = 0, bytes = 0;
+    let count = 0,
+      bytes = 0;
     const users = new Uint8Array(this.profiles.length);
     for (let day = Math.max(utcMidnight(since), this.rows.firstDay); day <= this.present; day += DAY_MS) {
       const t = this.dayShots(day, since, backend ?? "");
       count += t.count;
       bytes += t.bytes;
-      if (t.count > 0) t.users.forEach((seen, u) => { users[u] |= seen; });
+      if (t.count > 0)
+        t.users.forEach((seen, u) => {
+          users[u] |= seen;
+        });
     }
     return { count, bytes, users: users.reduce((a, b) => a + b, 0) };
   }

@@ -41,9 +41,13 @@ export function makePeople(n: number, firstDay: number): { groups: Group[]; user
     const r = Rng.derive(SEED, "generated-group", g);
     const created = firstDay - r.int(40, 200) * DAY_MS + r.int(0, 86399) * 1000;
     return {
-      id: r.uuid(), name: `${plan.name} ${Math.floor(g / GROUP_PLANS.length) + 1}`,
-      work_start: plan.work_start, work_end: plan.work_end, work_days: [...plan.work_days],
-      created_at: created, updated_at: created + r.int(1, 30) * DAY_MS,
+      id: r.uuid(),
+      name: `${plan.name} ${Math.floor(g / GROUP_PLANS.length) + 1}`,
+      work_start: plan.work_start,
+      work_end: plan.work_end,
+      work_days: [...plan.work_days],
+      created_at: created,
+      updated_at: created + r.int(1, 30) * DAY_MS,
     };
   });
   const users: MonitoredUser[] = [];
@@ -57,18 +61,32 @@ export function makePeople(n: number, firstDay: number): { groups: Group[]; user
     const last = LAST_NAMES[(Math.floor(i / FIRST_NAMES.length) * 7 + i) % LAST_NAMES.length];
     const number = String(i + 1).padStart(5, "0");
     const user: MonitoredUser = {
-      id: r.uuid(), system_name: `${first[0].toLowerCase()}${last.toLowerCase()}${i + 1}`, display_name: `${first} ${last}`,
-      group_id: group?.id ?? null, online: false, dismissed: i % 250 === 137,
+      id: r.uuid(),
+      system_name: `${first[0].toLowerCase()}${last.toLowerCase()}${i + 1}`,
+      display_name: `${first} ${last}`,
+      group_id: group?.id ?? null,
+      online: false,
+      dismissed: i % 250 === 137,
       server_ip: `10.${100 + Math.floor(i / 65536)}.${Math.floor(i / 256) % 256}.${i % 256}`,
       hostname: `${plan.code}-PC-${number}`,
-      client_version: r.pick(CLIENT_VERSIONS), os_info: r.pick(OS_NAMES), cpu_info: r.pick(CPU_NAMES), ram_info: r.pick(RAM_SIZES),
-      last_active: 0, registered_at: firstDay - r.int(5, 300) * DAY_MS + r.int(0, 86399) * 1000,
+      client_version: r.pick(CLIENT_VERSIONS),
+      os_info: r.pick(OS_NAMES),
+      cpu_info: r.pick(CPU_NAMES),
+      ram_info: r.pick(RAM_SIZES),
+      last_active: 0,
+      registered_at: firstDay - r.int(5, 300) * DAY_MS + r.int(0, 86399) * 1000,
       screenshots_disabled: false,
     };
     users.push(user);
     profiles.push({
-      index: i, user, plan, workStart: plan.work_start, workEnd: plan.work_end, workDays: plan.work_days,
-      arrive: r.int(-1200, 1500), leave: r.int(-1500, 2400),
+      index: i,
+      user,
+      plan,
+      workStart: plan.work_start,
+      workEnd: plan.work_end,
+      workDays: plan.work_days,
+      arrive: r.int(-1200, 1500),
+      leave: r.int(-1500, 2400),
     });
   }
   return { groups, users, profiles };

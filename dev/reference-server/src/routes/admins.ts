@@ -48,7 +48,10 @@ export function adminRoutes(router: Router, app: App): void {
   router.add("GET", "/api/admins", (ctx) => {
     app.require(ctx.admin, "admins.manage");
     return store.admins.map((a) => ({
-      id: a.id, username: a.username, role: a.role, created_at: stampSpace(a.created_at),
+      id: a.id,
+      username: a.username,
+      role: a.role,
+      created_at: stampSpace(a.created_at),
       permissions: a.role === "limited" ? a.permissions : {},
       must_change_password: a.must_change_password,
       last_login: a.last_login ? stampSpace(a.last_login) : null,
@@ -67,13 +70,24 @@ export function adminRoutes(router: Router, app: App): void {
     checkPassword(password);
     const id = randomUUID();
     const admin: Admin = {
-      id, username: wanted || `pending-${id.slice(0, 8)}`, username_pending: !wanted, role: r, permissions,
-      password_hash: hashPassword(password), must_change_password: true, created_at: app.now(), last_login: null,
+      id,
+      username: wanted || `pending-${id.slice(0, 8)}`,
+      username_pending: !wanted,
+      role: r,
+      permissions,
+      password_hash: hashPassword(password),
+      must_change_password: true,
+      created_at: app.now(),
+      last_login: null,
     };
     store.admins.push(admin);
     app.log("admin", ctx.admin.username, `Created admin ${id} (role: ${r})`);
     return {
-      ok: true, id, username: admin.username, role: r, password,
+      ok: true,
+      id,
+      username: admin.username,
+      role: r,
+      password,
       connection_key: connectionKey(ctx.host, app.httpsPort, app.identity.serverId, app.now()),
     };
   });

@@ -15,10 +15,20 @@ const USER_LIST_PAGES = PAGE_IDS.filter((page) => page !== "ai");
 
 function userJson(app: App, u: MonitoredUser) {
   return {
-    id: u.id, system_name: u.system_name, display_name: u.display_name, group_id: u.group_id,
-    group_name: app.store.group(u.group_id)?.name ?? null, online: u.online, dismissed: u.dismissed,
-    server_ip: u.server_ip, hostname: u.hostname, client_version: u.client_version, os_info: u.os_info,
-    cpu_info: u.cpu_info, ram_info: u.ram_info, last_active: stampT(u.last_active),
+    id: u.id,
+    system_name: u.system_name,
+    display_name: u.display_name,
+    group_id: u.group_id,
+    group_name: app.store.group(u.group_id)?.name ?? null,
+    online: u.online,
+    dismissed: u.dismissed,
+    server_ip: u.server_ip,
+    hostname: u.hostname,
+    client_version: u.client_version,
+    os_info: u.os_info,
+    cpu_info: u.cpu_info,
+    ram_info: u.ram_info,
+    last_active: stampT(u.last_active),
     registered_at: u.registered_at === null ? null : stampT(u.registered_at),
     screenshots_disabled: u.screenshots_disabled,
   };
@@ -27,17 +37,23 @@ function userJson(app: App, u: MonitoredUser) {
 function groupJson(app: App, g: Group) {
   const members = app.store.users.filter((u) => u.group_id === g.id && !u.dismissed);
   return {
-    id: g.id, name: g.name, work_start: g.work_start, work_end: g.work_end, work_days: g.work_days,
+    id: g.id,
+    name: g.name,
+    work_start: g.work_start,
+    work_end: g.work_end,
+    work_days: g.work_days,
     users: members.map((u) => ({ id: u.id, name: u.display_name || u.system_name, hostname: u.hostname, online: u.online })),
     user_count: members.length,
     online_count: members.filter((u) => u.online).length,
-    created_at: stampSpace(g.created_at), updated_at: stampSpace(g.updated_at),
+    created_at: stampSpace(g.created_at),
+    updated_at: stampSpace(g.updated_at),
   };
 }
 
 function policyJson(app: App, p: Policy) {
   return {
-    ...p, created_at: stampT(p.created_at),
+    ...p,
+    created_at: stampT(p.created_at),
     groups: p.group_ids.map((id) => app.store.group(id)?.name).filter((n): n is string => !!n),
   };
 }
@@ -62,18 +78,24 @@ export function peopleRoutes(router: Router, app: App): void {
 
   // Dismissed users are listed with their flag set (the views read it); only
   // include_dismissed=false leaves them out. include_dismissed=true picks the bare form.
-  router.add("GET", "/api/users", (ctx) => {
-    const includeDismissed = ctx.query.get("include_dismissed") === "true";
-    const dropDismissed = ctx.query.get("include_dismissed") === "false";
-    const groupId = ctx.query.get("group_id");
-    const rows = app.visibleUsers(ctx.admin)
-      .filter((u) => !dropDismissed || !u.dismissed)
-      .filter((u) => !groupId || u.group_id === groupId || store.group(u.group_id)?.name === groupId)
-      .sort((a, b) => (a.display_name || a.system_name).localeCompare(b.display_name || b.system_name));
-    const p = paging(ctx.query, 100, 500);
-    const items = pageOf(rows, p).map((u) => userJson(app, u));
-    return app.list("users", items, { total: rows.length, page: p.page, per_page: p.perPage }, includeDismissed ? "bare" : "wrapped");
-  }, { pages: USER_LIST_PAGES });
+  router.add(
+    "GET",
+    "/api/users",
+    (ctx) => {
+      const includeDismissed = ctx.query.get("include_dismissed") === "true";
+      const dropDismissed = ctx.query.get("include_dismissed") === "false";
+      const groupId = ctx.query.get("group_id");
+      const rows = app
+        .visibleUsers(ctx.admin)
+        .filter((u) => !dropDismissed || !u.dismissed)
+        .filter((u) => !groupId || u.group_id === groupId || store.group(u.group_id)?.name === groupId)
+        .sort((a, b) => (a.display_name || a.system_name).localeCompare(b.display_name || b.system_name));
+      const p = paging(ctx.query, 100, 500);
+      const items = pageOf(rows, p).map((u) => userJson(app, u));
+      return app.list("users", items, { total: rows.length, page: p.page, per_page: p.perPage }, includeDismissed ? "bare" : "wrapped");
+    },
+    { pages: USER_LIST_PAGES },
+  );
 
   router.add("POST", "/api/users/update", (ctx) => {
     app.require(ctx.admin, "users.edit");
@@ -131,8 +153,13 @@ export function peopleRoutes(router: Router, app: App): void {
     app.require(ctx.admin, "groups.create");
     const f = groupFields(ctx.body);
     const g: Group = {
-      id: randomUUID(), name: f.name, work_start: f.workStart, work_end: f.workEnd, work_days: f.days,
-      created_at: app.now(), updated_at: app.now(),
+      id: randomUUID(),
+      name: f.name,
+      work_start: f.workStart,
+      work_end: f.workEnd,
+      work_days: f.days,
+      created_at: app.now(),
+      updated_at: app.now(),
     };
     store.groups.push(g);
     setMembers(g, f.userIds, true);
@@ -153,7 +180,9 @@ export function peopleRoutes(router: Router, app: App): void {
     const g = findGroup(str(ctx.body, "id"));
     setMembers(g, [], false);
     store.groups = store.groups.filter((x) => x !== g);
-    store.policies.forEach((p) => { p.group_ids = p.group_ids.filter((id) => id !== g.id); });
+    store.policies.forEach((p) => {
+      p.group_ids = p.group_ids.filter((id) => id !== g.id);
+    });
     return { ok: true };
   });
 
@@ -177,8 +206,14 @@ export function peopleRoutes(router: Router, app: App): void {
     const ruleType = str(ctx.body, "rule_type");
     if (!RULE_TYPES.includes(ruleType)) throw new HttpError(400, `"rule_type" must be one of ${RULE_TYPES.join(", ")}`);
     const p: Policy = {
-      id: randomUUID(), name, rule_type: ruleType, target: str(ctx.body, "target", { nonEmpty: true, max: 2000 }),
-      limit_minutes: limitOf(ctx.body, ruleType), group_ids: groupIdsOf(ctx.body), enabled: true, created_at: app.now(),
+      id: randomUUID(),
+      name,
+      rule_type: ruleType,
+      target: str(ctx.body, "target", { nonEmpty: true, max: 2000 }),
+      limit_minutes: limitOf(ctx.body, ruleType),
+      group_ids: groupIdsOf(ctx.body),
+      enabled: true,
+      created_at: app.now(),
     };
     store.policies.push(p);
     app.log("policy", ctx.admin.username, `Policy created: ${p.name}`);
@@ -193,10 +228,14 @@ export function peopleRoutes(router: Router, app: App): void {
     // ({id, name, target, limit_minutes, group_ids}); the rule type is fixed once created.
     const edit = !Object.hasOwn(b, "enabled") || EDIT_MEMBERS.some((k) => Object.hasOwn(b, k));
     const next = {
-      ...(edit ? {
-        name: str(b, "name", { nonEmpty: true, max: 200 }), target: str(b, "target", { nonEmpty: true, max: 2000 }),
-        limit_minutes: limitOf(b, p.rule_type), group_ids: groupIdsOf(b),
-      } : {}),
+      ...(edit
+        ? {
+            name: str(b, "name", { nonEmpty: true, max: 200 }),
+            target: str(b, "target", { nonEmpty: true, max: 2000 }),
+            limit_minutes: limitOf(b, p.rule_type),
+            group_ids: groupIdsOf(b),
+          }
+        : {}),
       ...(Object.hasOwn(b, "enabled") ? { enabled: bool(b, "enabled") } : {}),
     };
     Object.assign(p, next);

@@ -10,9 +10,21 @@ import { DAY_MS, parseIsoDay, stampSpace, stampT } from "../time.ts";
 import { statusesOf } from "./auth.ts";
 
 const SETTING_KEYS = [
-  "log_retention_days", "screenshot_retention_days", "auto_cleanup", "screenshot_storage", "screenshot_profile",
-  "collection_interval", "batch_interval", "batch_size", "screenshot_interval", "inactivity_timeout",
-  "alert_disconnect", "alert_disk", "disk_threshold", "inactivity_statuses", "client_auth_key",
+  "log_retention_days",
+  "screenshot_retention_days",
+  "auto_cleanup",
+  "screenshot_storage",
+  "screenshot_profile",
+  "collection_interval",
+  "batch_interval",
+  "batch_size",
+  "screenshot_interval",
+  "inactivity_timeout",
+  "alert_disconnect",
+  "alert_disk",
+  "disk_threshold",
+  "inactivity_statuses",
+  "client_auth_key",
 ];
 /** Written by the console but never read back: the agents' shared secret. */
 const WRITE_ONLY_SETTINGS = new Set(["client_auth_key"]);
@@ -26,17 +38,34 @@ function checkStatuses(text: string): void {
   } catch {
     throw new HttpError(400, "inactivity_statuses must be JSON");
   }
-  const ok = Array.isArray(list) && list.length <= 12 && list.every((s) =>
-    typeof s === "object" && s !== null && typeof s.id === "string" && typeof s.label === "string"
-    && typeof s.color === "string" && /^#[0-9A-Fa-f]{6}$/.test(s.color));
-  if (!ok) throw new HttpError(400, "inactivity_statuses must be a list of {id, label, color \"#RRGGBB\"}");
+  const ok =
+    Array.isArray(list) &&
+    list.length <= 12 &&
+    list.every(
+      (s) =>
+        typeof s === "object" &&
+        s !== null &&
+        typeof s.id === "string" &&
+        typeof s.label === "string" &&
+        typeof s.color === "string" &&
+        /^#[0-9A-Fa-f]{6}$/.test(s.color),
+    );
+  if (!ok) throw new HttpError(400, 'inactivity_statuses must be a list of {id, label, color "#RRGGBB"}');
 }
 
 function reportJson(r: Report) {
   return {
-    id: r.id, name: r.name, report_type: r.report_type, scope: r.scope, target: r.target,
-    period_start: r.period_start, period_end: r.period_end, created_at: stampT(r.created_at),
-    locale: r.locale, size_bytes: r.pdf.length, status: "ready",
+    id: r.id,
+    name: r.name,
+    report_type: r.report_type,
+    scope: r.scope,
+    target: r.target,
+    period_start: r.period_start,
+    period_end: r.period_end,
+    created_at: stampT(r.created_at),
+    locale: r.locale,
+    size_bytes: r.pdf.length,
+    status: "ready",
   };
 }
 
@@ -51,9 +80,14 @@ export function systemRoutes(router: Router, app: App): void {
     else store.settings.set(key, value);
   };
 
-  router.add("GET", "/api/settings", () => ({
-    settings: SETTING_KEYS.filter((k) => !WRITE_ONLY_SETTINGS.has(k)).map((key) => ({ key, value: settingValue(key) ?? "" })),
-  }), { pages: ["settings"] });
+  router.add(
+    "GET",
+    "/api/settings",
+    () => ({
+      settings: SETTING_KEYS.filter((k) => !WRITE_ONLY_SETTINGS.has(k)).map((key) => ({ key, value: settingValue(key) ?? "" })),
+    }),
+    { pages: ["settings"] },
+  );
 
   router.add("POST", "/api/settings", (ctx) => {
     app.require(ctx.admin, "settings.edit");
@@ -65,7 +99,8 @@ export function systemRoutes(router: Router, app: App): void {
       const value = str(p, "value", { max: 20_000 });
       if (!SETTING_KEYS.includes(key)) throw new HttpError(400, `Unknown setting "${key}"`);
       if (key === "inactivity_statuses") checkStatuses(value);
-      if (key === "screenshot_storage" && !BACKENDS.includes(value)) throw new HttpError(400, `"screenshot_storage" must be "local" or "s3"`);
+      if (key === "screenshot_storage" && !BACKENDS.includes(value))
+        throw new HttpError(400, `"screenshot_storage" must be "local" or "s3"`);
       return [key, value] as const;
     });
     const changed = pairs.filter(([k, v]) => settingValue(k) !== v).map(([k]) => k);
@@ -74,14 +109,24 @@ export function systemRoutes(router: Router, app: App): void {
     return { ok: true, updated: changed.length };
   });
 
-  router.add("GET", "/api/settings/inactivity-statuses", () => ({
-    statuses: statusesOf(app).map((s) => ({ id: s.id, name: s.label, label: s.label, color: s.color })),
-  }), { pages: ["settings", "monitoring"] });
+  router.add(
+    "GET",
+    "/api/settings/inactivity-statuses",
+    () => ({
+      statuses: statusesOf(app).map((s) => ({ id: s.id, name: s.label, label: s.label, color: s.color })),
+    }),
+    { pages: ["settings", "monitoring"] },
+  );
 
-  router.add("GET", "/api/settings/screenshot-storage", () => {
-    const { s3_secret_access_key, ...rest } = store.storage;
-    return { ...rest, has_secret: s3_secret_access_key !== "" };
-  }, { pages: ["settings"] });
+  router.add(
+    "GET",
+    "/api/settings/screenshot-storage",
+    () => {
+      const { s3_secret_access_key, ...rest } = store.storage;
+      return { ...rest, has_secret: s3_secret_access_key !== "" };
+    },
+    { pages: ["settings"] },
+  );
 
   // The console sends every member, for the test as for the save; an empty secret keeps the saved one.
   const storageBody = (b: Record<string, unknown>): StorageConfig => {
@@ -91,7 +136,8 @@ export function systemRoutes(router: Router, app: App): void {
     if (mode !== "presigned" && mode !== "proxy") throw new HttpError(400, `"serving_mode" must be "presigned" or "proxy"`);
     const secret = str(b, "s3_secret_access_key", { max: 512 });
     return {
-      backend, serving_mode: mode,
+      backend,
+      serving_mode: mode,
       s3_endpoint: str(b, "s3_endpoint", { max: 512 }),
       s3_region: str(b, "s3_region", { max: 64 }),
       s3_bucket: str(b, "s3_bucket", { max: 255 }),
@@ -115,20 +161,33 @@ export function systemRoutes(router: Router, app: App): void {
   router.add("POST", "/api/settings/screenshot-storage/test", (ctx) => {
     app.require(ctx.admin, "settings.edit");
     const c = storageBody(ctx.body);
-    const problem = c.backend === "local" ? ""
-      : !/^https?:\/\/[^\s/]+/.test(c.s3_endpoint) ? "endpoint URL is missing or invalid"
-        : !c.s3_bucket ? "bucket name is required"
-          : !c.s3_access_key_id || !c.s3_secret_access_key ? "AccessDenied: credentials are missing" : "";
+    const problem =
+      c.backend === "local"
+        ? ""
+        : !/^https?:\/\/[^\s/]+/.test(c.s3_endpoint)
+          ? "endpoint URL is missing or invalid"
+          : !c.s3_bucket
+            ? "bucket name is required"
+            : !c.s3_access_key_id || !c.s3_secret_access_key
+              ? "AccessDenied: credentials are missing"
+              : "";
     const ok = problem === "";
     return {
-      ok, list_ok: ok, list_error: problem, write_ok: ok, write_error: problem, delete_ok: ok, delete_error: problem,
+      ok,
+      list_ok: ok,
+      list_error: problem,
+      write_ok: ok,
+      write_error: problem,
+      delete_ok: ok,
+      delete_error: problem,
     };
   });
 
   router.add("GET", "/api/settings/storage-usage", () => storageUsage(store, app.now()), { pages: ["settings"] });
 
   const updateStatus = () => ({
-    ...store.updates, last_check: store.updates.last_check ? stampT(store.updates.last_check) : "",
+    ...store.updates,
+    last_check: store.updates.last_check ? stampT(store.updates.last_check) : "",
   });
   router.add("GET", "/api/updates/server/status", updateStatus, { pages: ["settings"] });
   router.add("POST", "/api/updates/server/set-auto", (ctx) => {
@@ -166,7 +225,8 @@ export function systemRoutes(router: Router, app: App): void {
     const reportType = str(b, "report_type");
     const scope = str(b, "scope");
     const target = str(b, "target", { nonEmpty: true, max: 200 });
-    if (!(REPORT_TYPES as readonly string[]).includes(reportType)) throw new HttpError(400, `"report_type" must be one of ${REPORT_TYPES.join(", ")}`);
+    if (!(REPORT_TYPES as readonly string[]).includes(reportType))
+      throw new HttpError(400, `"report_type" must be one of ${REPORT_TYPES.join(", ")}`);
     if (!(SCOPES as readonly string[]).includes(scope)) throw new HttpError(400, `"scope" must be one of ${SCOPES.join(", ")}`);
     if (scope === "company" && target !== "all") throw new HttpError(400, `"target" must be "all" for the company scope`);
     if (scope === "group" && !store.group(target)) throw new HttpError(404, "Group not found");
@@ -183,15 +243,22 @@ export function systemRoutes(router: Router, app: App): void {
     return { ok: true, id: report.id, report: reportJson(report) };
   });
 
-  router.add("GET", "/api/reports/:id/download", (ctx): BinaryReply => {
-    app.require(ctx.admin, "reports.download");
-    const r = store.reports.find((x) => x.id === ctx.params.id);
-    if (!r) throw new HttpError(404, "Report not found");
-    return {
-      kind: "binary", contentType: "application/pdf", body: r.pdf,
-      headers: { "Content-Disposition": `attachment; filename="report-${r.id.slice(0, 8)}.pdf"` },
-    };
-  }, { pages: ["reports"] });
+  router.add(
+    "GET",
+    "/api/reports/:id/download",
+    (ctx): BinaryReply => {
+      app.require(ctx.admin, "reports.download");
+      const r = store.reports.find((x) => x.id === ctx.params.id);
+      if (!r) throw new HttpError(404, "Report not found");
+      return {
+        kind: "binary",
+        contentType: "application/pdf",
+        body: r.pdf,
+        headers: { "Content-Disposition": `attachment; filename="report-${r.id.slice(0, 8)}.pdf"` },
+      };
+    },
+    { pages: ["reports"] },
+  );
 
   router.add("POST", "/api/reports/delete", (ctx) => {
     app.require(ctx.admin, "reports.generate");
@@ -207,8 +274,17 @@ export function systemRoutes(router: Router, app: App): void {
     const shots = store.screenshots.length + (store.source?.screenshotTotals(-Infinity).count ?? 0);
     const filesDeleted = shots * 2 + store.reports.length;
     Object.assign(store, {
-      users: [], groups: [], policies: [], reports: [], alerts: [], logs: [], screenshots: [], keylogs: [], transfers: [],
-      days: new Map(), source: null,
+      users: [],
+      groups: [],
+      policies: [],
+      reports: [],
+      alerts: [],
+      logs: [],
+      screenshots: [],
+      keylogs: [],
+      transfers: [],
+      days: new Map(),
+      source: null,
     });
     app.generated = null;
     app.log("system", ctx.admin.username, "EMERGENCY WIPE executed");

@@ -244,11 +244,10 @@ TEST_F(InstallTest, FullRunProvisionsTheMachine) {
     EXPECT_EQ(stat_of(sandbox_->path("/var/lib/korvane/screenshots")).uid, InstallSandbox::kServiceUid);
 
     // Packages, services and the firewall with the session's SSH port.
-    for (const char* line :
-         {"apt-get update -y -qq", "apt-get upgrade -y -qq",
-          "apt-get install -y -qq postgresql postgresql-contrib ufw curl ca-certificates sudo",
-          "systemctl daemon-reload",
-          "systemctl enable korvane", "systemctl restart korvane", "visudo -c -f /etc/sudoers.d/korvane-updater"}) {
+    for (const char* line : {"apt-get update -y -qq", "apt-get upgrade -y -qq",
+                             "apt-get install -y -qq postgresql postgresql-contrib ufw curl ca-certificates sudo",
+                             "systemctl daemon-reload", "systemctl enable korvane", "systemctl restart korvane",
+                             "visudo -c -f /etc/sudoers.d/korvane-updater"}) {
         EXPECT_TRUE(called(line)) << line;
     }
     const auto calls = sandbox_->calls();
@@ -509,7 +508,8 @@ TEST_P(FailingCommandTest, FailsItsStep) {
     EXPECT_EQ(last["step"], c.step);
     EXPECT_EQ(last["label"], "Command failed");
     EXPECT_TRUE(last["error"].get<bool>());
-    EXPECT_EQ(last["log"], "CMD: " + c.shown + "\nERR: [exit 100] E: " + c.command + " failed in the sandbox: " + c.args);
+    EXPECT_EQ(last["log"],
+              "CMD: " + c.shown + "\nERR: [exit 100] E: " + c.command + " failed in the sandbox: " + c.args);
 }
 
 // The database password is hidden wherever it appears: in the command shown
@@ -526,19 +526,20 @@ std::string unescaped_dollars(std::string text) {
 
 INSTANTIATE_TEST_SUITE_P(
     MustSucceed, FailingCommandTest,
-    ::testing::Values(
-        FailingCommand{"AptInstall", "apt-get", "install -y", 4,
-                       "export DEBIAN_FRONTEND=noninteractive && apt-get install -y -qq postgresql "
-                       "postgresql-contrib ufw curl ca-certificates sudo",
-                       "install -y -qq postgresql postgresql-contrib ufw curl ca-certificates sudo"},
-        FailingCommand{"DatabaseRole", "psql", "CREATE ROLE", 5, "sudo -u postgres psql -c \"" + kRoleStatement + "\"",
-                       "-c " + unescaped_dollars(kRoleStatement)},
-        FailingCommand{"ConfigurationOwner", "chown", "/opt/korvane/.env", 8,
-                       "chown -h korvane:korvane /opt/korvane/.env", "-h korvane:korvane /opt/korvane/.env"},
-        FailingCommand{"ServiceRestart", "systemctl", "restart korvane", 9,
-                       "systemctl daemon-reload && systemctl enable korvane && systemctl restart korvane",
-                       "restart korvane"},
-        FailingCommand{"Firewall", "ufw", "--force enable", 10, "ufw --force enable", "--force enable"}),
+    ::testing::Values(FailingCommand{"AptInstall", "apt-get", "install -y", 4,
+                                     "export DEBIAN_FRONTEND=noninteractive && apt-get install -y -qq postgresql "
+                                     "postgresql-contrib ufw curl ca-certificates sudo",
+                                     "install -y -qq postgresql postgresql-contrib ufw curl ca-certificates sudo"},
+                      FailingCommand{"DatabaseRole", "psql", "CREATE ROLE", 5,
+                                     "sudo -u postgres psql -c \"" + kRoleStatement + "\"",
+                                     "-c " + unescaped_dollars(kRoleStatement)},
+                      FailingCommand{"ConfigurationOwner", "chown", "/opt/korvane/.env", 8,
+                                     "chown -h korvane:korvane /opt/korvane/.env",
+                                     "-h korvane:korvane /opt/korvane/.env"},
+                      FailingCommand{"ServiceRestart", "systemctl", "restart korvane", 9,
+                                     "systemctl daemon-reload && systemctl enable korvane && systemctl restart korvane",
+                                     "restart korvane"},
+                      FailingCommand{"Firewall", "ufw", "--force enable", 10, "ufw --force enable", "--force enable"}),
     [](const ::testing::TestParamInfo<FailingCommand>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallTest, AFailedChownLeavesTheConfigurationPrivate) {
@@ -597,12 +598,12 @@ TEST_P(UnmetRequirementTest, EndsTheRunAtStepTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Machine, UnmetRequirementTest,
-    ::testing::Values(
-        UnmetRequirement{"cpu_cores", "1", "Insufficient CPU", summary("1") + "\n\nMinimum: 2 CPU cores (found 1)"},
-        UnmetRequirement{"ram_mb", "1799", "Insufficient RAM",
-                         summary("4", "1799") + "\n\nMinimum: 2 GB RAM (found 1799 MB)"},
-        UnmetRequirement{"disk_gb", "14", "Insufficient disk space",
-                         summary("4", "8000", "14") + "\n\nMinimum: 20 GB (found 14 GB free)"}),
+    ::testing::Values(UnmetRequirement{"cpu_cores", "1", "Insufficient CPU",
+                                       summary("1") + "\n\nMinimum: 2 CPU cores (found 1)"},
+                      UnmetRequirement{"ram_mb", "1799", "Insufficient RAM",
+                                       summary("4", "1799") + "\n\nMinimum: 2 GB RAM (found 1799 MB)"},
+                      UnmetRequirement{"disk_gb", "14", "Insufficient disk space",
+                                       summary("4", "8000", "14") + "\n\nMinimum: 20 GB (found 14 GB free)"}),
     [](const ::testing::TestParamInfo<UnmetRequirement>& info) { return std::string(info.param.setting); });
 
 TEST_F(InstallTest, UnsupportedSystemEndsTheRunAtStepTwo) {

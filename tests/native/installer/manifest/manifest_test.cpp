@@ -72,8 +72,8 @@ TEST_F(ManifestTest, VerifiesTheSignatureOverTheCanonicalForm) {
         {"re-indented", signed_manifest.dump(4), ""},
         {"reordered",
          "{\"signature_alg\":\"ed25519\",\"signature\":" + signed_manifest["signature"].dump() +
-             ",\"published\":20261215,\"notes\":" + signed_manifest["notes"].dump() + ",\"client\":" +
-             signed_manifest["client"].dump(1) +
+             ",\"published\":20261215,\"notes\":" + signed_manifest["notes"].dump() +
+             ",\"client\":" + signed_manifest["client"].dump(1) +
              ",\"server\": {\"linux-x64\": {\"url\": \"https://cdn.example/korvane-server\", \"version\": \"1.4.2\", "
              "\"sha256\": \"" +
              kDigest + "\"}}}",

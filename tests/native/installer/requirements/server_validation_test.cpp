@@ -173,9 +173,9 @@ TEST_F(ValidateServerTest, ProbesTheRealMachine) {
                                            v["ram_ok"].get<bool>() && v["disk_ok"].get<bool>());
     std::vector<std::string> members;
     for (const auto& [name, value] : v.items()) members.push_back(name);
-    EXPECT_EQ(members, (std::vector<std::string>{"all_ok", "arch", "arch_ok", "cpu_cores", "cpu_ok", "disk_gb",
-                                                 "disk_ok", "needs_swap", "os_name", "os_ok", "ram_mb", "ram_ok",
-                                                 "swap_mb"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"all_ok", "arch", "arch_ok", "cpu_cores", "cpu_ok", "disk_gb", "disk_ok",
+                                        "needs_swap", "os_name", "os_ok", "ram_mb", "ram_ok", "swap_mb"}));
 }
 
 TEST_F(ValidateServerTest, OnlyConnectionFailuresAreErrors) {

@@ -103,10 +103,14 @@ bool accepts_connections(std::uint16_t port) {
 
 const char* key_name(ClientKey key) {
     switch (key) {
-        case ClientKey::Ed25519: return "id_ed25519";
-        case ClientKey::Ed25519Protected: return "id_ed25519_protected";
-        case ClientKey::EcdsaPem: return "id_ecdsa_pem";
-        case ClientKey::Unauthorised: return "id_unauthorised";
+        case ClientKey::Ed25519:
+            return "id_ed25519";
+        case ClientKey::Ed25519Protected:
+            return "id_ed25519_protected";
+        case ClientKey::EcdsaPem:
+            return "id_ecdsa_pem";
+        case ClientKey::Unauthorised:
+            return "id_unauthorised";
     }
     return "";
 }

@@ -97,10 +97,12 @@ struct HttpsServer::Impl {
         http::request<http::string_body> request;
         co_await http::async_read(stream, buffer, request, asio::redirect_error(use_awaitable, ec));
         if (ec) co_return;
-        HttpExchange exchange{std::string(request.method_string()), std::string(request.target()),
+        HttpExchange exchange{std::string(request.method_string()),
+                              std::string(request.target()),
                               std::string(request[http::field::authorization]),
                               request.find(http::field::authorization) != request.end(),
-                              std::string(request[http::field::content_type]), request.body()};
+                              std::string(request[http::field::content_type]),
+                              request.body()};
         {
             std::lock_guard lock(mutex);
             exchanges.push_back(exchange);

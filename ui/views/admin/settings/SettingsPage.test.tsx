@@ -43,7 +43,11 @@ afterEach(() => {
   for (const notice of notices.snapshot()) notices.dismiss(notice.id);
 });
 
-const editor: Permissions = { ...defaultPermissions, pages: { settings: true }, actions: { ...defaultPermissions.actions, 'settings.edit': true } };
+const editor: Permissions = {
+  ...defaultPermissions,
+  pages: { settings: true },
+  actions: { ...defaultPermissions.actions, 'settings.edit': true },
+};
 const viewer: Permissions = { ...defaultPermissions, pages: { settings: true } };
 
 /** Draws the page and lets every fake answer arrive. */
@@ -77,7 +81,17 @@ const typeInto = (testId: string, text: string) =>
   });
 
 // Every control that changes the server's settings, beside the fields of the same sections.
-const changing = ['storage-save', 'storage-test', 'storage-bucket', 'storage-path-style', 'agents-camera-u1', 'settings-update-auto', 'settings-update-check', 'status-label-0', 'settings-log_retention_days'];
+const changing = [
+  'storage-save',
+  'storage-test',
+  'storage-bucket',
+  'storage-path-style',
+  'agents-camera-u1',
+  'settings-update-auto',
+  'settings-update-check',
+  'status-label-0',
+  'settings-log_retention_days',
+];
 
 describe('the settings page', () => {
   it.each([
@@ -85,13 +99,17 @@ describe('the settings page', () => {
     { right: 'without', permissions: viewer, enabled: false },
   ])('$right "settings.edit", every control that changes a setting is enabled: $enabled', async ({ permissions, enabled }) => {
     await open(permissions);
-    expect(changing.map((testId) => [testId, !(byTestId(testId) as HTMLButtonElement).disabled])).toEqual(changing.map((testId) => [testId, enabled]));
+    expect(changing.map((testId) => [testId, !(byTestId(testId) as HTMLButtonElement).disabled])).toEqual(
+      changing.map((testId) => [testId, enabled]),
+    );
     expect(byTestId('settings-save') !== null).toBe(enabled);
   });
 
   it('shows a downloads manifest that failed in a translated sentence, with the native text behind it', async () => {
     await open(editor);
-    expect(byTestId('agents-manifest-error')!.textContent).toBe("The list of client downloads could not be loaded. Check this computer's internet connection and open Settings again.");
+    expect(byTestId('agents-manifest-error')!.textContent).toBe(
+      "The list of client downloads could not be loaded. Check this computer's internet connection and open Settings again.",
+    );
     const detail = byTestId('agents-manifest-error-detail')!;
     expect(detail.closest('details')?.open).toBe(false);
     expect(detail.textContent).toBe(nativeError);
@@ -104,7 +122,9 @@ describe('the settings page', () => {
     expect(byTestId('settings-unsaved')?.textContent).toBe('Unsaved changes');
     expect(notices.snapshot()).toEqual([]);
     act(() => mount.root.render(null));
-    expect(notices.snapshot().map((notice) => [notice.kind, notice.text])).toEqual([['info', 'Settings: the changes you had not saved were discarded.']]);
+    expect(notices.snapshot().map((notice) => [notice.kind, notice.text])).toEqual([
+      ['info', 'Settings: the changes you had not saved were discarded.'],
+    ]);
   });
 
   it('closes without a word once the changes are saved, or when they were undone', async () => {
@@ -122,7 +142,7 @@ describe('the settings page', () => {
     expect(notices.snapshot()).toEqual([]);
   });
 
-  it('takes no edit of a setting before the server\'s values are in', async () => {
+  it("takes no edit of a setting before the server's values are in", async () => {
     let release = () => undefined as void;
     const held = new Promise<void>((resolve) => (release = resolve));
     fake.answers.set('/api/settings', () => held.then(() => ({ settings: [{ key: 'log_retention_days', value: '45' }] })));
@@ -135,7 +155,14 @@ describe('the settings page', () => {
         </I18nProvider>,
       ),
     );
-    const fields = ['settings-log_retention_days', 'status-label-0', 'storage-quota', 'storage-backend-s3', 'settings-screenshot_interval', 'settings-save'];
+    const fields = [
+      'settings-log_retention_days',
+      'status-label-0',
+      'storage-quota',
+      'storage-backend-s3',
+      'settings-screenshot_interval',
+      'settings-save',
+    ];
     const enabled = () => fields.map((testId) => !(byTestId(testId) as HTMLInputElement).disabled);
     expect(byTestId('view-settings')!.dataset.state).toBe('loading');
     expect(enabled()).toEqual(fields.map(() => false));

@@ -21,7 +21,13 @@ import { DangerZone } from './admins/DangerZone';
 import { AgentsSection } from './agents/AgentsSection';
 import { ClientConfigSection } from './agents/ClientConfigSection';
 import { useFlash } from './fields';
-import { AboutSection, MonitoringSection, NotificationsSection, RetentionSection, ServerConnectionSection } from './general/GeneralSections';
+import {
+  AboutSection,
+  MonitoringSection,
+  NotificationsSection,
+  RetentionSection,
+  ServerConnectionSection,
+} from './general/GeneralSections';
 import { defaultGeneralValues, invalidFields, saveBody, type GeneralKey } from './general/generalModel';
 import { ServerUpdatesCard } from './general/ServerUpdates';
 import { applyPageLoad, emptyPageLoad, loadSettingsPage, unsavedChanges, type Connection, type PageValues } from './settingsModel';
@@ -88,9 +94,16 @@ export function SettingsPage() {
   const certificatePinned = () => {
     setCheckingCertificate(false);
     notify({ kind: 'success', text: t('certificate.pinnedNotice') });
-    invokeCommand('get_pin_fingerprint').then((fingerprint) => update((current) => ({ ...current, fingerprint })), () => undefined);
+    invokeCommand('get_pin_fingerprint').then(
+      (fingerprint) => update((current) => ({ ...current, fingerprint })),
+      () => undefined,
+    );
   };
-  const reloadAdmins = () => loadAdmins().then((admins) => update((current) => ({ ...current, admins })), () => undefined);
+  const reloadAdmins = () =>
+    loadAdmins().then(
+      (admins) => update((current) => ({ ...current, admins })),
+      () => undefined,
+    );
 
   const save = async () => {
     if (invalidFields(page.values).length > 0) return setSaveState('invalid');
@@ -133,7 +146,14 @@ export function SettingsPage() {
                 {t('settings.unsaved')}
               </span>
             )}
-            <Button variant="primary" className={`settings-save is-${saveState}`} disabled={!loaded || saveState === 'saving'} onClick={save} testId="settings-save" data-state={saveState}>
+            <Button
+              variant="primary"
+              className={`settings-save is-${saveState}`}
+              disabled={!loaded || saveState === 'saving'}
+              onClick={save}
+              testId="settings-save"
+              data-state={saveState}
+            >
               {saveLabel[saveState]}
             </Button>
           </>
@@ -164,9 +184,23 @@ export function SettingsPage() {
           users={data.users ?? []}
         />
       )}
-      <AgentsSection users={data.users ?? []} onUsers={(change) => update((current) => ({ ...current, users: change(current.users ?? []) }))} />
-      <StatusesSection statuses={page.statuses} onChange={(statuses) => edit((current) => ({ ...current, statuses }))} disabled={general.disabled} />
-      <ClientConfigSection values={page.values} onChange={setValue} canEdit={canEdit} disabled={general.disabled} connection={connection} onGenerated={() => setSaveState('saved')} />
+      <AgentsSection
+        users={data.users ?? []}
+        onUsers={(change) => update((current) => ({ ...current, users: change(current.users ?? []) }))}
+      />
+      <StatusesSection
+        statuses={page.statuses}
+        onChange={(statuses) => edit((current) => ({ ...current, statuses }))}
+        disabled={general.disabled}
+      />
+      <ClientConfigSection
+        values={page.values}
+        onChange={setValue}
+        canEdit={canEdit}
+        disabled={general.disabled}
+        connection={connection}
+        onGenerated={() => setSaveState('saved')}
+      />
       <NotificationsSection {...general} />
       {isSuper && <AssistantSettingsSection />}
       {isSuper && <DangerZone />}

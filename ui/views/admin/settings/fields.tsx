@@ -23,7 +23,15 @@ export function NumberField({ label, value, onChange, limits, placeholder, disab
   const problem = fieldProblem(value, limits);
   return (
     <Field label={label} className="settings-field" error={problem && t(problem.key, problem.params)} testId={testId}>
-      <NumberInput value={value} onChange={onChange} min={limits.min} max={limits.max} placeholder={placeholder} disabled={disabled} testId={testId} />
+      <NumberInput
+        value={value}
+        onChange={onChange}
+        min={limits.min}
+        max={limits.max}
+        placeholder={placeholder}
+        disabled={disabled}
+        testId={testId}
+      />
     </Field>
   );
 }

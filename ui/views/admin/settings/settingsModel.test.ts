@@ -6,10 +6,20 @@ import { defaultGeneralValues } from './general/generalModel';
 import { applyPageLoad, loadSettingsPage, type PageValues } from './settingsModel';
 
 const fake = installFakeBridge();
-const start: PageValues = { values: defaultGeneralValues, statuses: defaultStatuses, storage: defaultStorageConfig, connection: { url: '', port: '8443' } };
+const start: PageValues = {
+  values: defaultGeneralValues,
+  statuses: defaultStatuses,
+  storage: defaultStorageConfig,
+  connection: { url: '', port: '8443' },
+};
 
 const answers: Record<string, unknown> = {
-  '/api/settings': { settings: [{ key: 'screenshot_storage', value: 'local' }, { key: 'batch_size', value: '250' }] },
+  '/api/settings': {
+    settings: [
+      { key: 'screenshot_storage', value: 'local' },
+      { key: 'batch_size', value: '250' },
+    ],
+  },
   '/api/settings/screenshot-storage': { backend: 's3', s3_bucket: 'shots', has_secret: true, soft_quota_bytes: 1024 },
   '/api/health': { version: '2.4.1', status: 'ok', uptime_seconds: 60, db_connected: true },
   '/api/admins': [{ id: 'a1', username: 'admin', role: 'super', created_at: '2026-01-01 00:00:00', permissions: {} }],
@@ -69,10 +79,23 @@ describe('loading the settings page', () => {
 
   test('the stored connection fills the address fields when it has them', () => {
     const connection = (server_url: string, server_port: number) =>
-      applyPageLoad({ ...start, connection: { url: 'typed', port: '9000' } }, { ...emptyLoad, connection: { server_url, server_port } }).connection;
+      applyPageLoad({ ...start, connection: { url: 'typed', port: '9000' } }, { ...emptyLoad, connection: { server_url, server_port } })
+        .connection;
     expect(connection('10.0.0.2', 8443)).toEqual({ url: '10.0.0.2', port: '8443' });
     expect(connection('', 0)).toEqual({ url: 'typed', port: '9000' });
   });
 });
 
-const emptyLoad = { settings: null, storage: null, connection: null, health: null, admins: null, forecast: null, usage: null, users: null, groups: null, fingerprint: null, problem: null };
+const emptyLoad = {
+  settings: null,
+  storage: null,
+  connection: null,
+  health: null,
+  admins: null,
+  forecast: null,
+  usage: null,
+  users: null,
+  groups: null,
+  fingerprint: null,
+  problem: null,
+};

@@ -40,15 +40,21 @@ export interface PageLoad {
   problem: string | null;
 }
 
-const settled = <T>(promise: Promise<T>): Promise<T | null> => promise.then((value) => value, () => null);
+const settled = <T>(promise: Promise<T>): Promise<T | null> =>
+  promise.then(
+    (value) => value,
+    () => null,
+  );
 
 export async function loadSettingsPage(): Promise<PageLoad> {
   let problem: string | null = null;
   const [settings, storage, connection, health, admins, forecast, usage, users, groups, fingerprint] = await Promise.all([
-    settled(loadSettings().catch((error: unknown) => {
-      problem = serverWords(error);
-      throw error;
-    })),
+    settled(
+      loadSettings().catch((error: unknown) => {
+        problem = serverWords(error);
+        throw error;
+      }),
+    ),
     settled(loadStorageConfig()),
     settled(invokeCommand('get_connection_info')),
     settled(loadHealth()),

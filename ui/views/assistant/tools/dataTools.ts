@@ -26,7 +26,11 @@ export async function listUsers(sources: AssistantSources, args: ToolArgs): Prom
   const status = textArg(args, 'status') ?? 'all';
   const present = rowsOf(await sources.users(n, textArg(args, 'group_id')), 'users').filter((u) => !flagOf(u.dismissed));
   const kept =
-    status === 'online' ? present.filter((u) => flagOf(u.online)) : status === 'offline' ? present.filter((u) => !flagOf(u.online)) : present;
+    status === 'online'
+      ? present.filter((u) => flagOf(u.online))
+      : status === 'offline'
+        ? present.filter((u) => !flagOf(u.online))
+        : present;
   return {
     count: kept.length,
     users: kept.slice(0, n).map((u) => ({
@@ -144,4 +148,3 @@ export async function getScreenshotsStats(sources: AssistantSources, args: ToolA
   }
   return { total: totalOf(answer, rows.length), per_user: perUser, per_day: perDay };
 }
-

@@ -2,7 +2,14 @@
 // tool is for, and the JSON schema of its parameters.
 import { severities } from '../../../runtime/server/alerts';
 
-type Schema = { type: string; description?: string; enum?: string[]; items?: Schema; properties?: Record<string, Schema>; required?: string[] };
+type Schema = {
+  type: string;
+  description?: string;
+  enum?: string[];
+  items?: Schema;
+  properties?: Record<string, Schema>;
+  required?: string[];
+};
 
 export interface ToolDeclaration {
   name: string;

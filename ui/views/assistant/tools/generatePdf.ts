@@ -19,7 +19,6 @@ export interface PdfAttachment {
   sizeBytes: number;
 }
 
-
 const cell = (value: unknown): string => (typeof value === 'string' ? value : textOf(value)).slice(0, pdfLimits.textLength);
 const optionalText = (value: unknown): string | undefined => (typeof value === 'string' && value !== '' ? cell(value) : undefined);
 
@@ -39,7 +38,11 @@ export function readPdfContent(args: ToolArgs): PdfContent | null {
   const sections = args.sections
     .slice(0, pdfLimits.sections)
     .filter(isRecord)
-    .map((section) => ({ heading: optionalText(section.heading), paragraph: optionalText(section.paragraph), table: readTable(section.table) }));
+    .map((section) => ({
+      heading: optionalText(section.heading),
+      paragraph: optionalText(section.paragraph),
+      table: readTable(section.table),
+    }));
   return { title, subtitle: optionalText(args.subtitle), sections };
 }
 

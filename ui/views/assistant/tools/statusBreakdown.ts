@@ -51,7 +51,8 @@ async function statusNames(sources: AssistantSources): Promise<Record<string, st
   try {
     const answer = await sources.inactivityStatuses();
     const list = isRecord(answer) && Array.isArray(answer.statuses) ? answer.statuses : [];
-    for (const entry of list) if (isRecord(entry) && entry.id !== undefined && entry.name !== undefined) names[textOf(entry.id)] = textOf(entry.name);
+    for (const entry of list)
+      if (isRecord(entry) && entry.id !== undefined && entry.name !== undefined) names[textOf(entry.id)] = textOf(entry.name);
   } catch {
     try {
       const stored = readSettings(await sources.settings()).get('inactivity_statuses');

@@ -3,15 +3,7 @@
 import type { Translate, TranslationKey } from '../../../i18n';
 import { formatServerDateTime, todayIso } from '../../../runtime/dates';
 import type { CsvTable } from '../../../runtime/exportCsv';
-import {
-  ClipboardIcon,
-  DownloadIcon,
-  GlobeIcon,
-  UploadIcon,
-  UsbCopyIcon,
-  UsbDriveIcon,
-  type IconComponent,
-} from '../../../runtime/icons';
+import { ClipboardIcon, DownloadIcon, GlobeIcon, UploadIcon, UsbCopyIcon, UsbDriveIcon, type IconComponent } from '../../../runtime/icons';
 import type { FileTransferRecord } from '../../../runtime/server/fileTransfers';
 import { matchesText } from '../../../runtime/text';
 

@@ -67,10 +67,7 @@ export function Keylog() {
       problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
-      <FilterBar
-        testId="keylog-filters"
-        end={<ExportCsvButton table={() => keylogCsv(data.rows, t)} disabled={data.rows.length === 0} />}
-      >
+      <FilterBar testId="keylog-filters" end={<ExportCsvButton table={() => keylogCsv(data.rows, t)} disabled={data.rows.length === 0} />}>
         <SearchBox placeholder={t('keylogger.search')} onSearch={controls.setSearch} testId="keylog-search" />
         <Picker
           value={list.filters.userId}
@@ -92,7 +89,13 @@ export function Keylog() {
         loading={state === 'loading'}
         testId="keylog-table"
       />
-      <Pager total={data.total} page={list.page} pageSize={list.pageSize} onChange={(next) => controls.setPage(next.page)} testId="keylog-pager" />
+      <Pager
+        total={data.total}
+        page={list.page}
+        pageSize={list.pageSize}
+        onChange={(next) => controls.setPage(next.page)}
+        testId="keylog-pager"
+      />
 
       {open && (
         <DetailDialog

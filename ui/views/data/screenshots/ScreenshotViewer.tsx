@@ -25,10 +25,13 @@ function useFullImage(rows: readonly ScreenshotRow[], id: string): string | unde
     if (fullImageStore.cached(id) !== undefined) {
       fullImageStore.prefetchNeighbours(rows, id);
     } else {
-      fullImageStore.fetch(id).then(
-        (image) => current && setArrived({ id, image }),
-        () => undefined,
-      ).finally(() => current && fullImageStore.prefetchNeighbours(rows, id));
+      fullImageStore
+        .fetch(id)
+        .then(
+          (image) => current && setArrived({ id, image }),
+          () => undefined,
+        )
+        .finally(() => current && fullImageStore.prefetchNeighbours(rows, id));
     }
     return () => {
       current = false;
@@ -64,7 +67,13 @@ export function ScreenshotViewer({ rows, row, unknown, thumbnail, onSelect, onCl
       data-testid="screenshot-viewer"
       data-id={row.id}
     >
-      <button type="button" className="screenshots-viewer__close" onClick={onClose} aria-label={t('common.close')} data-testid="viewer-close">
+      <button
+        type="button"
+        className="screenshots-viewer__close"
+        onClick={onClose}
+        aria-label={t('common.close')}
+        data-testid="viewer-close"
+      >
         <CloseIcon size={22} />
       </button>
       <button
@@ -82,7 +91,11 @@ export function ScreenshotViewer({ rows, row, unknown, thumbnail, onSelect, onCl
           {image ? (
             <img className="screenshots-viewer__image" src={image} alt={`${name} - ${row.appName}`} data-testid="viewer-image" />
           ) : thumbnail ? (
-            <img className="screenshots-viewer__image screenshots-viewer__image--blurred" src={thumbnail} alt={`${name} - ${row.appName}`} />
+            <img
+              className="screenshots-viewer__image screenshots-viewer__image--blurred"
+              src={thumbnail}
+              alt={`${name} - ${row.appName}`}
+            />
           ) : (
             <span className="screenshots-viewer__loading">{t('screenshots.thumbLoading')}</span>
           )}

@@ -28,7 +28,10 @@ const titleOptionLength = 40;
 type LoadedReferences = References & { usersKnown: boolean };
 const loadReferences = (): Promise<LoadedReferences> =>
   Promise.all([
-    loadUsers().then((users) => ({ users, known: true }), () => ({ users: [], known: false })),
+    loadUsers().then(
+      (users) => ({ users, known: true }),
+      () => ({ users: [], known: false }),
+    ),
     loadGroups().catch(() => []),
   ]).then(([users, groups]) => ({ users: users.users, groups, usersKnown: users.known }));
 
@@ -52,21 +55,35 @@ export function Screenshots() {
   const endpoint = screenshotsEndpoint(query);
   // No users, no rows: the page then shows that there are none. When the users could not
   // be read the server answers for the screenshots itself (a refusal is then shown).
-  const shots = useServerData(async () => {
-    const known = await awaitReferences();
-    return known.usersKnown && known.users.length === 0 ? emptyPage : loadScreenshots(query);
-  }, [endpoint], {
-    initial: emptyPage,
-    errorPrefix: 'Screenshots load error:',
-  });
+  const shots = useServerData(
+    async () => {
+      const known = await awaitReferences();
+      return known.usersKnown && known.users.length === 0 ? emptyPage : loadScreenshots(query);
+    },
+    [endpoint],
+    {
+      initial: emptyPage,
+      errorPrefix: 'Screenshots load error:',
+    },
+  );
   const rows = useMemo(() => joinRows(shots.data.rows, refs), [shots.data.rows, refs]);
   const { thumbnails, cardRef } = useThumbnails(rows);
 
   const [apps, setApps] = useState<string[]>([]);
   const [titles, setTitles] = useState<string[]>([]);
   useEffect(() => {
-    setApps((options) => growOptions(options, shots.data.rows.map((row) => row.appName)));
-    setTitles((options) => growOptions(options, shots.data.rows.map((row) => row.windowTitle)));
+    setApps((options) =>
+      growOptions(
+        options,
+        shots.data.rows.map((row) => row.appName),
+      ),
+    );
+    setTitles((options) =>
+      growOptions(
+        options,
+        shots.data.rows.map((row) => row.windowTitle),
+      ),
+    );
   }, [shots.data.rows]);
 
   const allUsers = t('filter.allUsers');
@@ -124,7 +141,12 @@ export function Screenshots() {
           ]}
           testId="screenshots-title"
         />
-        <DatePicker value={list.filters.day} maxDate={todayIso()} onChange={(day) => controls.setFilter({ day })} testId="screenshots-day" />
+        <DatePicker
+          value={list.filters.day}
+          maxDate={todayIso()}
+          onChange={(day) => controls.setFilter({ day })}
+          testId="screenshots-day"
+        />
       </FilterBar>
 
       {rows.length === 0 ? (

@@ -6,7 +6,12 @@ import { createImageCache } from './imageCache';
 import { createFullImageStore, createThumbnailLoader, growOptions, joinRows, stepFrom } from './screenshotsModel';
 
 const shot = (id: string, userId = 'u1'): ScreenshotRecord => ({
-  id, userId, timestamp: '2026-03-05T10:00:00.000Z', appName: 'Excel', windowTitle: '', storage: 'local',
+  id,
+  userId,
+  timestamp: '2026-03-05T10:00:00.000Z',
+  appName: 'Excel',
+  windowTitle: '',
+  storage: 'local',
 });
 
 /** Loads that the test answers one by one. */

@@ -52,7 +52,10 @@ export function Analytics() {
   const breaks = usePanelPage(figures.breaksData);
   const screenshots = usePanelPage(figures.screenshotsByUser);
   // Every page's bars are measured against the largest count of the whole list.
-  const mostScreenshots = useMemo(() => figures.screenshotsByUser.reduce((most, entry) => Math.max(most, entry.count), 1), [figures.screenshotsByUser]);
+  const mostScreenshots = useMemo(
+    () => figures.screenshotsByUser.reduce((most, entry) => Math.max(most, entry.count), 1),
+    [figures.screenshotsByUser],
+  );
 
   const charts = useMemo(
     () => ({
@@ -71,13 +74,28 @@ export function Analytics() {
     { key: 'name', header: t('analytics.table.name'), render: (row) => row.name },
     { key: 'start', header: t('analytics.table.avgStart'), render: (row) => <Mono>{row.avgStart}</Mono> },
     { key: 'end', header: t('analytics.table.avgEnd'), render: (row) => <Mono>{row.avgEnd}</Mono> },
-    { key: 'late', header: t('analytics.table.late'), align: 'center', render: (row) => <Badge tone={countTone(row.lateCount)}>{row.lateCount}</Badge> },
-    { key: 'early', header: t('analytics.table.early'), align: 'center', render: (row) => <Badge tone={countTone(row.earlyCount)}>{row.earlyCount}</Badge> },
+    {
+      key: 'late',
+      header: t('analytics.table.late'),
+      align: 'center',
+      render: (row) => <Badge tone={countTone(row.lateCount)}>{row.lateCount}</Badge>,
+    },
+    {
+      key: 'early',
+      header: t('analytics.table.early'),
+      align: 'center',
+      render: (row) => <Badge tone={countTone(row.earlyCount)}>{row.earlyCount}</Badge>,
+    },
   ];
   const breakColumns: Column<Figures['breaksData'][number]>[] = [
     { key: 'name', header: t('analytics.table.name'), render: (row) => row.name },
     { key: 'avg', header: t('analytics.table.avgBreak'), render: (row) => <Mono>{row.avgBreak}</Mono> },
-    { key: 'count', header: t('analytics.table.idleCount'), align: 'center', render: (row) => <Badge tone={idleTone(row.idleCount)}>{row.idleCount}</Badge> },
+    {
+      key: 'count',
+      header: t('analytics.table.idleCount'),
+      align: 'center',
+      render: (row) => <Badge tone={idleTone(row.idleCount)}>{row.idleCount}</Badge>,
+    },
     { key: 'total', header: t('analytics.table.totalIdle'), render: (row) => <Mono>{row.totalIdle}</Mono> },
   ];
 
@@ -86,7 +104,11 @@ export function Analytics() {
       <SegmentedControl
         className="analytics-periods"
         label={t('analytics.periodLabel')}
-        options={analyticsPeriods.map((option) => ({ value: option, label: t(`analytics.period.${option}`), testId: `analytics-period-${option}` }))}
+        options={analyticsPeriods.map((option) => ({
+          value: option,
+          label: t(`analytics.period.${option}`),
+          testId: `analytics-period-${option}`,
+        }))}
         value={period}
         onChange={setPeriod}
       />
@@ -126,7 +148,12 @@ export function Analytics() {
             <StatTile tone="safe" icon={<ClockIcon />} label={t('analytics.stat.totalHours')} testId="analytics-total-hours">
               {workHoursText(figures.totalWorkHours)}
             </StatTile>
-            <StatTile tone="info" icon={<ActivityIcon size={20} />} label={t('analytics.stat.avgStartEnd')} testId="analytics-avg-start-end">
+            <StatTile
+              tone="info"
+              icon={<ActivityIcon size={20} />}
+              label={t('analytics.stat.avgStartEnd')}
+              testId="analytics-avg-start-end"
+            >
               <span className="analytics-clock">
                 {figures.avgStart} → {figures.avgEnd}
               </span>
@@ -138,7 +165,11 @@ export function Analytics() {
 
           <div className="analytics-grid">
             <Panel icon={<UsersIcon />} title={t('analytics.panel.productivityByGroup')} testId="analytics-panel-groups">
-              {figures.productivityByGroup.length === 0 ? noData : <Chart kind="bar" {...charts.groups} height={200} testId="analytics-chart-groups" />}
+              {figures.productivityByGroup.length === 0 ? (
+                noData
+              ) : (
+                <Chart kind="bar" {...charts.groups} height={200} testId="analytics-chart-groups" />
+              )}
             </Panel>
 
             <Panel icon={<ActivityIcon size={20} />} title={t('analytics.panel.activeUsersByHour')} testId="analytics-panel-hourly">
@@ -147,7 +178,12 @@ export function Analytics() {
 
             <Panel icon={<MonitoringIcon />} title={t('analytics.panel.topApps')} testId="analytics-panel-apps">
               <RankedBars
-                items={figures.topApps.map((app, index) => ({ key: `${index}`, label: app.name, value: app.pct, valueText: appTimeText(app.time) }))}
+                items={figures.topApps.map((app, index) => ({
+                  key: `${index}`,
+                  label: app.name,
+                  value: app.pct,
+                  valueText: appTimeText(app.time),
+                }))}
                 full={100}
                 limit={figures.topApps.length}
                 color="rgba(123,104,238,0.4)"
@@ -172,7 +208,12 @@ export function Analytics() {
             </Panel>
 
             <Panel icon={<ClockIcon />} title={t('analytics.panel.attendance')} testId="analytics-panel-attendance">
-              <DataTable columns={attendanceColumns} rows={attendance.rows} rowKey={(_, index) => attendance.offset + index} empty={noData} />
+              <DataTable
+                columns={attendanceColumns}
+                rows={attendance.rows}
+                rowKey={(_, index) => attendance.offset + index}
+                empty={noData}
+              />
               <Pager {...attendance.pager} testId="analytics-attendance-pager" />
             </Panel>
 
@@ -190,11 +231,20 @@ export function Analytics() {
             <Panel
               icon={<ScreenshotsIcon />}
               title={t('analytics.panel.screenshots')}
-              badge={<PanelBadge testId="analytics-screenshots-total">{t('analytics.screenshotsTotal', { count: figures.screenshotsTotal })}</PanelBadge>}
+              badge={
+                <PanelBadge testId="analytics-screenshots-total">
+                  {t('analytics.screenshotsTotal', { count: figures.screenshotsTotal })}
+                </PanelBadge>
+              }
               testId="analytics-panel-screenshots"
             >
               <RankedBars
-                items={screenshots.rows.map((entry, index) => ({ key: `${screenshots.offset + index}`, label: entry.name, value: entry.count, valueText: String(entry.count) }))}
+                items={screenshots.rows.map((entry, index) => ({
+                  key: `${screenshots.offset + index}`,
+                  label: entry.name,
+                  value: entry.count,
+                  valueText: String(entry.count),
+                }))}
                 full={mostScreenshots}
                 firstRank={screenshots.offset + 1}
                 limit={screenshots.rows.length}

@@ -37,8 +37,7 @@ export const countTone = (count: number): BadgeTone => (count <= 0 ? 'safe' : co
 /** Idle counts: any is orange. */
 export const idleTone = (count: number): BadgeTone => (count > 0 ? 'warning' : 'safe');
 
-export const trendTitleKey = (period: AnalyticsPeriod) =>
-  (`analytics.trend.${period}` as const) satisfies TranslationKey;
+export const trendTitleKey = (period: AnalyticsPeriod) => `analytics.trend.${period}` as const satisfies TranslationKey;
 
 export const uptimeHours = (health: Health): number => Math.floor(health.uptimeSeconds / 3600);
 

@@ -41,7 +41,11 @@ export function Dashboard() {
       actions={<LiveClock locale={locale} />}
       testId="view-dashboard"
       problem={error}
-      data={{ 'data-state': loading ? 'loading' : data.health ? 'loaded' : 'failed', 'data-loads': loads, 'data-busy': pending || scheduled }}
+      data={{
+        'data-state': loading ? 'loading' : data.health ? 'loaded' : 'failed',
+        'data-loads': loads,
+        'data-busy': pending || scheduled,
+      }}
     >
       <div className="dashboard-tiles">
         <StatTile tone="safe" icon={<PersonIcon />} label={t('dashboard.statOnline')} testId="tile-online">

@@ -19,10 +19,15 @@ describe('dashboardFigures', () => {
   });
 
   test.each([
-    ['the server counts 10,000 agents, the list holds its first page', users(300, 0, 500), { online: 6000, total: 10_000 }, [6000, 10_000, '10000']],
+    [
+      'the server counts 10,000 agents, the list holds its first page',
+      users(300, 0, 500),
+      { online: 6000, total: 10_000 },
+      [6000, 10_000, '10000'],
+    ],
     ['the server counts all dismissed', users(0, 3, 3), { online: 0, total: 0 }, [0, 3, '0']],
     ['no user at all', [], { online: 0, total: 0 }, [0, 0, '—']],
-  ])('%s: the tiles show the server\'s counts', (_, list, agents, [onlineCount, onlineOf, total]) => {
+  ])("%s: the tiles show the server's counts", (_, list, agents, [onlineCount, onlineOf, total]) => {
     const health = { uptimeSeconds: 0, version: '', status: '', dbConnected: true, agents };
     const figures = dashboardFigures({ ...emptyDashboard, health, users: list });
     expect([figures.onlineCount, figures.onlineOf, figures.total]).toEqual([onlineCount, onlineOf, total]);

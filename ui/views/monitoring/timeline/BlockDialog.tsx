@@ -42,7 +42,10 @@ function WorkDetails({ users, row, block }: { users: UserColumns; row: number; b
             {sites.map((site) => (
               <li key={site.name} className="timeline-detail__row">
                 <span className="timeline-detail__name">{site.name}</span>
-                <IconButton label={t('monitoring.copyUrl', { url: site.url })} onClick={() => copyText(site.url).catch((error) => console.error('Copy URL error:', error))}>
+                <IconButton
+                  label={t('monitoring.copyUrl', { url: site.url })}
+                  onClick={() => copyText(site.url).catch((error) => console.error('Copy URL error:', error))}
+                >
                   <CopyIcon size={14} />
                 </IconButton>
                 <span className="timeline-detail__figure">

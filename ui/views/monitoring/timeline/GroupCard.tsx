@@ -37,7 +37,17 @@ function useBlockStyles(statuses: readonly InactivityStatus[]): (blockType: stri
   }, [statuses, theme]);
 }
 
-function TimeScale({ window, workStart, workEnd, badge }: { window: TimeWindow; workStart: number; workEnd: number; badge: RefObject<HTMLDivElement | null> }) {
+function TimeScale({
+  window,
+  workStart,
+  workEnd,
+  badge,
+}: {
+  window: TimeWindow;
+  workStart: number;
+  workEnd: number;
+  badge: RefObject<HTMLDivElement | null>;
+}) {
   const span = window.end - window.start;
   return (
     <div className="timeline-scale" data-testid="timeline-scale">
@@ -89,7 +99,12 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
               <span className="timeline-zoom__window" data-testid="timeline-zoom-window">
                 {clockText(window.start)} — {clockText(window.end)}
               </span>
-              <Button variant="ghost" className="timeline-zoom__reset" onClick={() => onWindow(group.id, fullDay)} testId="timeline-zoom-reset">
+              <Button
+                variant="ghost"
+                className="timeline-zoom__reset"
+                onClick={() => onWindow(group.id, fullDay)}
+                testId="timeline-zoom-reset"
+              >
                 {t('monitoring.resetZoom')}
               </Button>
             </>

@@ -21,7 +21,12 @@ export function Monitoring() {
   const [filter, setFilter] = useState(allGroups);
   const [zooms, setZooms] = useState<Record<string, TimeWindow>>({});
   const [cardHeights] = useState(() => new Map<string, number>());
-  const { data: loaded, error, pending, loads } = useServerData(() => loadDay(date), [date], { initial: emptyDay, errorPrefix: 'Monitoring load error:' });
+  const {
+    data: loaded,
+    error,
+    pending,
+    loads,
+  } = useServerData(() => loadDay(date), [date], { initial: emptyDay, errorPrefix: 'Monitoring load error:' });
   const data = shownDay(loaded, error);
 
   // A card keeps its zoom while the loaded days still hold its group.
@@ -57,7 +62,12 @@ export function Monitoring() {
       ) : (
         <div className="monitoring-cards">
           {groups.map((group) => (
-            <CardSlot key={group.id} heights={cardHeights} id={group.id} estimate={estimatedCardHeight(group.users.count, window.innerHeight)}>
+            <CardSlot
+              key={group.id}
+              heights={cardHeights}
+              id={group.id}
+              estimate={estimatedCardHeight(group.users.count, window.innerHeight)}
+            >
               <GroupCard group={group} window={zooms[group.id] ?? fullDay} onWindow={onWindow} />
             </CardSlot>
           ))}

@@ -15,7 +15,10 @@ beforeAll(() => {
 });
 
 const mount = mountPointPerTest();
-const users = columnsOf(Array.from({ length: 10000 }, () => []), Array.from({ length: 10000 }, (_, row) => `User ${row}`));
+const users = columnsOf(
+  Array.from({ length: 10000 }, () => []),
+  Array.from({ length: 10000 }, (_, row) => `User ${row}`),
+);
 
 /** A scroll box 320 px (ten rows) high holding the column of 10,000 users. */
 function renderColumn(): HTMLElement {

@@ -30,7 +30,15 @@ function useRowsInView(box: HTMLElement | null, count: number) {
 }
 
 /** The names beside the track: only the rows in view are in the page, in a column as high as all of them. */
-export const NameColumn = memo(function NameColumn({ users, scroller, noUsers }: { users: UserColumns; scroller: HTMLElement | null; noUsers: string }) {
+export const NameColumn = memo(function NameColumn({
+  users,
+  scroller,
+  noUsers,
+}: {
+  users: UserColumns;
+  scroller: HTMLElement | null;
+  noUsers: string;
+}) {
   const { first, last } = useRowsInView(scroller, users.count);
   if (users.count === 0) return <div className="timeline-names__none">{noUsers}</div>;
   const rows = [];

@@ -21,7 +21,13 @@ test.each([
 });
 
 test('a status named "work" or "idle" overrides the built-in colours', () => {
-  const styleOf = blockStyles([{ id: 'work', label: 'W', color: '#000000' }, { id: 'idle', label: 'I', color: '#ffffff' }], tints);
+  const styleOf = blockStyles(
+    [
+      { id: 'work', label: 'W', color: '#000000' },
+      { id: 'idle', label: 'I', color: '#ffffff' },
+    ],
+    tints,
+  );
   expect(styleOf('work')).toEqual({ fill: 'rgba(0, 0, 0, 0.22)', border: 'rgba(0, 0, 0, 0.5)' });
   expect(styleOf('idle')).toEqual({ fill: 'rgba(255, 255, 255, 0.22)', border: 'rgba(255, 255, 255, 0.5)' });
 });

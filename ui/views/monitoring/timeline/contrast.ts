@@ -59,7 +59,9 @@ export function legibleEdge(color: Rgba, backgrounds: readonly Rgb[], minimum = 
   const target: Rgb = luminance(backgrounds[0]) > 0.18 ? [0, 0, 0] : [255, 255, 255];
   for (let step = 0; step <= 20; step++) {
     const amount = step / 20;
-    const candidate: Rgb = [0, 1, 2].map((channel) => Math.round(seen[channel] + (target[channel] - seen[channel]) * amount)) as unknown as Rgb;
+    const candidate: Rgb = [0, 1, 2].map((channel) =>
+      Math.round(seen[channel] + (target[channel] - seen[channel]) * amount),
+    ) as unknown as Rgb;
     if (backgrounds.every((background) => contrastRatio(candidate, background) >= minimum)) return candidate;
   }
   return target;

@@ -14,7 +14,15 @@ afterEach(() => {
 
 const group = (id: string, online: boolean[] = []): TimelineGroup =>
   readDayTimeline({
-    groups: [{ id, name: `Group ${id}`, work_start: 32400, work_end: 64800, users: online.map((isOnline, index) => ({ id: `${id}${index}`, name: `U${index}`, online: isOnline })) }],
+    groups: [
+      {
+        id,
+        name: `Group ${id}`,
+        work_start: 32400,
+        work_end: 64800,
+        users: online.map((isOnline, index) => ({ id: `${id}${index}`, name: `U${index}`, online: isOnline })),
+      },
+    ],
   }).groups[0];
 
 test('the day loads from its date; a failure reads as a day without groups', async () => {
@@ -49,7 +57,12 @@ test('zooms survive only for groups the new day still holds', () => {
 
 const statuses = [{ id: 'break', label: 'Break', color: '#FF934F' }];
 const t = (key: string) =>
-  ({ 'monitoring.activityDetails': 'Activity Details', 'monitoring.legend.work': 'Work', 'monitoring.legend.idle': 'Idle', 'monitoring.status.break': 'Break' })[key] ?? key;
+  ({
+    'monitoring.activityDetails': 'Activity Details',
+    'monitoring.legend.work': 'Work',
+    'monitoring.legend.idle': 'Idle',
+    'monitoring.status.break': 'Break',
+  })[key] ?? key;
 const block = (blockType: string, label = ''): ActivityBlock => ({ start: 0, end: 60, blockType, label, apps: [] });
 
 test.each([

@@ -28,13 +28,12 @@ const markNow = (name: string) => {
 
 /** The day's groups; a failed load shows as a day without groups (no error text). */
 export function loadDay(date: string): Promise<DayTimeline> {
-  return loadDayAnswer(date)
-    .then((answer) => {
-      markNow(answerMark);
-      const day = readDayTimeline(answer);
-      markNow(readMark);
-      return day;
-    });
+  return loadDayAnswer(date).then((answer) => {
+    markNow(answerMark);
+    const day = readDayTimeline(answer);
+    markNow(readMark);
+    return day;
+  });
 }
 
 /** What the page draws: a failed load reads as a day without groups, never as the day shown before. */

@@ -25,7 +25,12 @@ describe('ticks', () => {
   });
 
   test.each([
-    ['within the working hours, both ends included', 32400, 64800, ['09:00', '10:00', '11:00', '12:00', '13:00', '14:00', '15:00', '16:00', '17:00', '18:00']],
+    [
+      'within the working hours, both ends included',
+      32400,
+      64800,
+      ['09:00', '10:00', '11:00', '12:00', '13:00', '14:00', '15:00', '16:00', '17:00', '18:00'],
+    ],
     ['none without working hours (0–0), not even midnight', 0, 0, []],
   ])('accented ticks: %s', (_, workStart, workEnd, labels) => {
     const working = ticks({ start: 0, end: 86400 }, workStart, workEnd).filter((tick) => tick.working);
@@ -35,7 +40,11 @@ describe('ticks', () => {
 
 test.each([
   ['the full day: band with both markers', { start: 0, end: 86400 }, { from: 32400, to: 64800, startMarker: true, endMarker: true }],
-  ['ending inside the hours: clipped, start marker only', { start: 28800, end: 43200 }, { from: 32400, to: 43200, startMarker: true, endMarker: false }],
+  [
+    'ending inside the hours: clipped, start marker only',
+    { start: 28800, end: 43200 },
+    { from: 32400, to: 43200, startMarker: true, endMarker: false },
+  ],
   ['19:00-20:00: neither band nor markers', { start: 68400, end: 72000 }, null],
   ['ending exactly at the start: apart', { start: 0, end: 32400 }, null],
 ])('working hours 09:00-18:00, %s', (_, window, band) => {

@@ -115,9 +115,14 @@ export class TrackCanvas {
     this.listen(scroller, 'scroll', () => this.invalidate(true), { passive: true });
     // A scroll of the page moves the track under a still pointer: the cursor and its
     // badge go until the pointer moves again.
-    this.listen(document, 'scroll', (event) => {
-      if (event.target !== scroller && event.target instanceof Node && event.target.contains(track)) this.onLeave();
-    }, { capture: true, passive: true });
+    this.listen(
+      document,
+      'scroll',
+      (event) => {
+        if (event.target !== scroller && event.target instanceof Node && event.target.contains(track)) this.onLeave();
+      },
+      { capture: true, passive: true },
+    );
     // A new size redraws the base (the measure in the frame finds it changed); the observers'
     // first report, of the size the track already has, costs only the overlay.
     const resize = new ResizeObserver(() => this.invalidate(false));

@@ -111,7 +111,8 @@ export function moveBlock(rows: TrackRows, from: BlockRef, key: BlockKey): Block
   }
 }
 
-export const blockOf = (rows: TrackRows, ref: BlockRef | null): ActivityBlock | null => (ref ? blockDetails(rows, ref.row, ref.index) : null);
+export const blockOf = (rows: TrackRows, ref: BlockRef | null): ActivityBlock | null =>
+  ref ? blockDetails(rows, ref.row, ref.index) : null;
 
 /** The rows that reach into the part of the track from `top` to `top + height` (track pixels), clamped to the rows. */
 export function rowsInView(rows: number, top: number, height: number, overscan = 0): { first: number; last: number } {

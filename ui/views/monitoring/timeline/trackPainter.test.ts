@@ -20,7 +20,9 @@ function recordingContext() {
   });
 }
 
-const colors = Object.fromEntries(['grid', 'band', 'marker', 'cursor', 'selection', 'selectionEdge', 'focus'].map((name) => [name, name])) as unknown as TrackColors;
+const colors = Object.fromEntries(
+  ['grid', 'band', 'marker', 'cursor', 'selection', 'selectionEdge', 'focus'].map((name) => [name, name]),
+) as unknown as TrackColors;
 
 test('only blocks inside the window and on the rows in view are drawn, clipped, one fill per type', () => {
   const rows = columnsOf([
@@ -31,14 +33,18 @@ test('only blocks inside the window and on the rows in view are drawn, clipped, 
   ]);
   const ctx = recordingContext();
   // Rows 1 and 2 are in view: the canvas shows track y 40 to 100.
-  const drawn = paintBase(ctx as unknown as CanvasRenderingContext2D, { width: 720, height: 60, dpr: 1, top: 40 }, {
-    window: { start: 36000, end: 43200 },
-    rows,
-    workStart: 0,
-    workEnd: 0,
-    styleOf: (type) => (type === 'work' ? workStyle : otherStyle),
-    colors,
-  });
+  const drawn = paintBase(
+    ctx as unknown as CanvasRenderingContext2D,
+    { width: 720, height: 60, dpr: 1, top: 40 },
+    {
+      window: { start: 36000, end: 43200 },
+      rows,
+      workStart: 0,
+      workEnd: 0,
+      styleOf: (type) => (type === 'work' ? workStyle : otherStyle),
+      colors,
+    },
+  );
   expect(drawn).toBe(2);
   // 40000-41000 at 0.1 px/s is x 400, 100 wide, inset by half a pixel; rows 1 and 2 sit at track y 38 and 70.
   expect(ctx.rects).toEqual([
@@ -51,14 +57,18 @@ test('only blocks inside the window and on the rows in view are drawn, clipped, 
 test('a block partly outside the window is cut at its edge, and a sliver keeps a pixel', () => {
   const rows = columnsOf([[block(35000, 37000), block(43199.9, 50000)]]);
   const ctx = recordingContext();
-  paintBase(ctx as unknown as CanvasRenderingContext2D, { width: 720, height: 60, dpr: 2, top: 0 }, {
-    window: { start: 36000, end: 43200 },
-    rows,
-    workStart: 0,
-    workEnd: 0,
-    styleOf: () => workStyle,
-    colors,
-  });
+  paintBase(
+    ctx as unknown as CanvasRenderingContext2D,
+    { width: 720, height: 60, dpr: 2, top: 0 },
+    {
+      window: { start: 36000, end: 43200 },
+      rows,
+      workStart: 0,
+      workEnd: 0,
+      styleOf: () => workStyle,
+      colors,
+    },
+  );
   expect(ctx.rects).toEqual([
     [0.5, 6.5, 99, 19],
     [719.5, 6.5, 0, 19],
@@ -67,19 +77,49 @@ test('a block partly outside the window is cut at its edge, and a sliver keeps a
 
 test.each<[string, [number, number][], number[][]]>([
   // At 0.1 px/s a block of 5 s is half a pixel wide.
-  ['blocks within one pixel are merged into one rectangle', [[36000, 36002], [36002, 36004], [36004, 36005]], [[0.5, 6.5, 0, 19]]],
-  ['overlapping blocks are merged up to the furthest end', [[36000, 37000], [36500, 36600], [36900, 38000]], [[0.5, 6.5, 199, 19]]],
-  ['blocks that only touch keep their borders', [[36000, 37000], [37000, 38000]], [[0.5, 6.5, 99, 19], [100.5, 6.5, 99, 19]]],
+  [
+    'blocks within one pixel are merged into one rectangle',
+    [
+      [36000, 36002],
+      [36002, 36004],
+      [36004, 36005],
+    ],
+    [[0.5, 6.5, 0, 19]],
+  ],
+  [
+    'overlapping blocks are merged up to the furthest end',
+    [
+      [36000, 37000],
+      [36500, 36600],
+      [36900, 38000],
+    ],
+    [[0.5, 6.5, 199, 19]],
+  ],
+  [
+    'blocks that only touch keep their borders',
+    [
+      [36000, 37000],
+      [37000, 38000],
+    ],
+    [
+      [0.5, 6.5, 99, 19],
+      [100.5, 6.5, 99, 19],
+    ],
+  ],
 ])('%s', (_, blocks, rects) => {
   const ctx = recordingContext();
-  const drawn = paintBase(ctx as unknown as CanvasRenderingContext2D, { width: 720, height: 60, dpr: 1, top: 0 }, {
-    window: { start: 36000, end: 43200 },
-    rows: columnsOf([blocks.map(([start, end]) => block(start, end))]),
-    workStart: 0,
-    workEnd: 0,
-    styleOf: () => workStyle,
-    colors,
-  });
+  const drawn = paintBase(
+    ctx as unknown as CanvasRenderingContext2D,
+    { width: 720, height: 60, dpr: 1, top: 0 },
+    {
+      window: { start: 36000, end: 43200 },
+      rows: columnsOf([blocks.map(([start, end]) => block(start, end))]),
+      workStart: 0,
+      workEnd: 0,
+      styleOf: () => workStyle,
+      colors,
+    },
+  );
   expect(ctx.rects).toEqual(rects);
   expect(drawn).toBe(rects.length);
 });

@@ -11,7 +11,8 @@ import { newGroupEditor, type GroupEditor } from './groupsModel';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 const mount = mountPointPerTest();
-const rowsOf = (testId: string) => [...document.querySelectorAll(`[data-testid="${testId}"] .groups-member__name`)].map((node) => node.textContent);
+const rowsOf = (testId: string) =>
+  [...document.querySelectorAll(`[data-testid="${testId}"] .groups-member__name`)].map((node) => node.textContent);
 
 const users: GroupMember[] = Array.from({ length: 10000 }, (_, index) => ({
   id: `u${index}`,
@@ -26,7 +27,13 @@ function Editor() {
 }
 
 it('draws a window of the 10,000 available users, finds one by search and moves it to the members', async () => {
-  await act(() => mount.root.render(<I18nProvider initial="en"><Editor /></I18nProvider>));
+  await act(() =>
+    mount.root.render(
+      <I18nProvider initial="en">
+        <Editor />
+      </I18nProvider>,
+    ),
+  );
   expect(rowsOf('group-available').length).toBeLessThan(20);
   expect(document.querySelectorAll('[data-testid="group-member-add"]').length).toBe(rowsOf('group-available').length);
 

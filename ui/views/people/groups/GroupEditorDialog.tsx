@@ -22,15 +22,37 @@ interface Props {
 const hourOptions = hourTexts.map((value) => ({ value, label: value }));
 const minuteOptions = minuteTexts.map((value) => ({ value: value as string, label: value }));
 
-function TimeField({ label, value, onChange, testId }: { label: string; value: string; onChange: (value: string) => void; testId: string }) {
+function TimeField({
+  label,
+  value,
+  onChange,
+  testId,
+}: {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  testId: string;
+}) {
   const [hours, minutes] = value.split(':');
   return (
     <div className="field">
       <span className="field__label">{label}</span>
       <div className="groups-time">
-        <Select size="sm" value={hours} onChange={(next) => onChange(`${next}:${minutes}`)} options={hourOptions} testId={`${testId}-hours`} />
+        <Select
+          size="sm"
+          value={hours}
+          onChange={(next) => onChange(`${next}:${minutes}`)}
+          options={hourOptions}
+          testId={`${testId}-hours`}
+        />
         <span>:</span>
-        <Select size="sm" value={minutes} onChange={(next) => onChange(`${hours}:${next}`)} options={minuteOptions} testId={`${testId}-minutes`} />
+        <Select
+          size="sm"
+          value={minutes}
+          onChange={(next) => onChange(`${hours}:${next}`)}
+          options={minuteOptions}
+          testId={`${testId}-minutes`}
+        />
       </div>
     </div>
   );
@@ -41,7 +63,15 @@ const memberRows = 5;
 const memberText = (user: GroupMember) => `${user.name} ${user.hostname}`;
 
 /** A list of users that keeps only the rows in view in the document, however many there are. */
-function MemberList({ users, testId, row }: { users: readonly GroupMember[]; testId: string; row: (user: GroupMember, style: CSSProperties) => ReactNode }) {
+function MemberList({
+  users,
+  testId,
+  row,
+}: {
+  users: readonly GroupMember[];
+  testId: string;
+  row: (user: GroupMember, style: CSSProperties) => ReactNode;
+}) {
   const { t } = useI18n();
   const { boxProps, rowsStyle, rowStyle, start, end } = useRowWindow(users.length, memberRows, memberRowHeight);
   return (
@@ -83,11 +113,28 @@ export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: P
       testId="group-editor"
     >
       <Field label={t('groups.modal.name')}>
-        <TextInput value={editor.name} maxLength={200} placeholder={t('groups.modal.namePh')} onChange={(name) => onChange({ ...editor, name })} autoFocusInDialog testId="group-editor-name" />
+        <TextInput
+          value={editor.name}
+          maxLength={200}
+          placeholder={t('groups.modal.namePh')}
+          onChange={(name) => onChange({ ...editor, name })}
+          autoFocusInDialog
+          testId="group-editor-name"
+        />
       </Field>
       <div className="field-row">
-        <TimeField label={t('groups.modal.workStart')} value={editor.start} onChange={(start) => onChange({ ...editor, start })} testId="group-start" />
-        <TimeField label={t('groups.modal.workEnd')} value={editor.end} onChange={(end) => onChange({ ...editor, end })} testId="group-end" />
+        <TimeField
+          label={t('groups.modal.workStart')}
+          value={editor.start}
+          onChange={(start) => onChange({ ...editor, start })}
+          testId="group-start"
+        />
+        <TimeField
+          label={t('groups.modal.workEnd')}
+          value={editor.end}
+          onChange={(end) => onChange({ ...editor, end })}
+          testId="group-end"
+        />
       </div>
       <div className="field">
         <span className="field__label">{t('groups.modal.workDays')}</span>
@@ -117,7 +164,13 @@ export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: P
             users={shownMembers}
             testId="group-members"
             row={(user, style) =>
-              memberRow(user, () => onChange({ ...editor, members: editor.members.filter((other) => other.id !== user.id) }), t('groups.modal.remove'), 'group-member-remove', style)
+              memberRow(
+                user,
+                () => onChange({ ...editor, members: editor.members.filter((other) => other.id !== user.id) }),
+                t('groups.modal.remove'),
+                'group-member-remove',
+                style,
+              )
             }
           />
         </div>
@@ -129,7 +182,15 @@ export function GroupEditorDialog({ editor, data, onChange, onSave, onClose }: P
             key={query}
             users={shownAvailable}
             testId="group-available"
-            row={(user, style) => memberRow(user, () => onChange({ ...editor, members: [...editor.members, user] }), t('groups.modal.add'), 'group-member-add', style)}
+            row={(user, style) =>
+              memberRow(
+                user,
+                () => onChange({ ...editor, members: [...editor.members, user] }),
+                t('groups.modal.add'),
+                'group-member-add',
+                style,
+              )
+            }
           />
         </div>
       )}

@@ -11,7 +11,16 @@ import { useServerData } from '../../../runtime/server/useServerData';
 import { sendChange } from '../../../runtime/server/writes';
 import { usePermissions } from '../../../runtime/session';
 import { GroupEditorDialog } from './GroupEditorDialog';
-import { dayKeys, editorFor, emptyGroupsData, groupFields, loadGroupsPage, newGroupEditor, secondsToTime, type GroupEditor } from './groupsModel';
+import {
+  dayKeys,
+  editorFor,
+  emptyGroupsData,
+  groupFields,
+  loadGroupsPage,
+  newGroupEditor,
+  secondsToTime,
+  type GroupEditor,
+} from './groupsModel';
 import './Groups.css';
 import { Button } from '../../../runtime/controls/Button';
 import { IconButton } from '../../../runtime/controls/IconButton';
@@ -31,9 +40,11 @@ export function Groups() {
     setEditor(null);
     const fields = groupFields(done);
     const id = done.id;
-    void sendChange(() => (id === null ? createGroup(fields) : updateGroup(id, fields)), { logPrefix: 'Save group error:', reload, send }).then(
-      (taken) => taken && reload(),
-    );
+    void sendChange(() => (id === null ? createGroup(fields) : updateGroup(id, fields)), {
+      logPrefix: 'Save group error:',
+      reload,
+      send,
+    }).then((taken) => taken && reload());
   };
 
   const remove = (group: GroupRecord) => {
@@ -72,7 +83,13 @@ export function Groups() {
                   </IconButton>
                 )}
                 {canDo(permissions, 'groups.delete') && (
-                  <IconButton framed tone="danger" label={t('groups.confirmDelete.title')} onClick={() => setDeleting(group)} testId="group-delete">
+                  <IconButton
+                    framed
+                    tone="danger"
+                    label={t('groups.confirmDelete.title')}
+                    onClick={() => setDeleting(group)}
+                    testId="group-delete"
+                  >
                     <TrashIcon size={16} />
                   </IconButton>
                 )}
@@ -82,7 +99,8 @@ export function Groups() {
               {group.name}
             </div>
             <div className="groups-card__schedule" data-testid="group-schedule">
-              {group.workStart === null ? '—' : secondsToTime(group.workStart)} — {group.workEnd === null ? '—' : secondsToTime(group.workEnd)}
+              {group.workStart === null ? '—' : secondsToTime(group.workStart)} —{' '}
+              {group.workEnd === null ? '—' : secondsToTime(group.workEnd)}
             </div>
             <div className="groups-days">
               {dayKeys.map((key, index) => (

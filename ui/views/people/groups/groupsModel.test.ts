@@ -1,6 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { readGroup } from '../../../runtime/server/groups';
-import { availableUsers, canSaveGroup, editorFor, groupFields, newGroupEditor, secondsToTime, timeToSeconds, type GroupsData } from './groupsModel';
+import {
+  availableUsers,
+  canSaveGroup,
+  editorFor,
+  groupFields,
+  newGroupEditor,
+  secondsToTime,
+  timeToSeconds,
+  type GroupsData,
+} from './groupsModel';
 
 describe('schedule texts', () => {
   it.each([
@@ -21,10 +30,7 @@ describe('schedule texts', () => {
 
 const member = (id: string) => ({ id, name: id.toUpperCase(), hostname: `${id}-pc`, online: false });
 const data: GroupsData = {
-  groups: [
-    readGroup({ id: 'g1', name: 'Sales', users: [member('a')] }),
-    readGroup({ id: 'g2', name: 'Ops', users: [member('b')] }),
-  ],
+  groups: [readGroup({ id: 'g1', name: 'Sales', users: [member('a')] }), readGroup({ id: 'g2', name: 'Ops', users: [member('b')] })],
   users: ['a', 'b', 'c', 'd'].map(member),
 };
 

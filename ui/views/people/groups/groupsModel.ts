@@ -81,9 +81,7 @@ export function editorFor(group: GroupRecord): GroupEditor {
 
 /** Users not dismissed, in no other group and not already chosen. */
 export function availableUsers(data: GroupsData, editor: GroupEditor): GroupMember[] {
-  const taken = new Set(
-    data.groups.filter((group) => group.id !== editor.id).flatMap((group) => group.users.map((member) => member.id)),
-  );
+  const taken = new Set(data.groups.filter((group) => group.id !== editor.id).flatMap((group) => group.users.map((member) => member.id)));
   editor.members.forEach((member) => taken.add(member.id));
   return data.users.filter((user) => !taken.has(user.id));
 }

@@ -13,7 +13,15 @@ import { useServerData } from '../../../runtime/server/useServerData';
 import { sendChange } from '../../../runtime/server/writes';
 import { usePermissions } from '../../../runtime/session';
 import { PolicyEditorDialog, RuleTypeBadge } from './PolicyEditorDialog';
-import { editorFor, emptyPoliciesData, loadPoliciesPage, matchingPolicies, newPolicyEditor, policyFields, type PolicyEditor } from './policiesModel';
+import {
+  editorFor,
+  emptyPoliciesData,
+  loadPoliciesPage,
+  matchingPolicies,
+  newPolicyEditor,
+  policyFields,
+  type PolicyEditor,
+} from './policiesModel';
 import './Policies.css';
 import { Button } from '../../../runtime/controls/Button';
 import { IconButton } from '../../../runtime/controls/IconButton';
@@ -82,7 +90,12 @@ export function Policies() {
       ) : (
         <div className="policies-list">
           {shown.map((policy) => (
-            <div className={`policies-card ${policy.enabled ? '' : 'is-disabled'}`} key={policy.id} data-testid="policy-card" data-policy-id={policy.id}>
+            <div
+              className={`policies-card ${policy.enabled ? '' : 'is-disabled'}`}
+              key={policy.id}
+              data-testid="policy-card"
+              data-policy-id={policy.id}
+            >
               <div className="policies-card__main">
                 <div className="policies-card__title">
                   <span className="policies-card__name" data-testid="policy-name">
@@ -91,10 +104,21 @@ export function Policies() {
                   <RuleTypeBadge ruleType={policy.ruleType} />
                   {canEdit && (
                     <>
-                      <IconButton framed label={t('policies.action.edit')} onClick={() => setEditor(editorFor(policy))} testId="policy-edit">
+                      <IconButton
+                        framed
+                        label={t('policies.action.edit')}
+                        onClick={() => setEditor(editorFor(policy))}
+                        testId="policy-edit"
+                      >
                         <PencilIcon />
                       </IconButton>
-                      <IconButton framed tone="danger" label={t('policies.action.delete')} onClick={() => setDeleting(policy)} testId="policy-delete">
+                      <IconButton
+                        framed
+                        tone="danger"
+                        label={t('policies.action.delete')}
+                        onClick={() => setDeleting(policy)}
+                        testId="policy-delete"
+                      >
                         <TrashIcon size={16} />
                       </IconButton>
                     </>
@@ -118,13 +142,21 @@ export function Policies() {
                   )}
                 </div>
               </div>
-              <Switch checked={policy.enabled} disabled={!canEdit} ariaLabel={policy.name} onChange={(enabled) => toggle(policy, enabled)} testId="policy-enabled" />
+              <Switch
+                checked={policy.enabled}
+                disabled={!canEdit}
+                ariaLabel={policy.name}
+                onChange={(enabled) => toggle(policy, enabled)}
+                testId="policy-enabled"
+              />
             </div>
           ))}
         </div>
       )}
 
-      {editor && <PolicyEditorDialog editor={editor} groups={data.groups} onChange={setEditor} onSave={save} onClose={() => setEditor(null)} />}
+      {editor && (
+        <PolicyEditorDialog editor={editor} groups={data.groups} onChange={setEditor} onSave={save} onClose={() => setEditor(null)} />
+      )}
 
       {deleting && (
         <ConfirmDialog

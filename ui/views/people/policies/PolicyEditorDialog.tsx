@@ -46,7 +46,14 @@ export function PolicyEditorDialog({ editor, groups, onChange, onSave, onClose }
       testId="policy-editor"
     >
       <Field label={t('policies.modal.name')}>
-        <TextInput value={editor.name} maxLength={200} placeholder={t('policies.modal.namePh')} onChange={(name) => onChange({ ...editor, name })} autoFocusInDialog testId="policy-editor-name" />
+        <TextInput
+          value={editor.name}
+          maxLength={200}
+          placeholder={t('policies.modal.namePh')}
+          onChange={(name) => onChange({ ...editor, name })}
+          autoFocusInDialog
+          testId="policy-editor-name"
+        />
       </Field>
       <div className="field">
         <span className="field__label">
@@ -69,16 +76,29 @@ export function PolicyEditorDialog({ editor, groups, onChange, onSave, onClose }
         </div>
       </div>
       <Field label={t('policies.modal.target')}>
-        <TextInput value={editor.target} maxLength={2000} placeholder={t('policies.modal.targetPh')} onChange={(target) => onChange({ ...editor, target })} testId="policy-editor-target" />
+        <TextInput
+          value={editor.target}
+          maxLength={2000}
+          placeholder={t('policies.modal.targetPh')}
+          onChange={(target) => onChange({ ...editor, target })}
+          testId="policy-editor-target"
+        />
       </Field>
       {editor.ruleType === 'time_limit' && (
         <Field label={t('policies.modal.timeLimit')}>
-          <NumberInput value={editor.limit} onChange={(limit) => onChange({ ...editor, limit })} min={1} placeholder="30" testId="policy-editor-limit" />
+          <NumberInput
+            value={editor.limit}
+            onChange={(limit) => onChange({ ...editor, limit })}
+            min={1}
+            placeholder="30"
+            testId="policy-editor-limit"
+          />
         </Field>
       )}
       <div className="field">
         <span className="field__label">
-          {t('policies.modal.applyTo')} {editor.groupIds.length === 0 && <span className="policies-hint">{t('policies.modal.applyToAll')}</span>}
+          {t('policies.modal.applyTo')}{' '}
+          {editor.groupIds.length === 0 && <span className="policies-hint">{t('policies.modal.applyToAll')}</span>}
         </span>
         {groups.length === 0 ? (
           <span className="policies-hint">{t('policies.modal.noGroups')}</span>

@@ -3,7 +3,17 @@ import { readPolicies } from '../../../runtime/server/policies';
 import { errorText } from '../../../runtime/api';
 import { PartialLoadError } from '../../../runtime/server/serverData';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
-import { canSavePolicy, editorFor, loadPoliciesPage, matchingPolicies, newPolicyEditor, policyFields, toggleGroup, type PoliciesData, type PolicyEditor } from './policiesModel';
+import {
+  canSavePolicy,
+  editorFor,
+  loadPoliciesPage,
+  matchingPolicies,
+  newPolicyEditor,
+  policyFields,
+  toggleGroup,
+  type PoliciesData,
+  type PolicyEditor,
+} from './policiesModel';
 
 const policies = readPolicies([
   { id: 'p1', name: 'Block Telegram', rule_type: 'block_app', target: 'Telegram, Discord', group_ids: [], enabled: true },
@@ -12,7 +22,16 @@ const policies = readPolicies([
 ]);
 
 it('reads odd records as what is known', () => {
-  expect(policies[2]).toEqual({ id: 'p3', name: '42', ruleType: 'teleport', target: '', limitMinutes: null, groupIds: [], groupNames: [], enabled: false });
+  expect(policies[2]).toEqual({
+    id: 'p3',
+    name: '42',
+    ruleType: 'teleport',
+    target: '',
+    limitMinutes: null,
+    groupIds: [],
+    groupNames: [],
+    enabled: false,
+  });
   expect(policies[1].enabled).toBe(true);
 });
 
@@ -33,12 +52,24 @@ describe('the body sent', () => {
     ['time limit not a whole number', { ruleType: 'time_limit', limit: '4.5' }, null],
     ['another type ignores the hidden limit', { ruleType: 'block_site', limit: '30' }, null],
   ])('%s', (_, change, limit) => {
-    expect(policyFields({ ...base, ...change })).toEqual({ name: ' Limit ', target: 'steam ', limit_minutes: limit, group_ids: ['g2', 'g1'] });
+    expect(policyFields({ ...base, ...change })).toEqual({
+      name: ' Limit ',
+      target: 'steam ',
+      limit_minutes: limit,
+      group_ids: ['g2', 'g1'],
+    });
   });
 });
 
 it('editing copies the record, an absent limit as empty text', () => {
-  expect(editorFor(policies[1])).toEqual({ id: 'p2', name: 'Games', ruleType: 'time_limit', target: 'steam.exe', limit: '45', groupIds: ['g1'] });
+  expect(editorFor(policies[1])).toEqual({
+    id: 'p2',
+    name: 'Games',
+    ruleType: 'time_limit',
+    target: 'steam.exe',
+    limit: '45',
+    groupIds: ['g1'],
+  });
   expect(editorFor(policies[0]).limit).toBe('');
 });
 

@@ -12,7 +12,10 @@ export const emptyPoliciesData: PoliciesData = { groups: [], policies: [] };
 
 /** Groups, then policies; groups that fail to load keep what `previous` had. */
 export async function loadPoliciesPage(previous: PoliciesData): Promise<PoliciesData> {
-  const groups = await loadGroups().then((list) => list.map(({ id, name }) => ({ id, name })), () => previous.groups);
+  const groups = await loadGroups().then(
+    (list) => list.map(({ id, name }) => ({ id, name })),
+    () => previous.groups,
+  );
   // A failed policy list fails the load: the page keeps the policies it showed, takes
   // the groups that did arrive, and says why.
   const policies = await loadPolicies().catch((failure: unknown) => {

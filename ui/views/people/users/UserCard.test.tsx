@@ -34,7 +34,10 @@ it.each([
 });
 
 it('a user with missing and mistyped fields shows what is known', () => {
-  const markup = render({ display_name: null, registered_at: null, cpu_info: {}, last_active: 'garbage' }, { canEdit: false, canDismiss: false });
+  const markup = render(
+    { display_name: null, registered_at: null, cpu_info: {}, last_active: 'garbage' },
+    { canEdit: false, canDismiss: false },
+  );
   expect(markup).toContain('data-testid="user-name">jdoe<');
   expect(markup).toContain('>J<');
   expect(markup).toContain('>—<');
@@ -50,8 +53,15 @@ it('dismissing, which only hides the user, is not drawn as deleting', () => {
 
 it('the long machine texts take the whole width and every value carries its full text as a tooltip', () => {
   const os = 'Windows Server 2022 Standard (build 20348.2340)';
-  const markup = render({ os_info: os, cpu_info: 'Intel Xeon Gold 6338 @ 2.00GHz', ram_info: '256 GB', hostname: 'a-very-long-host-name.example' }, { canEdit: false, canDismiss: false });
-  const wide = [...markup.matchAll(/users-detail users-detail--wide"><span class="users-detail__label">[^<]*<\/span><span class="users-detail__value" title="([^"]*)"/g)].map((match) => match[1]);
+  const markup = render(
+    { os_info: os, cpu_info: 'Intel Xeon Gold 6338 @ 2.00GHz', ram_info: '256 GB', hostname: 'a-very-long-host-name.example' },
+    { canEdit: false, canDismiss: false },
+  );
+  const wide = [
+    ...markup.matchAll(
+      /users-detail users-detail--wide"><span class="users-detail__label">[^<]*<\/span><span class="users-detail__value" title="([^"]*)"/g,
+    ),
+  ].map((match) => match[1]);
   expect(wide).toEqual([os, '', '—', 'Intel Xeon Gold 6338 @ 2.00GHz / 256 GB']);
   expect(markup).toContain('title="a-very-long-host-name.example"');
 });

@@ -159,8 +159,18 @@ export function Users() {
           placeholder={t('users.search')}
           testId="users-search"
         />
-        <Select value={filter.group} onChange={(group) => setFilter({ ...filter, group })} options={groupOptions} testId="users-group-filter" />
-        <Select value={filter.status} onChange={(status) => setFilter({ ...filter, status })} options={statusOptions} testId="users-status-filter" />
+        <Select
+          value={filter.group}
+          onChange={(group) => setFilter({ ...filter, group })}
+          options={groupOptions}
+          testId="users-group-filter"
+        />
+        <Select
+          value={filter.status}
+          onChange={(status) => setFilter({ ...filter, status })}
+          options={statusOptions}
+          testId="users-status-filter"
+        />
       </FilterBar>
 
       {shown.length === 0 ? (

@@ -1,16 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { readUser, type UserRecord } from '../../../runtime/server/users';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
-import {
-  initialFilter,
-  loadUsersPage,
-  nextSort,
-  registeredDate,
-  userCounts,
-  visibleUsers,
-  withEdit,
-  type UsersFilter,
-} from './usersModel';
+import { initialFilter, loadUsersPage, nextSort, registeredDate, userCounts, visibleUsers, withEdit, type UsersFilter } from './usersModel';
 
 const user = (id: string, fields: Record<string, unknown> = {}): UserRecord => readUser({ id, system_name: id, ...fields });
 

@@ -46,9 +46,7 @@ export const sortKeys: readonly SortKey[] = ['display_name', 'status', 'group', 
 
 /** Pressing the active key turns the direction; another key starts ascending. */
 export function nextSort(filter: UsersFilter, key: SortKey): UsersFilter {
-  return key === filter.sortKey
-    ? { ...filter, descending: !filter.descending }
-    : { ...filter, sortKey: key, descending: false };
+  return key === filter.sortKey ? { ...filter, descending: !filter.descending } : { ...filter, sortKey: key, descending: false };
 }
 
 /** The lower-case texts a search looks in, made once per loaded record. */

@@ -71,9 +71,17 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
   if (created) {
     const select = (event: { currentTarget: HTMLInputElement | HTMLTextAreaElement }) => event.currentTarget.select();
     return (
-      <Dialog title="Admin created" size="sm" onClose={() => onClose(true)} testId="admin-created" footer={
-        <Button variant="primary" onClick={() => onClose(true)} testId="admin-created-done">Done</Button>
-      }>
+      <Dialog
+        title="Admin created"
+        size="sm"
+        onClose={() => onClose(true)}
+        testId="admin-created"
+        footer={
+          <Button variant="primary" onClick={() => onClose(true)} testId="admin-created-done">
+            Done
+          </Button>
+        }
+      >
         <p className="settings-note">Share these credentials with the new admin. The connection key is used for first-time setup.</p>
         <div className="form-stack">
           <Field label="Username">
@@ -102,17 +110,35 @@ export function CreateAdminDialog({ groups, users, onClose }: Lists & { onClose:
       saveTestId="admin-create-submit"
     >
       <Field label="Username (optional)">
-        <TextInput value={username} maxLength={64} placeholder="leave empty for auto" onChange={setUsername} testId="admin-create-username" />
+        <TextInput
+          value={username}
+          maxLength={64}
+          placeholder="leave empty for auto"
+          onChange={setUsername}
+          testId="admin-create-username"
+        />
       </Field>
       <Field label="Temp password">
         <div className="field-row">
           <TextInput mono className="field--grow" value={password} maxLength={128} onChange={setPassword} testId="admin-create-password" />
-          <Button variant="secondary" title="New password" aria-label="New password" onClick={() => setPassword(newTempPassword())} testId="admin-create-regenerate">⟳</Button>
+          <Button
+            variant="secondary"
+            title="New password"
+            aria-label="New password"
+            onClick={() => setPassword(newTempPassword())}
+            testId="admin-create-regenerate"
+          >
+            ⟳
+          </Button>
         </div>
       </Field>
       <RoleCards role={role} onRole={setRole} hints={['Access controlled by policy below', 'Full access, can manage other admins']} />
       {role === 'limited' && <PolicyEditor policy={policy} onChange={setPolicy} groups={groups} users={users} />}
-      {error && <p className="form-message form-message--error" role="alert" data-testid="admin-create-error">{error}</p>}
+      {error && (
+        <p className="form-message form-message--error" role="alert" data-testid="admin-create-error">
+          {error}
+        </p>
+      )}
     </EditorDialog>
   );
 }
@@ -134,10 +160,22 @@ export function EditAdminDialog({ admin, groups, users, onClose }: Lists & { adm
     }
   };
   return (
-    <EditorDialog title={`Edit policy — ${admin.username}`} onClose={() => onClose(false)} onSave={save} busy={busy} cancelLabel="Cancel" saveLabel={busy ? 'Saving...' : 'Save'} testId="admin-edit">
+    <EditorDialog
+      title={`Edit policy — ${admin.username}`}
+      onClose={() => onClose(false)}
+      onSave={save}
+      busy={busy}
+      cancelLabel="Cancel"
+      saveLabel={busy ? 'Saving...' : 'Save'}
+      testId="admin-edit"
+    >
       <RoleCards role={role} onRole={setRole} hints={['Policy-based access', 'Full access']} />
       {role === 'limited' && <PolicyEditor policy={policy} onChange={setPolicy} groups={groups} users={users} />}
-      {error && <p className="form-message form-message--error" role="alert" data-testid="admin-edit-error">{error}</p>}
+      {error && (
+        <p className="form-message form-message--error" role="alert" data-testid="admin-edit-error">
+          {error}
+        </p>
+      )}
     </EditorDialog>
   );
 }
@@ -174,9 +212,22 @@ export function PasswordDialog({ admin, onClose }: { admin: AdminRecord; onClose
       testId="admin-password"
     >
       <Field label={t('settings.changePwd.newLabel')}>
-        <TextInput type="password" autoComplete="new-password" autoFocusInDialog value={password} maxLength={128} placeholder={t('settings.changePwd.newPlaceholder')} onChange={setPassword} testId="admin-password-input" />
+        <TextInput
+          type="password"
+          autoComplete="new-password"
+          autoFocusInDialog
+          value={password}
+          maxLength={128}
+          placeholder={t('settings.changePwd.newPlaceholder')}
+          onChange={setPassword}
+          testId="admin-password-input"
+        />
       </Field>
-      {error && <p className="form-message form-message--error" role="alert" data-testid="admin-password-error">{error}</p>}
+      {error && (
+        <p className="form-message form-message--error" role="alert" data-testid="admin-password-error">
+          {error}
+        </p>
+      )}
     </EditorDialog>
   );
 }

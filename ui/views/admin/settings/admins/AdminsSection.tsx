@@ -76,7 +76,11 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
     {
       key: 'role',
       header: t('settings.admins.col.role'),
-      render: (admin) => <span className={`settings-badge ${admin.role === 'super' ? 'is-accent' : ''}`}>{t(admin.role === 'super' ? 'settings.admins.role.super' : 'settings.admins.role.limited')}</span>,
+      render: (admin) => (
+        <span className={`settings-badge ${admin.role === 'super' ? 'is-accent' : ''}`}>
+          {t(admin.role === 'super' ? 'settings.admins.role.super' : 'settings.admins.role.limited')}
+        </span>
+      ),
     },
     { key: 'created', header: t('settings.admins.col.created'), render: (admin) => admin.createdAt },
     {
@@ -85,9 +89,15 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
       width: '46%',
       render: (admin) => (
         <span className="settings-actions" data-testid={`admin-actions-${admin.username}`}>
-          <Button variant="secondary" size="small" onClick={() => setOpen({ kind: 'edit', admin })} testId="admin-edit-open">{t('settings.admins.action.editPolicy')}</Button>
-          <Button variant="secondary" size="small" onClick={() => setOpen({ kind: 'password', admin })} testId="admin-password-open">{t('settings.admins.action.changePassword')}</Button>
-          <Button variant="danger" size="small" onClick={() => setOpen({ kind: 'delete', admin })} testId="admin-delete-open">{t('settings.admins.action.delete')}</Button>
+          <Button variant="secondary" size="small" onClick={() => setOpen({ kind: 'edit', admin })} testId="admin-edit-open">
+            {t('settings.admins.action.editPolicy')}
+          </Button>
+          <Button variant="secondary" size="small" onClick={() => setOpen({ kind: 'password', admin })} testId="admin-password-open">
+            {t('settings.admins.action.changePassword')}
+          </Button>
+          <Button variant="danger" size="small" onClick={() => setOpen({ kind: 'delete', admin })} testId="admin-delete-open">
+            {t('settings.admins.action.delete')}
+          </Button>
         </span>
       ),
     },
@@ -101,15 +111,33 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
   return (
     <Panel
       title={t('settings.section.adminAccounts')}
-      badge={<Button variant="primary" size="small" onClick={() => setOpen({ kind: 'create' })} testId="admin-create-open">{t('settings.admins.create')}</Button>}
+      badge={
+        <Button variant="primary" size="small" onClick={() => setOpen({ kind: 'create' })} testId="admin-create-open">
+          {t('settings.admins.create')}
+        </Button>
+      }
       testId="settings-admins"
     >
-      <DataTable className="admins-table" columns={columns} rows={admins} rowKey={(admin) => admin.id} empty={t('settings.admins.loading')} testId="admins-table" />
+      <DataTable
+        className="admins-table"
+        columns={columns}
+        rows={admins}
+        rowKey={(admin) => admin.id}
+        empty={t('settings.admins.loading')}
+        testId="admins-table"
+      />
       {isSuper && (
         <div className="storage-box" data-testid="recovery-box">
           <strong>{t('settings.admins.recoveryTitle')}</strong>
           <p className="settings-note">{t('settings.admins.recoveryDesc')}</p>
-          <Button variant="secondary" className="settings-start" onClick={() => setOpen({ kind: 'regenerate' })} testId="recovery-regenerate">{t('settings.admins.regenerateRecovery')}</Button>
+          <Button
+            variant="secondary"
+            className="settings-start"
+            onClick={() => setOpen({ kind: 'regenerate' })}
+            testId="recovery-regenerate"
+          >
+            {t('settings.admins.regenerateRecovery')}
+          </Button>
         </div>
       )}
 
@@ -142,17 +170,37 @@ export function AdminsSection({ admins, onReload, onRemoved, isSuper, groups, us
         />
       )}
       {open?.kind === 'recovery' && (
-        <Dialog title={t('settings.recovery.modalTitle')} size="sm" onClose={() => setOpen(null)} testId="recovery-dialog" footer={
-          <Button variant="primary" onClick={() => setOpen(null)} testId="recovery-done">{t('settings.recovery.saved')}</Button>
-        }>
+        <Dialog
+          title={t('settings.recovery.modalTitle')}
+          size="sm"
+          onClose={() => setOpen(null)}
+          testId="recovery-dialog"
+          footer={
+            <Button variant="primary" onClick={() => setOpen(null)} testId="recovery-done">
+              {t('settings.recovery.saved')}
+            </Button>
+          }
+        >
           <p className="form-message form-message--error">{t('settings.recovery.modalWarning')}</p>
           <div className="field-row">
             <span className="field__label field--grow">{t('settings.recovery.keyLabel')}</span>
-            <Button variant="secondary" size="small" onClick={() => copyText(open.key).then(() => setCopied(true), () => undefined)} testId="recovery-copy">
+            <Button
+              variant="secondary"
+              size="small"
+              onClick={() =>
+                copyText(open.key).then(
+                  () => setCopied(true),
+                  () => undefined,
+                )
+              }
+              testId="recovery-copy"
+            >
               {t(copied ? 'settings.recovery.copied' : 'settings.recovery.copy')}
             </Button>
           </div>
-          <code className="settings-secret" data-testid="recovery-key">{open.key}</code>
+          <code className="settings-secret" data-testid="recovery-key">
+            {open.key}
+          </code>
         </Dialog>
       )}
     </Panel>

@@ -28,7 +28,8 @@ export function DangerZone() {
   };
   const wipe = async () => {
     const problem = wipeProblem(word, key);
-    if (problem) return setError(t(problem === 'typeWipe' ? 'settings.danger.wipeModal.typeWipe' : 'settings.danger.wipeModal.recoveryRequired'));
+    if (problem)
+      return setError(t(problem === 'typeWipe' ? 'settings.danger.wipeModal.typeWipe' : 'settings.danger.wipeModal.recoveryRequired'));
     setBusy(true);
     try {
       const files = await wipeServer(key.trim());
@@ -50,34 +51,67 @@ export function DangerZone() {
         <strong>{t('settings.danger.wipeTitle')}</strong>
         <p className="settings-note">{t('settings.danger.wipeDesc')}</p>
         <p className="settings-warning">{t('settings.danger.wipeWarning')}</p>
-        <Button variant="danger" className="settings-start" onClick={() => setOpen(true)} testId="wipe-open">{t('settings.danger.wipeButton')}</Button>
+        <Button variant="danger" className="settings-start" onClick={() => setOpen(true)} testId="wipe-open">
+          {t('settings.danger.wipeButton')}
+        </Button>
       </div>
       {open && (
-        <Dialog title={<span className="settings-warning">{t('settings.danger.wipeModal.title')}</span>} size="md" onClose={close} dismissible={!busy} testId="wipe-dialog" footer={
-          <>
-            <Button variant="secondary" disabled={busy} onClick={close}>{t('settings.danger.wipeModal.cancel')}</Button>
-            <Button variant="danger" disabled={busy || wipeProblem(word, key) !== null} onClick={wipe} testId="wipe-submit">
-              {t(busy ? 'settings.danger.wipeModal.wiping' : 'settings.danger.wipeModal.submit')}
-            </Button>
-          </>
-        }>
+        <Dialog
+          title={<span className="settings-warning">{t('settings.danger.wipeModal.title')}</span>}
+          size="md"
+          onClose={close}
+          dismissible={!busy}
+          testId="wipe-dialog"
+          footer={
+            <>
+              <Button variant="secondary" disabled={busy} onClick={close}>
+                {t('settings.danger.wipeModal.cancel')}
+              </Button>
+              <Button variant="danger" disabled={busy || wipeProblem(word, key) !== null} onClick={wipe} testId="wipe-submit">
+                {t(busy ? 'settings.danger.wipeModal.wiping' : 'settings.danger.wipeModal.submit')}
+              </Button>
+            </>
+          }
+        >
           <p className="settings-danger">{t('settings.danger.wipeModal.warning')}</p>
           <div className="form-stack">
             <Field label={t('settings.danger.wipeModal.confirmLabel')}>
               <TextInput mono value={word} maxLength={16} placeholder="WIPE" disabled={busy} onChange={edit(setWord)} testId="wipe-word" />
             </Field>
             <Field label={t('settings.danger.wipeModal.recoveryLabel')}>
-              <TextInput mono type="password" autoComplete="off" value={key} maxLength={128} placeholder={t('settings.danger.wipeModal.recoveryPlaceholder')} disabled={busy} onChange={edit(setKey)} testId="wipe-key" />
+              <TextInput
+                mono
+                type="password"
+                autoComplete="off"
+                value={key}
+                maxLength={128}
+                placeholder={t('settings.danger.wipeModal.recoveryPlaceholder')}
+                disabled={busy}
+                onChange={edit(setKey)}
+                testId="wipe-key"
+              />
             </Field>
-            {error && <p className="form-message form-message--error" role="alert" data-testid="wipe-error">{error}</p>}
+            {error && (
+              <p className="form-message form-message--error" role="alert" data-testid="wipe-error">
+                {error}
+              </p>
+            )}
           </div>
         </Dialog>
       )}
       {deleted !== null && (
         // The whole interface starts again once the administrator has read the outcome.
-        <Dialog title={t('settings.danger.wipeTitle')} size="sm" onClose={() => location.reload()} testId="wipe-done" footer={
-          <Button variant="primary" onClick={() => location.reload()} testId="wipe-done-reload">{t('settings.danger.reload')}</Button>
-        }>
+        <Dialog
+          title={t('settings.danger.wipeTitle')}
+          size="sm"
+          onClose={() => location.reload()}
+          testId="wipe-done"
+          footer={
+            <Button variant="primary" onClick={() => location.reload()} testId="wipe-done-reload">
+              {t('settings.danger.reload')}
+            </Button>
+          }
+        >
           {t('settings.danger.wipeDone', { count: deleted.toLocaleString(localeForLang(lang)) })}
         </Dialog>
       )}

@@ -23,7 +23,12 @@ export function PolicyEditor({ policy, onChange, groups, users }: PolicyEditorPr
       <strong>Sidebar pages</strong>
       <div className="admins-policy__grid">
         {policyPages.map(([page, label]) =>
-          check(label, policy.pages[page] === true, (on) => onChange({ ...policy, pages: { ...policy.pages, [page]: on } }), `policy-page-${page}`),
+          check(
+            label,
+            policy.pages[page] === true,
+            (on) => onChange({ ...policy, pages: { ...policy.pages, [page]: on } }),
+            `policy-page-${page}`,
+          ),
         )}
       </div>
       <strong>Teams (groups) access</strong>
@@ -39,7 +44,9 @@ export function PolicyEditor({ policy, onChange, groups, users }: PolicyEditorPr
           {groups.length === 0
             ? 'No groups yet'
             : groups.map((group) =>
-                check(group.name, policy.groups.list.includes(group.id), (on) => onChange({ ...policy, groups: { ...policy.groups, list: toggled(policy.groups.list, group.id, on) } })),
+                check(group.name, policy.groups.list.includes(group.id), (on) =>
+                  onChange({ ...policy, groups: { ...policy.groups, list: toggled(policy.groups.list, group.id, on) } }),
+                ),
               )}
         </div>
       )}
@@ -48,7 +55,9 @@ export function PolicyEditor({ policy, onChange, groups, users }: PolicyEditorPr
         {offered.length === 0
           ? 'No users in accessible teams'
           : offered.map((user) =>
-              check(userName(user), policy.excluded_users.includes(user.id), (on) => onChange({ ...policy, excluded_users: toggled(policy.excluded_users, user.id, on) })),
+              check(userName(user), policy.excluded_users.includes(user.id), (on) =>
+                onChange({ ...policy, excluded_users: toggled(policy.excluded_users, user.id, on) }),
+              ),
             )}
       </div>
       <strong>Actions</strong>
@@ -57,7 +66,12 @@ export function PolicyEditor({ policy, onChange, groups, users }: PolicyEditorPr
           <span className="admins-policy__group">{group.title}</span>
           <div className="admins-policy__grid">
             {group.actions.map(([action, label]) =>
-              check(label, policy.actions[action] === true, (on) => onChange({ ...policy, actions: { ...policy.actions, [action]: on } }), `policy-action-${action}`),
+              check(
+                label,
+                policy.actions[action] === true,
+                (on) => onChange({ ...policy, actions: { ...policy.actions, [action]: on } }),
+                `policy-action-${action}`,
+              ),
             )}
           </div>
         </div>

@@ -1,6 +1,15 @@
 import { describe, expect, test } from 'vitest';
 import type { AdminRecord } from '../../../../runtime/server/admins';
-import { accessibleUsers, newPolicy, newTempPassword, passwordAlphabet, policyToEdit, tempPasswordProblem, toggled, wipeProblem } from './adminsModel';
+import {
+  accessibleUsers,
+  newPolicy,
+  newTempPassword,
+  passwordAlphabet,
+  policyToEdit,
+  tempPasswordProblem,
+  toggled,
+  wipeProblem,
+} from './adminsModel';
 
 const users = [
   { id: 'u1', groupId: 'g1' },
@@ -20,13 +29,34 @@ test.each([
 
 describe('the policy an edit starts from', () => {
   const limited: AdminRecord = {
-    id: 'a', username: 'x', role: 'limited', createdAt: '',
+    id: 'a',
+    username: 'x',
+    role: 'limited',
+    createdAt: '',
     policy: { pages: { reports: true }, actions: { 'reports.generate': true }, groups: { mode: 'all', list: [] }, excluded_users: ['u9'] },
   };
   test.each([
-    { name: 'a limited account overlays its stored entries', admin: limited, pages: { reports: true, dashboard: false }, mode: 'all', excluded: ['u9'] },
-    { name: 'a super account starts from a new policy', admin: { ...limited, role: 'super' as const }, pages: { reports: false }, mode: 'whitelist', excluded: [] },
-    { name: 'an account without a policy starts from a new one', admin: { ...limited, policy: null }, pages: { reports: false }, mode: 'whitelist', excluded: [] },
+    {
+      name: 'a limited account overlays its stored entries',
+      admin: limited,
+      pages: { reports: true, dashboard: false },
+      mode: 'all',
+      excluded: ['u9'],
+    },
+    {
+      name: 'a super account starts from a new policy',
+      admin: { ...limited, role: 'super' as const },
+      pages: { reports: false },
+      mode: 'whitelist',
+      excluded: [],
+    },
+    {
+      name: 'an account without a policy starts from a new one',
+      admin: { ...limited, policy: null },
+      pages: { reports: false },
+      mode: 'whitelist',
+      excluded: [],
+    },
   ])('$name', ({ admin, pages, mode, excluded }) => {
     const policy = policyToEdit(admin);
     expect(policy.pages).toMatchObject(pages);

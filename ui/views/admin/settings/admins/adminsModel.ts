@@ -29,14 +29,47 @@ export const policyPages = [
 ] as const;
 
 export const policyActionGroups = [
-  { title: 'Users', actions: [['users.edit', 'Edit user'], ['users.dismiss', 'Dismiss user'], ['users.create', 'Create user']] },
-  { title: 'Groups', actions: [['groups.create', 'Create group'], ['groups.edit', 'Edit group'], ['groups.delete', 'Delete group']] },
+  {
+    title: 'Users',
+    actions: [
+      ['users.edit', 'Edit user'],
+      ['users.dismiss', 'Dismiss user'],
+      ['users.create', 'Create user'],
+    ],
+  },
+  {
+    title: 'Groups',
+    actions: [
+      ['groups.create', 'Create group'],
+      ['groups.edit', 'Edit group'],
+      ['groups.delete', 'Delete group'],
+    ],
+  },
   {
     title: 'Data access',
-    actions: [['screenshots.view', 'View screenshots'], ['screenshots.delete', 'Delete screenshots'], ['keylog.view', 'View keylog'], ['filetransfer.view', 'View file transfers']],
+    actions: [
+      ['screenshots.view', 'View screenshots'],
+      ['screenshots.delete', 'Delete screenshots'],
+      ['keylog.view', 'View keylog'],
+      ['filetransfer.view', 'View file transfers'],
+    ],
   },
-  { title: 'Reports & alerts', actions: [['reports.generate', 'Generate reports'], ['reports.download', 'Download reports'], ['alerts.clear', 'Clear alerts']] },
-  { title: 'System', actions: [['policies.edit', 'Edit policies'], ['settings.edit', 'Edit settings'], ['admins.manage', 'Manage admins']] },
+  {
+    title: 'Reports & alerts',
+    actions: [
+      ['reports.generate', 'Generate reports'],
+      ['reports.download', 'Download reports'],
+      ['alerts.clear', 'Clear alerts'],
+    ],
+  },
+  {
+    title: 'System',
+    actions: [
+      ['policies.edit', 'Edit policies'],
+      ['settings.edit', 'Edit settings'],
+      ['admins.manage', 'Manage admins'],
+    ],
+  },
 ] as const;
 
 export const groupModes: readonly { mode: GroupMode; label: string }[] = [

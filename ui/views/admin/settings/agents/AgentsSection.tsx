@@ -118,7 +118,13 @@ export function AgentsSection({ users, onUsers }: AgentsProps) {
       header: t('settings.agents.col.network'),
       render: (row) => {
         const chips = networkChips(row.serverIp);
-        return chips.length === 0 ? '—' : chips.map((chip, index) => <span key={index} className="agents-chip">{chip}</span>);
+        return chips.length === 0
+          ? '—'
+          : chips.map((chip, index) => (
+              <span key={index} className="agents-chip">
+                {chip}
+              </span>
+            ));
       },
     },
     {
@@ -160,13 +166,30 @@ export function AgentsSection({ users, onUsers }: AgentsProps) {
 
   const name = asking ? asking.hostname || asking.systemName : '';
   return (
-    <Panel title={t('settings.section.clientAgents')} badge={<PanelBadge testId="agents-online">{t('settings.agents.onlineCount', { online: countOnline(users), total: users.length })}</PanelBadge>} testId="settings-agents">
+    <Panel
+      title={t('settings.section.clientAgents')}
+      badge={
+        <PanelBadge testId="agents-online">
+          {t('settings.agents.onlineCount', { online: countOnline(users), total: users.length })}
+        </PanelBadge>
+      }
+      testId="settings-agents"
+    >
       <Downloads />
-      <DataTable columns={columns} rows={users} rowKey={(row, index) => `${row.id}-${index}`} empty={t('settings.agents.empty')} className="agents-table" testId="agents-table" />
+      <DataTable
+        columns={columns}
+        rows={users}
+        rowKey={(row, index) => `${row.id}-${index}`}
+        empty={t('settings.agents.empty')}
+        className="agents-table"
+        testId="agents-table"
+      />
       {asking && (
         <ConfirmDialog
           title={t(asking.screenshotsDisabled ? 'settings.agents.confirmEnable.title' : 'settings.agents.confirmDisable.title')}
-          message={t(asking.screenshotsDisabled ? 'settings.agents.confirmEnable.message' : 'settings.agents.confirmDisable.message', { name })}
+          message={t(asking.screenshotsDisabled ? 'settings.agents.confirmEnable.message' : 'settings.agents.confirmDisable.message', {
+            name,
+          })}
           confirmLabel={t(asking.screenshotsDisabled ? 'settings.agents.confirmEnable.confirm' : 'settings.agents.confirmDisable.confirm')}
           cancelLabel={t('common.cancel')}
           danger={!asking.screenshotsDisabled}

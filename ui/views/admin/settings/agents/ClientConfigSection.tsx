@@ -32,8 +32,24 @@ export function ClientConfigSection({ values, onChange, canEdit, disabled, conne
   return (
     <Panel title={t('settings.clientConfig.title')} testId="settings-client-config">
       <div className="field-row">
-        <NumberField label={t('settings.monitoring.screenshotInterval')} value={values.screenshot_interval} onChange={(v) => onChange('screenshot_interval', v)} limits={numberLimits.screenshot_interval} placeholder="30" disabled={disabled} testId="settings-screenshot_interval" />
-        <NumberField label={t('settings.monitoring.inactivityTimeout')} value={values.inactivity_timeout} onChange={(v) => onChange('inactivity_timeout', v)} limits={numberLimits.inactivity_timeout} placeholder="60" disabled={disabled} testId="settings-inactivity_timeout" />
+        <NumberField
+          label={t('settings.monitoring.screenshotInterval')}
+          value={values.screenshot_interval}
+          onChange={(v) => onChange('screenshot_interval', v)}
+          limits={numberLimits.screenshot_interval}
+          placeholder="30"
+          disabled={disabled}
+          testId="settings-screenshot_interval"
+        />
+        <NumberField
+          label={t('settings.monitoring.inactivityTimeout')}
+          value={values.inactivity_timeout}
+          onChange={(v) => onChange('inactivity_timeout', v)}
+          limits={numberLimits.inactivity_timeout}
+          placeholder="60"
+          disabled={disabled}
+          testId="settings-inactivity_timeout"
+        />
       </div>
       <p className="settings-note">
         {t('settings.clientConfig.subtitle')

@@ -19,7 +19,8 @@ export interface ConfAddress {
 export function clientConfText({ stored, fieldUrl, fieldPort }: ConfAddress, authKey: string): string {
   const fieldPortNumber = Number.parseInt(fieldPort, 10);
   const server_url = stored?.server_url || fieldUrl.trim() || 'REPLACE_WITH_SERVER_IP';
-  const server_port = stored?.server_port || (Number.isInteger(fieldPortNumber) && fieldPortNumber > 0 && fieldPortNumber <= 65535 ? fieldPortNumber : 8443);
+  const server_port =
+    stored?.server_port || (Number.isInteger(fieldPortNumber) && fieldPortNumber > 0 && fieldPortNumber <= 65535 ? fieldPortNumber : 8443);
   return JSON.stringify({ server_url, server_port, auth_key: authKey }, null, 2);
 }
 

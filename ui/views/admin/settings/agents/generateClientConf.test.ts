@@ -12,7 +12,9 @@ const answer = async (name: string, args: Record<string, unknown> = {}) => {
   if (name === 'api_post' || name === 'write_file') return null;
   throw `command ${name} not found`;
 };
-(globalThis as unknown as { window: Record<string, unknown> }).window = { __korvane: { invoke: answer, shell: answer, listen: () => () => undefined } };
+(globalThis as unknown as { window: Record<string, unknown> }).window = {
+  __korvane: { invoke: answer, shell: answer, listen: () => () => undefined },
+};
 
 const fields = { url: '192.168.0.9', port: '8000' };
 
@@ -20,7 +22,7 @@ beforeEach(() => {
   calls.length = 0;
 });
 
-test('a cancelled folder picker leaves the server\'s agent key alone and writes nothing', async () => {
+test("a cancelled folder picker leaves the server's agent key alone and writes nothing", async () => {
   folder = null;
   expect(await generateClientConf(fields, 'Pick')).toBe(false);
   expect(calls.map((call) => call.name)).toEqual(['dialog.open']);
@@ -41,7 +43,7 @@ test('a chosen folder gets the file with the key that the server now holds', asy
   });
 });
 
-test('without a stored connection the page\'s fields give the address', async () => {
+test("without a stored connection the page's fields give the address", async () => {
   folder = '/srv';
   stored = Promise.reject('no connection');
   await generateClientConf(fields, 'Pick');

@@ -53,7 +53,15 @@ export function AssistantSettingsForm() {
       </p>
       <form className="assistant-settings__row" onSubmit={saveKey}>
         <Field label={t('ai.settings.keyLabel')} grow>
-          <TextInput type="password" autoComplete="off" value={key} placeholder={t('ai.settings.keyPlaceholder')} onChange={setKey} disabled={!isSuper} testId="assistant-key-input" />
+          <TextInput
+            type="password"
+            autoComplete="off"
+            value={key}
+            placeholder={t('ai.settings.keyPlaceholder')}
+            onChange={setKey}
+            disabled={!isSuper}
+            testId="assistant-key-input"
+          />
         </Field>
         <Button type="submit" disabled={!isSuper || key.trim() === ''} testId="assistant-key-save">
           {t('ai.settings.saveKey')}
@@ -79,7 +87,11 @@ export function AssistantSettingsForm() {
         </Button>
       </form>
       {status && (
-        <p className={`form-message ${status.ok ? 'form-message--success' : 'form-message--error'}`} role="status" data-testid="assistant-settings-status">
+        <p
+          className={`form-message ${status.ok ? 'form-message--success' : 'form-message--error'}`}
+          role="status"
+          data-testid="assistant-settings-status"
+        >
           {status.text}
         </p>
       )}

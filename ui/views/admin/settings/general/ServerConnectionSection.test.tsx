@@ -20,7 +20,16 @@ function Section({ testing = false }: { testing?: boolean }) {
   showOutcome = setTested;
   return (
     <I18nProvider initial="en">
-      <ServerConnectionSection health={null} testing={testing} tested={tested} onTest={() => undefined} connection={{ url: '', port: '8443' }} onConnection={() => undefined} fingerprint={null} onCheckCertificate={() => undefined} />
+      <ServerConnectionSection
+        health={null}
+        testing={testing}
+        tested={tested}
+        onTest={() => undefined}
+        connection={{ url: '', port: '8443' }}
+        onConnection={() => undefined}
+        fingerprint={null}
+        onCheckCertificate={() => undefined}
+      />
     </I18nProvider>
   );
 }

@@ -58,7 +58,12 @@ export function ServerUpdatesCard() {
   const cells: [string, string, string, boolean][] = [
     [t('settings.updater.current'), `v${status.currentVersion}`, 'current', false],
     [t('settings.updater.latest'), status.latestVersion ? `v${status.latestVersion}` : '—', 'latest', newer],
-    [t('settings.updater.lastCheck'), status.lastCheck ? formatLocalDateTime(status.lastCheck) : t('settings.updater.never'), 'last-check', false],
+    [
+      t('settings.updater.lastCheck'),
+      status.lastCheck ? formatLocalDateTime(status.lastCheck) : t('settings.updater.never'),
+      'last-check',
+      false,
+    ],
     [t('settings.updater.lastStatus'), status.lastStatus || '—', 'last-status', false],
   ];
   return (
@@ -75,7 +80,13 @@ export function ServerUpdatesCard() {
         ))}
       </dl>
       <div className="settings-actions">
-        <Checkbox label={t('settings.updater.autoLabel')} checked={status.autoUpdateEnabled} disabled={!canEdit || switching} onChange={switchAuto} testId="settings-update-auto" />
+        <Checkbox
+          label={t('settings.updater.autoLabel')}
+          checked={status.autoUpdateEnabled}
+          disabled={!canEdit || switching}
+          onChange={switchAuto}
+          testId="settings-update-auto"
+        />
         <Button disabled={!canEdit || checking} onClick={checkNow} testId="settings-update-check">
           {t(checking ? 'settings.updater.checking' : 'settings.updater.checkNow')}
         </Button>

@@ -19,7 +19,12 @@ describe('number field limits', () => {
     return [
       { key, text: String(limits.min), ok: true },
       { key, text: String(limits.min - 1), ok: false },
-      ...(max === undefined ? [{ key, text: '100000', ok: true }] : [{ key, text: String(max), ok: true }, { key, text: String(max + 1), ok: false }]),
+      ...(max === undefined
+        ? [{ key, text: '100000', ok: true }]
+        : [
+            { key, text: String(max), ok: true },
+            { key, text: String(max + 1), ok: false },
+          ]),
       { key, text: 'abc', ok: false },
       { key, text: '', ok: false },
       { key, text: '1.5', ok: false },
@@ -39,7 +44,10 @@ describe('number field limits', () => {
 
   test('the fields whose text may not be saved', () => {
     expect(invalidFields(defaultGeneralValues)).toEqual([]);
-    expect(invalidFields({ ...defaultGeneralValues, log_retention_days: '0', disk_threshold: 'abc' })).toEqual(['log_retention_days', 'disk_threshold']);
+    expect(invalidFields({ ...defaultGeneralValues, log_retention_days: '0', disk_threshold: 'abc' })).toEqual([
+      'log_retention_days',
+      'disk_threshold',
+    ]);
   });
 
   // The disk threshold is drawn only while its alert is on; hidden, it cannot hold up the save.
@@ -86,9 +94,20 @@ test('the save sends every key once, in order, the hidden disk threshold too', (
   const body = saveBody(values, [{ id: 'a', label: 'A', color: '#A9EB84' }]);
   expect(body.map((pair) => pair.key)).toEqual([...savedKeys]);
   expect(body.map((pair) => pair.key)).toEqual([
-    'log_retention_days', 'screenshot_retention_days', 'screenshot_storage', 'screenshot_profile',
-    'collection_interval', 'batch_interval', 'batch_size', 'alert_disconnect', 'alert_disk',
-    'disk_threshold', 'auto_cleanup', 'screenshot_interval', 'inactivity_timeout', 'inactivity_statuses',
+    'log_retention_days',
+    'screenshot_retention_days',
+    'screenshot_storage',
+    'screenshot_profile',
+    'collection_interval',
+    'batch_interval',
+    'batch_size',
+    'alert_disconnect',
+    'alert_disk',
+    'disk_threshold',
+    'auto_cleanup',
+    'screenshot_interval',
+    'inactivity_timeout',
+    'inactivity_statuses',
   ]);
   expect(Object.fromEntries(body.map((pair) => [pair.key, pair.value]))).toMatchObject({
     log_retention_days: '30',

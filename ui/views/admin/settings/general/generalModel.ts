@@ -124,7 +124,11 @@ export function parseStatusList(text: string | undefined): InactivityStatus[] | 
   if (!Array.isArray(list) || list.length === 0) return null;
   const statuses = list.filter(
     (item): item is InactivityStatus =>
-      typeof item === 'object' && item !== null && typeof item.id === 'string' && typeof item.label === 'string' && typeof item.color === 'string',
+      typeof item === 'object' &&
+      item !== null &&
+      typeof item.id === 'string' &&
+      typeof item.label === 'string' &&
+      typeof item.color === 'string',
   );
   return statuses.length > 0 ? statuses.map(({ id, label, color }) => ({ id, label, color })) : null;
 }
@@ -133,7 +137,8 @@ export function parseStatusList(text: string | undefined): InactivityStatus[] | 
 export function saveBody(values: GeneralValues, statuses: readonly InactivityStatus[]): SettingPair[] {
   return savedKeys.map((key) => ({
     key,
-    value: key === 'inactivity_statuses' ? JSON.stringify(statuses.map(({ id, label, color }) => ({ id, label, color }))) : values[key].trim(),
+    value:
+      key === 'inactivity_statuses' ? JSON.stringify(statuses.map(({ id, label, color }) => ({ id, label, color }))) : values[key].trim(),
   }));
 }
 

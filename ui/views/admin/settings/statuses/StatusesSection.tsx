@@ -30,11 +30,20 @@ interface StatusesProps {
 export function StatusesSection({ statuses, onChange, disabled }: StatusesProps) {
   const { t } = useI18n();
   return (
-    <Panel title={t('settings.section.inactivityStatuses')} badge={<PanelBadge testId="statuses-count">{t('settings.statuses.count', { current: statuses.length })}</PanelBadge>} testId="settings-statuses">
+    <Panel
+      title={t('settings.section.inactivityStatuses')}
+      badge={<PanelBadge testId="statuses-count">{t('settings.statuses.count', { current: statuses.length })}</PanelBadge>}
+      testId="settings-statuses"
+    >
       <p className="settings-note">{t('settings.statuses.description')}</p>
       {statuses.map((status, index) => (
         <div key={index} className="statuses-row" data-testid={`status-row-${index}`}>
-          <ColorPicker color={status.color} onChange={(color) => onChange(recolorStatus(statuses, index, color))} disabled={disabled} testId={`status-color-${index}`} />
+          <ColorPicker
+            color={status.color}
+            onChange={(color) => onChange(recolorStatus(statuses, index, color))}
+            disabled={disabled}
+            testId={`status-color-${index}`}
+          />
           <TextInput
             className="statuses-row__label"
             value={status.label}
@@ -48,7 +57,14 @@ export function StatusesSection({ statuses, onChange, disabled }: StatusesProps)
           <span className="statuses-row__id" data-testid={`status-id-${index}`}>
             {t('settings.statuses.id', { id: status.id })}
           </span>
-          <Button variant="ghost" size="small" className="statuses-row__remove" disabled={disabled} onClick={() => onChange(removeStatus(statuses, index))} testId={`status-remove-${index}`}>
+          <Button
+            variant="ghost"
+            size="small"
+            className="statuses-row__remove"
+            disabled={disabled}
+            onClick={() => onChange(removeStatus(statuses, index))}
+            testId={`status-remove-${index}`}
+          >
             {t('settings.statuses.remove')}
           </Button>
         </div>
@@ -62,9 +78,22 @@ export function StatusesSection({ statuses, onChange, disabled }: StatusesProps)
       <div className="statuses-strip">
         {previewStrip(statuses).map((segment, index) =>
           segment.kind === 'work' ? (
-            <span key={index} className="statuses-strip__work" style={{ flexGrow: segment.weight }} title={t('settings.statuses.workLabel')} />
+            <span
+              key={index}
+              className="statuses-strip__work"
+              style={{ flexGrow: segment.weight }}
+              title={t('settings.statuses.workLabel')}
+            />
           ) : (
-            <span key={index} style={{ flexGrow: segment.weight, background: `${segment.status.color}30`, borderRight: `2px solid ${segment.status.color}` }} title={segment.status.label} />
+            <span
+              key={index}
+              style={{
+                flexGrow: segment.weight,
+                background: `${segment.status.color}30`,
+                borderRight: `2px solid ${segment.status.color}`,
+              }}
+              title={segment.status.label}
+            />
           ),
         )}
       </div>
@@ -117,7 +146,15 @@ function ColorPicker({ color, onChange, disabled, testId }: ColorPickerProps) {
           <span className="field__label">{t('settings.statuses.presets')}</span>
           <div className="statuses-picker__grid">
             {colorPresets.map((preset) => (
-              <button key={preset} type="button" className={`statuses-picker__swatch ${sameColor(preset, color) ? 'is-current' : ''}`} style={{ background: preset }} title={preset} onClick={() => onChange(preset)} data-testid={`${testId}-${preset.slice(1)}`} />
+              <button
+                key={preset}
+                type="button"
+                className={`statuses-picker__swatch ${sameColor(preset, color) ? 'is-current' : ''}`}
+                style={{ background: preset }}
+                title={preset}
+                onClick={() => onChange(preset)}
+                data-testid={`${testId}-${preset.slice(1)}`}
+              />
             ))}
           </div>
           <span className="field__label">{t('settings.statuses.customHex')}</span>

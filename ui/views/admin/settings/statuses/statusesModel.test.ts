@@ -24,7 +24,7 @@ describe('status identifiers', () => {
     { wanted: '', taken: ['status'], id: 'status_2' },
   ])('$wanted among $taken is $id', ({ wanted, taken, id }) => expect(uniqueId(wanted, new Set(taken))).toBe(id));
 
-  test('renaming to another status\'s label gets a suffix; the status keeps its own id otherwise', () => {
+  test("renaming to another status's label gets a suffix; the status keeps its own id otherwise", () => {
     const list = [status('break'), status('lunch')];
     expect(renameStatus(list, 1, 'Break').map((s) => s.id)).toEqual(['break', 'break_2']);
     expect(renameStatus(list, 0, 'Break').map((s) => s.id)).toEqual(['break', 'lunch']);

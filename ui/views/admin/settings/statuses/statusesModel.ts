@@ -7,20 +7,65 @@ export const maxStatuses = 6;
 export const maxLabelLength = 64;
 
 export const colorPresets = [
-  '#A9EB84', '#7EE395', '#5EEAD4', '#78F2E0', '#78B8F2', '#7B68EE', '#B4A5FF',
-  '#F472B6', '#FF6F9E', '#FF6F6E', '#FF934F', '#FFD77E', '#A8B0BD', '#E5E7EB',
+  '#A9EB84',
+  '#7EE395',
+  '#5EEAD4',
+  '#78F2E0',
+  '#78B8F2',
+  '#7B68EE',
+  '#B4A5FF',
+  '#F472B6',
+  '#FF6F9E',
+  '#FF6F6E',
+  '#FF934F',
+  '#FFD77E',
+  '#A8B0BD',
+  '#E5E7EB',
 ] as const;
 
 const cyrillic: Record<string, string> = {
-  а: 'a', б: 'b', в: 'v', г: 'g', д: 'd', е: 'e', ё: 'e', ж: 'zh', з: 'z', и: 'i', й: 'y',
-  к: 'k', л: 'l', м: 'm', н: 'n', о: 'o', п: 'p', р: 'r', с: 's', т: 't', у: 'u', ф: 'f',
-  х: 'h', ц: 'ts', ч: 'ch', ш: 'sh', щ: 'sch', ъ: '', ы: 'y', ь: '', э: 'e', ю: 'yu', я: 'ya',
+  а: 'a',
+  б: 'b',
+  в: 'v',
+  г: 'g',
+  д: 'd',
+  е: 'e',
+  ё: 'e',
+  ж: 'zh',
+  з: 'z',
+  и: 'i',
+  й: 'y',
+  к: 'k',
+  л: 'l',
+  м: 'm',
+  н: 'n',
+  о: 'o',
+  п: 'p',
+  р: 'r',
+  с: 's',
+  т: 't',
+  у: 'u',
+  ф: 'f',
+  х: 'h',
+  ц: 'ts',
+  ч: 'ch',
+  ш: 'sh',
+  щ: 'sch',
+  ъ: '',
+  ы: 'y',
+  ь: '',
+  э: 'e',
+  ю: 'yu',
+  я: 'ya',
 };
 
 /** The identifier of a label: transliterated, other characters as one "_", none at the ends. */
 export function statusIdOf(label: string): string {
   const latin = [...label.toLowerCase()].map((letter) => cyrillic[letter] ?? letter).join('');
-  return latin.replace(/[^a-z0-9]+/g, '_').replace(/^_/, '').replace(/_$/, '');
+  return latin
+    .replace(/[^a-z0-9]+/g, '_')
+    .replace(/^_/, '')
+    .replace(/_$/, '');
 }
 
 /** `wanted` (or "status" when empty), with "_2", "_3"… added while another status uses it. */

@@ -18,12 +18,25 @@ export function ForecastBox({ forecast }: { forecast: ScreenshotForecast }) {
   }
   const day = forecast.last7dBytes / 7;
   const cards = [
-    [t('settings.forecast.perDay'), day, t('settings.forecast.perUser', { size: formatBytes(forecast.activeAgents > 0 ? day / forecast.activeAgents : 0) })],
+    [
+      t('settings.forecast.perDay'),
+      day,
+      t('settings.forecast.perUser', { size: formatBytes(forecast.activeAgents > 0 ? day / forecast.activeAgents : 0) }),
+    ],
     [t('settings.forecast.perWeek'), day * 7, t('settings.forecast.weekNote')],
     [t('settings.forecast.perMonth'), day * 30, t('settings.forecast.monthNote')],
-    [t('settings.forecast.atRetention'), day * forecast.retentionDays, t('settings.forecast.retentionDays', { days: forecast.retentionDays })],
+    [
+      t('settings.forecast.atRetention'),
+      day * forecast.retentionDays,
+      t('settings.forecast.retentionDays', { days: forecast.retentionDays }),
+    ],
   ] as const;
-  const profileKey = forecast.profile === 'quality' ? 'settings.storage.profile.quality' : forecast.profile === 'economy' ? 'settings.storage.profile.economy' : 'settings.storage.profile.balanced';
+  const profileKey =
+    forecast.profile === 'quality'
+      ? 'settings.storage.profile.quality'
+      : forecast.profile === 'economy'
+        ? 'settings.storage.profile.economy'
+        : 'settings.storage.profile.balanced';
   return (
     <div className="storage-box" data-testid="storage-forecast">
       <strong>{t('settings.forecast.title')}</strong>
@@ -72,11 +85,23 @@ export function UsageBox({ usage, s3, bucket, refreshing, onRefresh }: UsageBoxP
     <div className="storage-box" data-testid="storage-usage">
       <div className="storage-usage__head">
         <strong>{s3 ? `S3 · ${bucket || '—'}` : t('settings.storage.local')}</strong>
-        <Button variant="ghost" size="small" disabled={refreshing} title={t('settings.storage.usageRefresh')} onClick={onRefresh} testId="storage-usage-refresh">
+        <Button
+          variant="ghost"
+          size="small"
+          disabled={refreshing}
+          title={t('settings.storage.usageRefresh')}
+          onClick={onRefresh}
+          testId="storage-usage-refresh"
+        >
           ⟳
         </Button>
       </div>
-      {row(t('settings.storage.usageUsed'), formatBytes(usage.usedBytes) + (s3 && usage.objectCount > 0 ? ` · ${grouped(usage.objectCount)} ${t('settings.storage.usageObjects')}` : ''), 'used')}
+      {row(
+        t('settings.storage.usageUsed'),
+        formatBytes(usage.usedBytes) +
+          (s3 && usage.objectCount > 0 ? ` · ${grouped(usage.objectCount)} ${t('settings.storage.usageObjects')}` : ''),
+        'used',
+      )}
       {knownTotal && (
         <>
           <div className="storage-bar">
@@ -88,15 +113,26 @@ export function UsageBox({ usage, s3, bucket, refreshing, onRefresh }: UsageBoxP
       {growth &&
         row(
           t('settings.storage.usageGrowth'),
-          `+${formatBytes(usage.dailyGrowthBytes)}/day` + (s3 && usage.dailyGrowthCount > 0 ? ` · +${grouped(usage.dailyGrowthCount)} ${t('settings.storage.usageObjects')}/day` : ''),
+          `+${formatBytes(usage.dailyGrowthBytes)}/day` +
+            (s3 && usage.dailyGrowthCount > 0 ? ` · +${grouped(usage.dailyGrowthCount)} ${t('settings.storage.usageObjects')}/day` : ''),
           'growth',
         )}
       {s3 && usage.projection30Bytes > 0 && row(t('settings.storage.usageProj30'), formatBytes(usage.projection30Bytes), 'proj30')}
       {s3 && usage.projection365Bytes > 0 && row(t('settings.storage.usageProj365'), formatBytes(usage.projection365Bytes), 'proj365')}
-      {knownTotal && growth && row(t('settings.storage.usageDaysToFull'), t('settings.forecast.retentionDays', { days: Math.floor((usage.totalBytes - usage.usedBytes) / usage.dailyGrowthBytes) }), 'days-full')}
+      {knownTotal &&
+        growth &&
+        row(
+          t('settings.storage.usageDaysToFull'),
+          t('settings.forecast.retentionDays', { days: Math.floor((usage.totalBytes - usage.usedBytes) / usage.dailyGrowthBytes) }),
+          'days-full',
+        )}
       {usage.softQuotaBytes > 0 && (
         <>
-          {row(t('settings.storage.usageDaysToQuota'), usage.daysUntilQuota === null ? '—' : t('settings.forecast.retentionDays', { days: usage.daysUntilQuota }), 'days-quota')}
+          {row(
+            t('settings.storage.usageDaysToQuota'),
+            usage.daysUntilQuota === null ? '—' : t('settings.forecast.retentionDays', { days: usage.daysUntilQuota }),
+            'days-quota',
+          )}
           <div className="storage-bar storage-bar--thin">
             <span className="storage-bar__shots" style={{ width: `${sharePercent(usage.usedBytes, usage.softQuotaBytes)}%` }} />
           </div>

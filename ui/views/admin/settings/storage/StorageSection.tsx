@@ -111,12 +111,25 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
 
   const saveButton = (
     <Button variant="primary" disabled={disabled || saveState === 'saving'} onClick={save} testId="storage-save">
-      {saveState === 'saving' ? t('common.loading') : saveState === 'saved' ? t('settings.storage.saved') : saveState === 'failed' ? t('settings.storage.saveFailed') : t('settings.storage.save')}
+      {saveState === 'saving'
+        ? t('common.loading')
+        : saveState === 'saved'
+          ? t('settings.storage.saved')
+          : saveState === 'failed'
+            ? t('settings.storage.saveFailed')
+            : t('settings.storage.save')}
     </Button>
   );
   const text = (field: 'endpoint' | 'region' | 'bucket' | 'pathPrefix' | 'accessKeyId', label: string, placeholder: string) => (
     <Field label={label} grow>
-      <TextInput value={config[field]} maxLength={512} placeholder={placeholder} disabled={disabled} onChange={(value) => set({ [field]: value })} testId={`storage-${field}`} />
+      <TextInput
+        value={config[field]}
+        maxLength={512}
+        placeholder={placeholder}
+        disabled={disabled}
+        onChange={(value) => set({ [field]: value })}
+        testId={`storage-${field}`}
+      />
     </Field>
   );
   const figures = s3 ? undefined : loaded.health?.disk;
@@ -127,7 +140,11 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
     <Panel title={t('settings.section.screenshotStorage')} testId="settings-storage">
       <SegmentedControl
         label={t('settings.storage.backend')}
-        options={(['local', 's3'] as const).map((value) => ({ value, label: t(value === 'local' ? 'settings.storage.local' : 'settings.storage.s3'), testId: `storage-backend-${value}` }))}
+        options={(['local', 's3'] as const).map((value) => ({
+          value,
+          label: t(value === 'local' ? 'settings.storage.local' : 'settings.storage.s3'),
+          testId: `storage-backend-${value}`,
+        }))}
         value={backend}
         onChange={chooseBackend}
         disabled={disabled}
@@ -161,7 +178,10 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
             <Select
               value=""
               onChange={(value: string) => setEdited(applyPreset(config, value))}
-              options={[{ value: '', label: t('settings.storage.presetChoose') }, ...presets.map((preset) => ({ value: preset.value, label: t(preset.labelKey) }))]}
+              options={[
+                { value: '', label: t('settings.storage.presetChoose') },
+                ...presets.map((preset) => ({ value: preset.value, label: t(preset.labelKey) })),
+              ]}
               disabled={disabled}
               testId="storage-preset"
             />
@@ -173,7 +193,12 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
           </div>
           <div className="field-row">
             {text('accessKeyId', t('settings.storage.accessKey'), t('settings.storage.s3.accessKey'))}
-            <Field label={t('settings.storage.secretKey')} grow hint={config.hasSecret && t('settings.storage.secretHint')} hintTestId="storage-secret-held">
+            <Field
+              label={t('settings.storage.secretKey')}
+              grow
+              hint={config.hasSecret && t('settings.storage.secretHint')}
+              hintTestId="storage-secret-held"
+            >
               <TextInput
                 type="password"
                 autoComplete="off"
@@ -186,8 +211,20 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
               />
             </Field>
           </div>
-          <Checkbox label={t('settings.storage.forcePathStyle')} checked={config.forcePathStyle} disabled={disabled} onChange={(forcePathStyle) => set({ forcePathStyle })} testId="storage-path-style" />
-          <Checkbox label={t('settings.storage.useSsl')} checked={config.useSsl} disabled={disabled} onChange={(useSsl) => set({ useSsl })} testId="storage-ssl" />
+          <Checkbox
+            label={t('settings.storage.forcePathStyle')}
+            checked={config.forcePathStyle}
+            disabled={disabled}
+            onChange={(forcePathStyle) => set({ forcePathStyle })}
+            testId="storage-path-style"
+          />
+          <Checkbox
+            label={t('settings.storage.useSsl')}
+            checked={config.useSsl}
+            disabled={disabled}
+            onChange={(useSsl) => set({ useSsl })}
+            testId="storage-ssl"
+          />
           <span className="field__label">{t('settings.storage.servingMode')}</span>
           <RadioGroup
             look="cards"
@@ -214,7 +251,13 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
 
       <div className="field-row storage-quota">
         <Field label={t('settings.storage.softQuota')}>
-          <NumberInput value={quota.text} min={0} disabled={disabled} onChange={(value) => setQuota({ ...quota, text: value })} testId="storage-quota" />
+          <NumberInput
+            value={quota.text}
+            min={0}
+            disabled={disabled}
+            onChange={(value) => setQuota({ ...quota, text: value })}
+            testId="storage-quota"
+          />
         </Field>
         <Select<QuotaUnit>
           value={quota.unit}
@@ -242,7 +285,8 @@ export function StorageSection({ values, onChange, disabled, loaded, onStored }:
           description: t(`settings.storage.profile.${value}.desc`),
           extra: (
             <span className="settings-card__figures">
-              {t('settings.storage.profile.perScreenshot')}: {profileFigures[value][0]} · {t('settings.storage.profile.perUserDay')}: {profileFigures[value][1]}
+              {t('settings.storage.profile.perScreenshot')}: {profileFigures[value][0]} · {t('settings.storage.profile.perUserDay')}:{' '}
+              {profileFigures[value][1]}
             </span>
           ),
           testId: `storage-profile-${value}`,
@@ -272,7 +316,9 @@ function TestResult({ result }: { result: StorageTestResult }) {
           {check.ok ? t(okKey) : t(failKey, { err: check.error })}
         </div>
       ))}
-      <span className={`settings-badge ${passed ? 'is-safe' : 'is-danger'}`}>{t(passed ? 'settings.storage.testAllPassed' : 'settings.storage.testFailed')}</span>
+      <span className={`settings-badge ${passed ? 'is-safe' : 'is-danger'}`}>
+        {t(passed ? 'settings.storage.testAllPassed' : 'settings.storage.testFailed')}
+      </span>
     </div>
   );
 }

@@ -38,7 +38,7 @@ describe('presets', () => {
     expect(applyPreset(before, 'minio')).toEqual({ ...before, endpoint: '', region: '', forcePathStyle: true, useSsl: true });
   });
 
-  test('every provider\'s endpoint is an https address; an unknown preset changes nothing', () => {
+  test("every provider's endpoint is an https address; an unknown preset changes nothing", () => {
     for (const preset of presets.filter((entry) => entry.value !== 'minio')) expect(preset.endpoint).toMatch(/^https:\/\/[^\s/]+$/);
     expect(applyPreset(defaultStorageConfig, 'nope')).toBe(defaultStorageConfig);
   });

@@ -47,12 +47,54 @@ export interface Preset {
 
 /** The providers' published S3-compatible endpoints for the regions named. */
 export const presets: readonly Preset[] = [
-  { value: 'aws-us-east-1', labelKey: 'settings.storage.presetAwsUsEast', endpoint: 'https://s3.us-east-1.amazonaws.com', region: 'us-east-1', forcePathStyle: false, useSsl: true },
-  { value: 'aws-eu-central-1', labelKey: 'settings.storage.presetAwsEu', endpoint: 'https://s3.eu-central-1.amazonaws.com', region: 'eu-central-1', forcePathStyle: false, useSsl: true },
-  { value: 'do-spaces', labelKey: 'settings.storage.presetDoSpaces', endpoint: 'https://nyc3.digitaloceanspaces.com', region: 'nyc3', forcePathStyle: false, useSsl: true },
-  { value: 'backblaze-b2', labelKey: 'settings.storage.presetB2', endpoint: 'https://s3.us-west-002.backblazeb2.com', region: 'us-west-002', forcePathStyle: true, useSsl: true },
-  { value: 'wasabi', labelKey: 'settings.storage.presetWasabi', endpoint: 'https://s3.wasabisys.com', region: 'us-east-1', forcePathStyle: false, useSsl: true },
-  { value: 'cloudflare-r2', labelKey: 'settings.storage.presetR2', endpoint: 'https://<ACCOUNT_ID>.r2.cloudflarestorage.com', region: 'auto', forcePathStyle: true, useSsl: true },
+  {
+    value: 'aws-us-east-1',
+    labelKey: 'settings.storage.presetAwsUsEast',
+    endpoint: 'https://s3.us-east-1.amazonaws.com',
+    region: 'us-east-1',
+    forcePathStyle: false,
+    useSsl: true,
+  },
+  {
+    value: 'aws-eu-central-1',
+    labelKey: 'settings.storage.presetAwsEu',
+    endpoint: 'https://s3.eu-central-1.amazonaws.com',
+    region: 'eu-central-1',
+    forcePathStyle: false,
+    useSsl: true,
+  },
+  {
+    value: 'do-spaces',
+    labelKey: 'settings.storage.presetDoSpaces',
+    endpoint: 'https://nyc3.digitaloceanspaces.com',
+    region: 'nyc3',
+    forcePathStyle: false,
+    useSsl: true,
+  },
+  {
+    value: 'backblaze-b2',
+    labelKey: 'settings.storage.presetB2',
+    endpoint: 'https://s3.us-west-002.backblazeb2.com',
+    region: 'us-west-002',
+    forcePathStyle: true,
+    useSsl: true,
+  },
+  {
+    value: 'wasabi',
+    labelKey: 'settings.storage.presetWasabi',
+    endpoint: 'https://s3.wasabisys.com',
+    region: 'us-east-1',
+    forcePathStyle: false,
+    useSsl: true,
+  },
+  {
+    value: 'cloudflare-r2',
+    labelKey: 'settings.storage.presetR2',
+    endpoint: 'https://<ACCOUNT_ID>.r2.cloudflarestorage.com',
+    region: 'auto',
+    forcePathStyle: true,
+    useSsl: true,
+  },
   { value: 'minio', labelKey: 'settings.storage.presetMinio', endpoint: '', region: '', forcePathStyle: true, useSsl: true },
 ];
 
