@@ -48,12 +48,7 @@ export type MessageArgs = { title?: string | null; message?: string | null; kind
 
 export type OfferedUpdate = { version: string; notes?: string; date?: string } | null;
 
-export type OpenDialogArgs = {
-  title?: string | null;
-  defaultPath?: string | null;
-  filters?: FileFilter[] | null;
-  directory?: boolean | null;
-};
+export type OpenDialogArgs = { title?: string | null; defaultPath?: string | null; filters?: FileFilter[] | null; directory?: boolean | null };
 
 export type PasswordArgs = { password: string };
 
@@ -65,32 +60,13 @@ export type PresentedCertificate = { certificate: string; fingerprint: string };
 
 export type ReleaseBuild = { version: string; sha256: string; url: string };
 
-export type ReleaseManifest = {
-  server?: Record<string, ReleaseBuild>;
-  client?: Partial<Record<'windows' | 'mac' | 'linux', ReleaseBuild>>;
-  signature?: string;
-  [member: string]: unknown;
-};
+export type ReleaseManifest = { server?: Record<string, ReleaseBuild>; client?: Partial<Record<'windows' | 'mac' | 'linux', ReleaseBuild>>; signature?: string; [member: string]: unknown };
 
 export type RepinArgs = { certificate: string; password: string };
 
 export type SaveDialogArgs = { title?: string | null; defaultPath?: string | null; filters?: FileFilter[] | null };
 
-export type ServerValidation = {
-  os_name: string;
-  os_ok: boolean;
-  arch: string;
-  arch_ok: boolean;
-  cpu_cores: number;
-  cpu_ok: boolean;
-  ram_mb: number;
-  ram_ok: boolean;
-  disk_gb: number;
-  disk_ok: boolean;
-  swap_mb: number;
-  needs_swap: boolean;
-  all_ok: boolean;
-};
+export type ServerValidation = { os_name: string; os_ok: boolean; arch: string; arch_ok: boolean; cpu_cores: number; cpu_ok: boolean; ram_mb: number; ram_ok: boolean; disk_gb: number; disk_ok: boolean; swap_mb: number; needs_swap: boolean; all_ok: boolean };
 
 export type SignedIn = { username: string; must_change_password: boolean };
 
