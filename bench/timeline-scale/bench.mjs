@@ -16,6 +16,7 @@ import { ReferenceServer, demoAccounts } from '../../tests/e2e/support/reference
 import { Program, processesWithHome } from '../../tests/e2e/support/program.mjs';
 import { openConsole } from '../../tests/e2e/support/console.mjs';
 import { click, css } from '../../tests/e2e/support/screens.mjs';
+import { recordFrames } from '../scale/page.mjs';
 
 const users = Number(process.env.USERS ?? 500);
 const steps = Number(process.env.STEPS ?? 60);
@@ -39,37 +40,41 @@ async function pss(program) {
 
 /** What each process added from `before` to `after`, in MB. */
 const growth = (before, after) =>
-  Object.entries(after.byName).map(([name, mb]) => `${name} +${(mb - (before.byName[name] ?? 0)).toFixed(0)}`).join(', ');
+  Object.entries(after.byName)
+    .map(([name, mb]) => `${name} +${(mb - (before.byName[name] ?? 0)).toFixed(0)}`)
+    .join(', ');
 
 /** The day's answer as the server sends it, read here rather than through the program. */
 function serverDay(server, ca, date) {
   const send = (path, { token, body } = {}) =>
     new Promise((resolve, reject) => {
       const data = body && Buffer.from(JSON.stringify(body));
-      const req = request({
-        host: '127.0.0.1', port: server.port, path, method: data ? 'POST' : 'GET', ca, agent: false,
-        headers: { ...(token && { Authorization: `Bearer ${token}` }), ...(data && { 'Content-Type': 'application/json', 'Content-Length': data.length }) },
-      }, (res) => {
-        const chunks = [];
-        res.on('data', (chunk) => chunks.push(chunk));
-        res.on('end', () => (res.statusCode === 200 ? resolve(Buffer.concat(chunks)) : reject(new Error(`${path}: ${res.statusCode}`))));
-        res.on('error', reject);
-      });
+      const req = request(
+        {
+          host: '127.0.0.1',
+          port: server.port,
+          path,
+          method: data ? 'POST' : 'GET',
+          ca,
+          agent: false,
+          headers: {
+            ...(token && { Authorization: `Bearer ${token}` }),
+            ...(data && { 'Content-Type': 'application/json', 'Content-Length': data.length }),
+          },
+        },
+        (res) => {
+          const chunks = [];
+          res.on('data', (chunk) => chunks.push(chunk));
+          res.on('end', () => (res.statusCode === 200 ? resolve(Buffer.concat(chunks)) : reject(new Error(`${path}: ${res.statusCode}`))));
+          res.on('error', reject);
+        },
+      );
       req.on('error', reject);
       req.end(data);
     });
-  return send('/api/auth/login', { body: { password: demoAccounts.admin.password, os_username: 'bench' } })
-    .then((raw) => send(`/api/monitoring/${date}`, { token: JSON.parse(raw).token }));
-}
-
-/** In the page: records the time of every frame. */
-function instrument() {
-  window.__bench = { frames: [] };
-  const tick = () => {
-    window.__bench.frames.push(performance.now());
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
+  return send('/api/auth/login', { body: { password: demoAccounts.admin.password, os_username: 'bench' } }).then((raw) =>
+    send(`/api/monitoring/${date}`, { token: JSON.parse(raw).token }),
+  );
 }
 
 /**
@@ -146,12 +151,26 @@ function framesWhile(kind, count) {
   const body = card.querySelector('.timeline-body');
   const track = card.querySelector('[data-testid="timeline-track"]');
   const page = document.querySelector('[data-testid="view-monitoring"]');
-  const scroller = page.scrollHeight > page.clientHeight ? page : page.querySelector('.kx-view__scroll') ?? page;
+  const scroller = page.scrollHeight > page.clientHeight ? page : (page.querySelector('.kx-view__scroll') ?? page);
   const rect = track.getBoundingClientRect();
   const step = {
-    rows: (i) => { body.scrollTop = i * 160; },
-    zoom: (i) => track.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, ctrlKey: true, deltaY: i < count / 2 ? -120 : 120, clientX: rect.left + rect.width / 2, clientY: rect.top + 10 })),
-    page: (i) => { scroller.scrollTop = i * 400; },
+    rows: (i) => {
+      body.scrollTop = i * 160;
+    },
+    zoom: (i) =>
+      track.dispatchEvent(
+        new WheelEvent('wheel', {
+          bubbles: true,
+          cancelable: true,
+          ctrlKey: true,
+          deltaY: i < count / 2 ? -120 : 120,
+          clientX: rect.left + rect.width / 2,
+          clientY: rect.top + 10,
+        }),
+      ),
+    page: (i) => {
+      scroller.scrollTop = i * 400;
+    },
   }[kind];
   return new Promise((resolve) => {
     let i = 0;
@@ -173,7 +192,7 @@ const program = await Program.start();
 try {
   await openConsole(program, server);
   await click(program, css('.sidebar__item[data-page="dashboard"]'));
-  await program.execute(instrument);
+  await program.execute(recordFrames);
   const date = await program.execute(() => new Date().toISOString().slice(0, 10));
   const fetchedFrom = performance.now();
   const answer = await serverDay(server, await server.certificatePem(), date);
@@ -183,35 +202,47 @@ try {
 
   const opened = await program.run(openMonitoring);
   if (opened.problem) {
-    console.log(`timeline scale benchmark: ${users} users (${(answer.length / 1048576).toFixed(1)} MB of JSON today): the page could not load the day: ${opened.problem}`);
+    console.log(
+      `timeline scale benchmark: ${users} users (${(answer.length / 1048576).toFixed(1)} MB of JSON today): the page could not load the day: ${opened.problem}`,
+    );
     process.exitCode = 1;
-  }
-  else {
-  const nodes = await program.execute(() => document.getElementsByTagName('*').length);
-  const after = await pss(program);
-  // The same blocks as the tracks drew: those of each made card's rows in view (the rows start at the top).
-  const groups = new Map(day.groups.map((group) => [group.id, group]));
-  const cards = opened.cards.map(({ group, width, height }) => ({
-    width,
-    height,
-    blocks: groups.get(group).users.slice(0, Math.ceil(height / 32)).flatMap((user, row) => user.activities.map((block) => [row, block.start, block.end, block.block_type])),
-  }));
-  const bare = await program.run(bareCanvas, cards);
+  } else {
+    const nodes = await program.execute(() => document.getElementsByTagName('*').length);
+    const after = await pss(program);
+    // The same blocks as the tracks drew: those of each made card's rows in view (the rows start at the top).
+    const groups = new Map(day.groups.map((group) => [group.id, group]));
+    const cards = opened.cards.map(({ group, width, height }) => ({
+      width,
+      height,
+      blocks: groups
+        .get(group)
+        .users.slice(0, Math.ceil(height / 32))
+        .flatMap((user, row) => user.activities.map((block) => [row, block.start, block.end, block.block_type])),
+    }));
+    const bare = await program.run(bareCanvas, cards);
 
-  const rowsGap = await program.run(framesWhile, 'rows', steps);
-  const zoomGap = await program.run(framesWhile, 'zoom', steps);
-  const pageGap = await program.run(framesWhile, 'page', steps);
-  const settled = await pss(program);
+    const rowsGap = await program.run(framesWhile, 'rows', steps);
+    const zoomGap = await program.run(framesWhile, 'zoom', steps);
+    const pageGap = await program.run(framesWhile, 'page', steps);
+    const settled = await pss(program);
 
-  const blocks = day.groups.reduce((sum, group) => sum + group.users.reduce((n, user) => n + user.activities.length, 0), 0);
-  const firstPaint = opened.frame - opened.answer;
-  const ms = (value) => `${value.toFixed(1)} ms`;
-  console.log(`timeline scale benchmark: ${users} users in ${day.groups.length} groups, ${blocks} blocks today (${(answer.length / 1048576).toFixed(1)} MB of JSON, ${fetchMs.toFixed(0)} ms from the server to this script)`);
-  console.log(`  time to content:      ${ms(opened.frame - opened.clicked)} (${opened.cards.length} cards made; the answer reached the page after ${ms(opened.answer - opened.clicked)})`);
-  console.log(`  first paint:          ${ms(firstPaint)}  bare fillRect ${ms(bare)}  ratio ${(firstPaint / bare).toFixed(2)} (read into columns ${ms(opened.read - opened.answer)}, tracks painted ${ms(opened.paint - opened.answer)} after the answer)`);
-  console.log(`  DOM nodes:            ${nodes}`);
-  console.log(`  program PSS:          ${before.total.toFixed(0)} MB before, +${(after.total - before.total).toFixed(0)} MB with the page (${growth(before, after)}), +${(settled.total - before.total).toFixed(0)} MB after scrolling and zooming`);
-  console.log(`  longest frame gap:    rows scrolling ${ms(rowsGap)}, wheel zoom ${ms(zoomGap)}, page scrolling ${ms(pageGap)}`);
+    const blocks = day.groups.reduce((sum, group) => sum + group.users.reduce((n, user) => n + user.activities.length, 0), 0);
+    const firstPaint = opened.frame - opened.answer;
+    const ms = (value) => `${value.toFixed(1)} ms`;
+    console.log(
+      `timeline scale benchmark: ${users} users in ${day.groups.length} groups, ${blocks} blocks today (${(answer.length / 1048576).toFixed(1)} MB of JSON, ${fetchMs.toFixed(0)} ms from the server to this script)`,
+    );
+    console.log(
+      `  time to content:      ${ms(opened.frame - opened.clicked)} (${opened.cards.length} cards made; the answer reached the page after ${ms(opened.answer - opened.clicked)})`,
+    );
+    console.log(
+      `  first paint:          ${ms(firstPaint)}  bare fillRect ${ms(bare)}  ratio ${(firstPaint / bare).toFixed(2)} (read into columns ${ms(opened.read - opened.answer)}, tracks painted ${ms(opened.paint - opened.answer)} after the answer)`,
+    );
+    console.log(`  DOM nodes:            ${nodes}`);
+    console.log(
+      `  program PSS:          ${before.total.toFixed(0)} MB before, +${(after.total - before.total).toFixed(0)} MB with the page (${growth(before, after)}), +${(settled.total - before.total).toFixed(0)} MB after scrolling and zooming`,
+    );
+    console.log(`  longest frame gap:    rows scrolling ${ms(rowsGap)}, wheel zoom ${ms(zoomGap)}, page scrolling ${ms(pageGap)}`);
   }
 } finally {
   await program.stop();

@@ -9,67 +9,24 @@ import { ReferenceServer } from '../../tests/e2e/support/reference_server.mjs';
 import { Program } from '../../tests/e2e/support/program.mjs';
 import { openConsole, serverGet } from '../../tests/e2e/support/console.mjs';
 import { click, css } from '../../tests/e2e/support/screens.mjs';
+import { bareCanvas, recordFrames } from '../scale/page.mjs';
 
 const users = Number(process.env.USERS ?? 500);
 const blocks = Number(process.env.BLOCKS ?? 60);
 const rounds = Number(process.env.ROUNDS ?? 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-/** In the page: records the time of every frame. */
-function instrument() {
-  window.__bench = { frames: [] };
-  const tick = () => {
-    window.__bench.frames.push(performance.now());
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-}
-
-/**
- * In the page, the baseline: from the blocks in hand, the next animation frame draws every block
- * of the loaded day that overlaps [start, end] with one fillStyle and one fillRect each on a bare
- * canvas of the track canvas's size, as the track's own paint happens in an animation frame.
- * Resolves with the time from the call to the frame after that drawing, when it is on screen.
- */
-function bareCanvas(start, end) {
-  return new Promise((resolve) => {
-    const t0 = performance.now();
-    const track = document.querySelector('.timeline-track__canvas');
-    const { width, height } = track.getBoundingClientRect();
-    const canvas = document.createElement('canvas');
-    canvas.width = Math.round(width * devicePixelRatio);
-    canvas.height = Math.round(height * devicePixelRatio);
-    canvas.style.cssText = `position:fixed;left:0;top:0;width:${width}px;height:${height}px;pointer-events:none`;
-    document.body.append(canvas);
-    const colors = { work: 'rgba(169, 235, 132, 0.18)', idle: '#131319' };
-    requestAnimationFrame(() => {
-      const ctx = canvas.getContext('2d');
-      ctx.setTransform(devicePixelRatio, 0, 0, devicePixelRatio, 0, 0);
-      const scale = width / (end - start);
-      window.__bench.day.forEach((row, index) => {
-        for (const block of row) {
-          if (block.end <= start || block.start >= end) continue;
-          ctx.fillStyle = colors[block.block_type] ?? 'rgba(123, 104, 238, 0.22)';
-          ctx.fillRect((Math.max(block.start, start) - start) * scale, index * 32 + 6, (Math.min(block.end, end) - Math.max(block.start, start)) * scale, 20);
-        }
-      });
-      requestAnimationFrame(() => {
-        const elapsed = performance.now() - t0;
-        canvas.remove();
-        resolve(elapsed);
-      });
-    });
-  });
-}
-
 /** The first frame after the track's latest paint that followed `since` (page time). */
 async function waitForFrame(program, since) {
-  return program.waitFor((after) => {
-    const mark = performance.getEntriesByName('kx-timeline-paint').at(-1);
-    if (!mark || mark.startTime < after) return null;
-    const frame = window.__bench.frames.find((time) => time > mark.startTime);
-    return frame === undefined ? null : { paint: mark.startTime, frame };
-  }, { args: [since], timeout: 120000 });
+  return program.waitFor(
+    (after) => {
+      const mark = performance.getEntriesByName('kx-timeline-paint').at(-1);
+      if (!mark || mark.startTime < after) return null;
+      const frame = window.__bench.frames.find((time) => time > mark.startTime);
+      return frame === undefined ? null : { paint: mark.startTime, frame };
+    },
+    { args: [since], timeout: 120000 },
+  );
 }
 
 const server = await ReferenceServer.start({ args: ['--scale', `${users}x${blocks}`] });
@@ -80,7 +37,7 @@ try {
     const deleted = await program.invoke('api_post', { endpoint: '/api/groups/delete', body: { id: group.id } });
     if (!deleted.ok) throw new Error(deleted.error);
   }
-  await program.execute(instrument);
+  await program.execute(recordFrames);
   const firstPaint = [];
   const bareFull = [];
   const zoom = [];
@@ -99,7 +56,10 @@ try {
     firstPaint.push(painted.frame - answerAt);
     if (round === 0) {
       const day = await program.invoke('api_get', { endpoint: `/api/monitoring/${new Date().toISOString().slice(0, 10)}` });
-      await program.execute((rows) => (window.__bench.day = rows), day.value.groups.flatMap((group) => group.users.map((user) => user.activities)));
+      await program.execute(
+        (rows) => (window.__bench.day = rows),
+        day.value.groups.flatMap((group) => group.users.map((user) => user.activities)),
+      );
     }
     bareFull.push(await program.run(bareCanvas, 0, 86400));
 
@@ -108,7 +68,9 @@ try {
       const track = document.querySelector('[data-testid="timeline-track"]');
       const rect = track.getBoundingClientRect();
       const at = (type, fraction) =>
-        track.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 0, clientX: rect.left + rect.width * fraction, clientY: rect.top + 2 }));
+        track.dispatchEvent(
+          new MouseEvent(type, { bubbles: true, button: 0, clientX: rect.left + rect.width * fraction, clientY: rect.top + 2 }),
+        );
       at('mousedown', 0.25);
       at('mousemove', 0.75);
       const t0 = performance.now();
@@ -117,7 +79,13 @@ try {
     });
     const zoomed = await waitForFrame(program, released);
     zoom.push(zoomed.frame - released);
-    zoomFrames.push(await program.execute((t0, frame) => window.__bench.frames.filter((time) => time > t0 && time <= frame).length, released, zoomed.frame));
+    zoomFrames.push(
+      await program.execute(
+        (t0, frame) => window.__bench.frames.filter((time) => time > t0 && time <= frame).length,
+        released,
+        zoomed.frame,
+      ),
+    );
     bareZoom.push(await program.run(bareCanvas, 21600, 64800));
     await click(program, 'timeline-zoom-reset');
   }
@@ -125,8 +93,12 @@ try {
   const ms = (value) => `${value.toFixed(1)} ms`;
   console.log(`timeline benchmark: ${users} users x ${blocks} blocks, ${rounds} rounds, medians`);
   console.log(`  the track canvas drew ${drawn} blocks (rows in view); the bare canvas is sent every block`);
-  console.log(`  first paint:  ${ms(median(firstPaint))}  bare fillRect ${ms(median(bareFull))}  ratio ${(median(firstPaint) / median(bareFull)).toFixed(2)}`);
-  console.log(`  drag zoom:    ${ms(median(zoom))}  bare fillRect ${ms(median(bareZoom))}  ratio ${(median(zoom) / median(bareZoom)).toFixed(2)}  frames ${median(zoomFrames)}`);
+  console.log(
+    `  first paint:  ${ms(median(firstPaint))}  bare fillRect ${ms(median(bareFull))}  ratio ${(median(firstPaint) / median(bareFull)).toFixed(2)}`,
+  );
+  console.log(
+    `  drag zoom:    ${ms(median(zoom))}  bare fillRect ${ms(median(bareZoom))}  ratio ${(median(zoom) / median(bareZoom)).toFixed(2)}  frames ${median(zoomFrames)}`,
+  );
 } finally {
   await program.stop();
   await server.stop();
