@@ -42,8 +42,10 @@ function(korvane_collect_executables dir out)
 endfunction()
 
 # `native_tests` builds the native test programs alone, without the program
-# and its embedded UI, for builds that only run CTest.
+# and its embedded UI, for builds that only run CTest; the generator of the
+# UI's command types is among them, as a test checks its output.
 function(korvane_add_native_tests_target)
   korvane_collect_executables(${PROJECT_SOURCE_DIR}/tests programs)
-  add_custom_target(native_tests DEPENDS ${programs})
+  korvane_collect_executables(${PROJECT_SOURCE_DIR}/tools/contract generators)
+  add_custom_target(native_tests DEPENDS ${programs} ${generators})
 endfunction()
