@@ -169,6 +169,14 @@ describe('monitoring', () => {
     }, view);
     assert.ok(moved, 'the page scrolls');
     await program.waitFor((selector) => document.querySelector(selector)?.hidden === true, { args: [badge] });
+    await program.execute((selector) => document.querySelector(selector).scrollTo({ top: 0 }), view);
+    // Nothing of the page reaches out of its own scroll box: the window's main area
+    // would then scroll too and take the page's head out of sight.
+    const overflow = await program.execute(() => {
+      const main = document.querySelector('.main-content');
+      return main.scrollHeight - main.clientHeight;
+    });
+    assert.equal(overflow, 0);
   });
 
   test('a drag across the track zooms and shows the window in the zoom bar', async () => {
