@@ -85,10 +85,10 @@ export function recordFrames() {
   requestAnimationFrame(tick);
 }
 
-/** Fetches the monitoring view's day through the bridge and keeps its rows of blocks in the page. */
+/** Fetches the monitoring view's day by the data path, as the view does, and keeps its rows of blocks in the page. */
 export async function keepDay() {
   const date = document.querySelector('[data-testid="view-monitoring"]').dataset.date;
-  const day = await window.__korvane.invoke('api_get', { endpoint: `/api/monitoring/${date}` });
+  const day = await window.__korvane.data(`/api/monitoring/${date}`);
   window.__bench.day = day.groups.flatMap((group) => group.users.map((user) => user.activities));
   return window.__bench.day.reduce((sum, row) => sum + row.length, 0);
 }
