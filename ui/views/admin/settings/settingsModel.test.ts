@@ -3,7 +3,7 @@ import { defaultStatuses } from '../../../runtime/permissions';
 import { defaultStorageConfig } from '../../../runtime/server/storage';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
 import { defaultGeneralValues } from './general/generalModel';
-import { applyPageLoad, loadSettingsPage, type PageValues } from './settingsModel';
+import { applyPageLoad, emptyPageLoad, loadSettingsPage, type PageValues } from './settingsModel';
 
 const fake = installFakeBridge();
 const start: PageValues = {
@@ -79,23 +79,9 @@ describe('loading the settings page', () => {
 
   test('the stored connection fills the address fields when it has them', () => {
     const connection = (server_url: string, server_port: number) =>
-      applyPageLoad({ ...start, connection: { url: 'typed', port: '9000' } }, { ...emptyLoad, connection: { server_url, server_port } })
+      applyPageLoad({ ...start, connection: { url: 'typed', port: '9000' } }, { ...emptyPageLoad, connection: { server_url, server_port } })
         .connection;
     expect(connection('10.0.0.2', 8443)).toEqual({ url: '10.0.0.2', port: '8443' });
     expect(connection('', 0)).toEqual({ url: 'typed', port: '9000' });
   });
 });
-
-const emptyLoad = {
-  settings: null,
-  storage: null,
-  connection: null,
-  health: null,
-  admins: null,
-  forecast: null,
-  usage: null,
-  users: null,
-  groups: null,
-  fingerprint: null,
-  problem: null,
-};

@@ -5,8 +5,8 @@ import { isDesktopShell } from '../../../../runtime/bridge';
 import { Button } from '../../../../runtime/controls/Button';
 import { notify } from '../../../../runtime/controls/notices';
 import { Panel } from '../../../../runtime/controls/Panel';
-import { NumberField } from '../fields';
-import { numberLimits, type GeneralKey, type GeneralValues } from '../general/generalModel';
+import type { GeneralKey, GeneralValues } from '../general/generalModel';
+import { SettingNumber } from '../general/settingFields';
 import type { Connection } from '../settingsModel';
 import { generateClientConf } from './generateClientConf';
 
@@ -21,6 +21,7 @@ interface ClientConfigProps {
 
 export function ClientConfigSection({ values, onChange, canEdit, disabled, connection, onGenerated }: ClientConfigProps) {
   const { t } = useI18n();
+  const form = { values, onChange, disabled };
   const generate = async () => {
     try {
       if (await generateClientConf(connection, t('settings.clientConfig.pickFolder'))) onGenerated();
@@ -32,24 +33,8 @@ export function ClientConfigSection({ values, onChange, canEdit, disabled, conne
   return (
     <Panel title={t('settings.clientConfig.title')} testId="settings-client-config">
       <div className="field-row">
-        <NumberField
-          label={t('settings.monitoring.screenshotInterval')}
-          value={values.screenshot_interval}
-          onChange={(v) => onChange('screenshot_interval', v)}
-          limits={numberLimits.screenshot_interval}
-          placeholder="30"
-          disabled={disabled}
-          testId="settings-screenshot_interval"
-        />
-        <NumberField
-          label={t('settings.monitoring.inactivityTimeout')}
-          value={values.inactivity_timeout}
-          onChange={(v) => onChange('inactivity_timeout', v)}
-          limits={numberLimits.inactivity_timeout}
-          placeholder="60"
-          disabled={disabled}
-          testId="settings-inactivity_timeout"
-        />
+        <SettingNumber name="screenshot_interval" label={t('settings.monitoring.screenshotInterval')} placeholder="30" form={form} />
+        <SettingNumber name="inactivity_timeout" label={t('settings.monitoring.inactivityTimeout')} placeholder="60" form={form} />
       </div>
       <p className="settings-note">
         {t('settings.clientConfig.subtitle')

@@ -4,7 +4,6 @@ import { useI18n } from '../../../../i18n';
 import { BusyButton } from '../../../../runtime/controls/BusyButton';
 import { Button } from '../../../../runtime/controls/Button';
 import { Field } from '../../../../runtime/controls/Field';
-import { Switch } from '../../../../runtime/controls/Switch';
 import { TextInput } from '../../../../runtime/controls/TextInput';
 import { Panel, PanelBadge } from '../../../../runtime/controls/Panel';
 import { ServerIcon } from '../../../../runtime/icons';
@@ -12,14 +11,13 @@ import type { Health } from '../../../../runtime/server/health';
 import { copyText } from '../../../../runtime/clipboard';
 import { NumberField, useFlash } from '../fields';
 import type { Connection } from '../settingsModel';
-import { fieldShown, formatUptime, numberLimits, type GeneralKey, type GeneralValues } from './generalModel';
+import { fieldShown, formatUptime, type GeneralKey, type GeneralValues } from './generalModel';
+import { SettingNumber, SettingSwitch, type SettingForm } from './settingFields';
 
 export interface GeneralProps {
   values: GeneralValues;
   onChange: (key: GeneralKey, value: string) => void;
 }
-
-const on = (value: string) => value === 'true';
 
 interface ConnectionProps {
   health: Health | null;
@@ -127,100 +125,40 @@ export function ServerConnectionSection({
   );
 }
 
-export function RetentionSection({ values, onChange, disabled }: GeneralProps & { disabled: boolean }) {
+export function RetentionSection(form: SettingForm) {
   const { t } = useI18n();
   return (
     <Panel title={t('settings.section.dataRetention')} testId="settings-retention">
       <div className="field-row">
-        <NumberField
-          label={t('settings.retention.logs')}
-          value={values.log_retention_days}
-          onChange={(v) => onChange('log_retention_days', v)}
-          limits={numberLimits.log_retention_days}
-          disabled={disabled}
-          testId="settings-log_retention_days"
-        />
-        <NumberField
-          label={t('settings.retention.screenshots')}
-          value={values.screenshot_retention_days}
-          onChange={(v) => onChange('screenshot_retention_days', v)}
-          limits={numberLimits.screenshot_retention_days}
-          disabled={disabled}
-          testId="settings-screenshot_retention_days"
-        />
+        <SettingNumber name="log_retention_days" label={t('settings.retention.logs')} form={form} />
+        <SettingNumber name="screenshot_retention_days" label={t('settings.retention.screenshots')} form={form} />
       </div>
-      <Switch
-        label={t('settings.retention.autoCleanup')}
-        checked={on(values.auto_cleanup)}
-        onChange={(c) => onChange('auto_cleanup', String(c))}
-        disabled={disabled}
-        testId="settings-auto_cleanup"
-      />
+      <SettingSwitch name="auto_cleanup" label={t('settings.retention.autoCleanup')} form={form} />
     </Panel>
   );
 }
 
-export function MonitoringSection({ values, onChange, disabled }: GeneralProps & { disabled: boolean }) {
+export function MonitoringSection(form: SettingForm) {
   const { t } = useI18n();
   return (
     <Panel title={t('settings.section.monitoring')} testId="settings-monitoring">
       <div className="field-row">
-        <NumberField
-          label={t('settings.monitoring.collectionInterval')}
-          value={values.collection_interval}
-          onChange={(v) => onChange('collection_interval', v)}
-          limits={numberLimits.collection_interval}
-          disabled={disabled}
-          testId="settings-collection_interval"
-        />
-        <NumberField
-          label={t('settings.monitoring.batchInterval')}
-          value={values.batch_interval}
-          onChange={(v) => onChange('batch_interval', v)}
-          limits={numberLimits.batch_interval}
-          disabled={disabled}
-          testId="settings-batch_interval"
-        />
-        <NumberField
-          label={t('settings.monitoring.batchSize')}
-          value={values.batch_size}
-          onChange={(v) => onChange('batch_size', v)}
-          limits={numberLimits.batch_size}
-          disabled={disabled}
-          testId="settings-batch_size"
-        />
+        <SettingNumber name="collection_interval" label={t('settings.monitoring.collectionInterval')} form={form} />
+        <SettingNumber name="batch_interval" label={t('settings.monitoring.batchInterval')} form={form} />
+        <SettingNumber name="batch_size" label={t('settings.monitoring.batchSize')} form={form} />
       </div>
     </Panel>
   );
 }
 
-export function NotificationsSection({ values, onChange, disabled }: GeneralProps & { disabled: boolean }) {
+export function NotificationsSection(form: SettingForm) {
   const { t } = useI18n();
   return (
     <Panel title={t('settings.section.notifications')} testId="settings-notifications">
-      <Switch
-        label={t('settings.notifications.alertDisconnect')}
-        checked={on(values.alert_disconnect)}
-        onChange={(c) => onChange('alert_disconnect', String(c))}
-        disabled={disabled}
-        testId="settings-alert_disconnect"
-      />
-      <Switch
-        label={t('settings.notifications.alertDisk')}
-        checked={on(values.alert_disk)}
-        onChange={(c) => onChange('alert_disk', String(c))}
-        disabled={disabled}
-        testId="settings-alert_disk"
-      />
-      {fieldShown(values, 'disk_threshold') && (
-        <NumberField
-          label={t('settings.notifications.diskThreshold')}
-          value={values.disk_threshold}
-          onChange={(v) => onChange('disk_threshold', v)}
-          limits={numberLimits.disk_threshold}
-          disabled={disabled}
-          testId="settings-disk_threshold"
-        />
+      <SettingSwitch name="alert_disconnect" label={t('settings.notifications.alertDisconnect')} form={form} />
+      <SettingSwitch name="alert_disk" label={t('settings.notifications.alertDisk')} form={form} />
+      {fieldShown(form.values, 'disk_threshold') && (
+        <SettingNumber name="disk_threshold" label={t('settings.notifications.diskThreshold')} form={form} />
       )}
     </Panel>
   );
