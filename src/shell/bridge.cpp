@@ -139,48 +139,36 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
         webkit_script_message_reply_return_error_message(reply, kRefusedText);
         return TRUE;
     }
-    self->handle_message(std::string(message.substr(self->key_.size())), reply, jsc_value_get_context(value));
+    // The answer, or kAnswerLater, is made in the message's own context
+    // while WebKit still holds it, and no reference to it is kept.
+    const std::string answer = self->handle_message(std::string(message.substr(self->key_.size())));
+    GObjectPtr<JSCValue> reply_value(jsc_value_new_string(jsc_value_get_context(value), answer.c_str()));
+    webkit_script_message_reply_return_value(reply, reply_value.get());
     return TRUE;
 }
 
 template <class Context>
-void Bridge::dispatch(const Registry<Context>& registry, Context& context,
-                      std::string (*unknown_text)(std::string_view), const std::string& name, json args,
-                      PendingReply reply) {
-    const Handler<Context>* handler = registry.find(name);
-    if (!handler) {
-        answer(std::move(reply), fail(ErrorCode::UnknownCommand, unknown_text(name)));
-        return;
-    }
-    if (handler->mode == Mode::MainThread) {
-        answer(std::move(reply), run_command(*handler, context, args));
-        return;
-    }
-    // The queues take copyable jobs, so the owner travels in a shared
+std::string Bridge::dispatch(const Registry<Context>& registry, Context& context,
+                             std::string (*unknown_text)(std::string_view), BridgeCall call) {
+    const Handler<Context>* handler = registry.find(call.name);
+    if (!handler) return reply_envelope(fail(ErrorCode::UnknownCommand, unknown_text(call.name)));
+    if (handler->mode == Mode::MainThread) return reply_envelope(run_command(*handler, context, call.args));
+    if (call.call.empty()) return reply_envelope(fail(ErrorCode::Args, "malformed bridge message"));
+    // The pool takes copyable jobs, so the owner travels in a shared
     // pointer; it still answers exactly once, or with Cancelled when the
     // last job holding it is dropped.
-    auto owed = std::make_shared<PendingReply>(std::move(reply));
-    tasks_.post([this, handler, &context, args = std::move(args), owed]() mutable {
-        main_thread_.post([owed = std::move(owed), result = run_command(*handler, context, args)]() mutable {
-            answer(std::move(*owed), std::move(result));
-        });
+    auto owed = std::make_shared<PendingReply>(pending_reply(main_thread_, std::move(call.call)));
+    tasks_.post([handler, &context, args = std::move(call.args), owed]() mutable {
+        answer(std::move(*owed), run_command(*handler, context, args));
     });
+    return std::string(kAnswerLater);
 }
 
-void Bridge::handle_message(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context) {
-    PendingReply respond = pending_reply(reply, context);
+std::string Bridge::handle_message(const std::string& text) {
     auto call = read_bridge_message(text);
-    if (!call) {
-        answer(std::move(respond), call.error());
-        return;
-    }
-    if (call->kind == "shell") {
-        dispatch(services_, shell_context_, unknown_service_text, call->name, std::move(call->args),
-                 std::move(respond));
-    } else {
-        dispatch(commands_, command_context_, unknown_command_text, call->name, std::move(call->args),
-                 std::move(respond));
-    }
+    if (!call) return reply_envelope(call.error());
+    if (call->kind == "shell") return dispatch(services_, shell_context_, unknown_service_text, std::move(*call));
+    return dispatch(commands_, command_context_, unknown_command_text, std::move(*call));
 }
 
 void Bridge::serve_data(WebKitURISchemeRequest* request) {

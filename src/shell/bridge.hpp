@@ -1,13 +1,15 @@
 // The page <-> native bridge. The page script posts its key followed by
-// {kind, name, args} to the "korvane" script message handler and gets one
-// reply per call: kind "shell" reaches the window's services, anything else
-// the command table. A message without the key (one posted by another frame,
+// {kind, name, args, call} to the "korvane" script message handler and gets
+// one answer per call: in place for a main-thread command, and for a task
+// through window.__korvane._answer under the call's id (script_reply.hpp).
+// Kind "shell" reaches the window's services, anything else the command table. A message without the key (one posted by another frame,
 // or by page code around the page script) is refused unread. The native side
 // pushes events by calling window.__korvane._emit in the page.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
+#include "core/app/bridge_message.hpp"
 #include "core/app/command_registry.hpp"
 #include "core/app/task_pool.hpp"
 #include "shell/main_thread.hpp"
@@ -34,12 +36,12 @@ public:
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
-    void handle_message(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
-    // Runs a handler of `registry` in its mode; the reply always arrives on
-    // the main thread.
+    // The reply to give the message in place: a main-thread command's
+    // envelope, or kAnswerLater for a task, whose answer follows as a script.
+    std::string handle_message(const std::string& text);
     template <class Context>
-    void dispatch(const Registry<Context>& registry, Context& context, std::string (*unknown_text)(std::string_view),
-                  const std::string& name, nlohmann::json args, PendingReply reply);
+    std::string dispatch(const Registry<Context>& registry, Context& context,
+                         std::string (*unknown_text)(std::string_view), BridgeCall call);
     void deliver(const std::string& script);
 
     CommandRegistry commands_;

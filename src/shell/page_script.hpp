@@ -5,6 +5,7 @@
 
 #include "shell/app_origin.hpp"
 #include "shell/data_answer.hpp"
+#include "shell/script_reply.hpp"
 
 namespace kx::shell {
 
@@ -29,6 +30,12 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
   const readJson = Response.prototype.json;
   const key = '@BRIDGE_KEY@';
   const listeners = new Map();
+  // Calls whose answer comes later, by id. The ids of each loaded page start
+  // with its own random part, so an answer meant for the page before a
+  // reload finds nothing here.
+  const waiting = new Map();
+  const page = Array.from(crypto.getRandomValues(new Uint8Array(8)), (byte) => byte.toString(16).padStart(2, '0')).join('');
+  let calls = 0;
   // A failed call: its error text is the message and what String() gives,
   // beside its code and, for an HTTP failure, the status and answer body.
   class CommandError extends Error {
@@ -41,12 +48,21 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
     }
     toString() { return this.message; }
   }
-  const call = (kind, name, args) =>
-    post(key + stringify({ kind, name, args: args ?? {} })).then((text) => {
-      const reply = parse(text);
-      if (!reply.ok) throw new CommandError(reply);
-      return reply.value;
-    });
+  // A task's answer follows through _answer, the in-place reply saying only
+  // that it will; the waiter is set first, as the answer may come first.
+  const call = (kind, name, args) => {
+    calls += 1;
+    const id = page + '-' + calls;
+    const later = new Promise((resolve) => waiting.set(id, resolve));
+    return post(key + stringify({ kind, name, args: args ?? {}, call: id }))
+      .then((text) => (text === '@ANSWER_LATER@' ? later : text))
+      .finally(() => waiting.delete(id))
+      .then((text) => {
+        const reply = parse(text);
+        if (!reply.ok) throw new CommandError(reply);
+        return reply.value;
+      });
+  };
   const shell = (name, args) => call('shell', name, args);
   // A large server answer, read as bytes from the data path: the same value
   // and the same CommandError api_get gives. The key travels in a header.
@@ -69,6 +85,9 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
         const entry = (payload) => callback(payload);
         listeners.get(event).add(entry);
         return () => { listeners.get(event)?.delete(entry); };
+      },
+      _answer(id, text) {
+        waiting.get(id)?.(text);
       },
       _emit(event, payload) {
         for (const listener of [...(listeners.get(event) ?? [])]) {
@@ -101,6 +120,7 @@ inline std::string page_script(std::string_view key) {
         script.replace(script.find(placeholder), placeholder.size(), value);
     };
     fill("@BRIDGE_KEY@", key);
+    fill("@ANSWER_LATER@", kAnswerLater);
     fill("@KEY_HEADER@", kDataKeyHeader);
     fill("@DATA_BASE@", std::string(kAppOrigin) + std::string(kDataPath));
     return script;

@@ -13,10 +13,16 @@ Result<BridgeCall> read_bridge_message(std::string_view text) {
     const auto name = message.find("name");
     const auto kind = message.find("kind");
     const auto args = message.find("args");
-    if (name == message.end() || !name->is_string() || (kind != message.end() && !kind->is_string()))
+    const auto call = message.find("call");
+    const auto absent_or_text = [&message](auto member) { return member == message.end() || member->is_string(); };
+    if (name == message.end() || !name->is_string() || !absent_or_text(kind) || !absent_or_text(call) ||
+        (call != message.end() && call->get_ref<const std::string&>().size() > kMaxCallIdBytes))
         return fail(ErrorCode::Args, "malformed bridge message");
-    return BridgeCall{kind != message.end() ? kind->get<std::string>() : std::string(), name->get<std::string>(),
-                      args != message.end() ? std::move(*args) : Json::object()};
+    const auto text_or_empty = [&message](auto member) {
+        return member != message.end() ? member->template get<std::string>() : std::string();
+    };
+    return BridgeCall{text_or_empty(kind), name->get<std::string>(),
+                      args != message.end() ? std::move(*args) : Json::object(), text_or_empty(call)};
 }
 
 }  // namespace kx

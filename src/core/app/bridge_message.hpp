@@ -1,5 +1,5 @@
-// The page's call message {kind, name, args}, read and checked before any of
-// it reaches a handler.
+// The page's call message {kind, name, args, call}, read and checked before
+// any of it reaches a handler.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +14,20 @@ namespace kx {
 struct BridgeCall {
     std::string kind;  // "shell" for the window's services; empty or anything else: the command table
     std::string name;
-    Json args;  // {} when the message has none
+    Json args;         // {} when the message has none
+    std::string call;  // the page's id for the call, by which a later answer finds it; may be empty
 };
+
+// The longest call id a message may carry.
+inline constexpr std::size_t kMaxCallIdBytes = 64;
 
 // The largest message the page may send: a PDF travels as Base64 this way.
 inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{64} << 20;
 
 // Fails with "malformed bridge message" (followed by the reader's reason when
 // the text is too large, too deeply nested or not JSON) unless `text` is a
-// JSON object with a text "name" and, if present, a text "kind".
+// JSON object with a text "name" and, if present, a text "kind" and a text
+// "call" of at most kMaxCallIdBytes.
 Result<BridgeCall> read_bridge_message(std::string_view text);
 
 // The reply to one call, as JSON text: {"ok": true, "value": …} or

@@ -21,12 +21,19 @@ struct ReadCase {
     const char* kind;
     const char* name;
     Json args;
+    std::string call = {};
 };
 
 TEST(BridgeMessage, ReadsACallOrRefusesTheMessage) {
     const ReadCase cases[] = {
         {R"({"kind":"shell","name":"close","args":{"force":true}})", true, "shell", "close", {{"force", true}}},
         {R"({"name":"load_config"})", true, "", "load_config", Json::object()},
+        {R"({"name":"ssh_test_connection","call":"4f2a-7"})", true, "", "ssh_test_connection", Json::object(),
+         "4f2a-7"},
+        {R"({"name":"echo","call":")" + std::string(kMaxCallIdBytes, 'c') + R"("})", true, "", "echo",
+         Json::object(), std::string(kMaxCallIdBytes, 'c')},
+        {R"({"name":"echo","call":")" + std::string(kMaxCallIdBytes + 1, 'c') + R"("})", false, "", "", nullptr},
+        {R"({"name":"echo","call":7})", false, "", "", nullptr},
         {R"({"name":"echo","args":[1,"two"]})", true, "", "echo", Json::array({1, "two"})},
         {R"({"name":"echo","args":)" + nested(kMaxJsonNesting - 1) + "}", true, "", "echo",
          Json::parse(nested(kMaxJsonNesting - 1))},
@@ -52,6 +59,7 @@ TEST(BridgeMessage, ReadsACallOrRefusesTheMessage) {
         EXPECT_EQ(call->kind, c.kind);
         EXPECT_EQ(call->name, c.name);
         EXPECT_EQ(call->args, c.args);
+        EXPECT_EQ(call->call, c.call);
     }
 }
 
