@@ -64,7 +64,9 @@ const tour = [
   ['AI assistant', 'ai'],
 ];
 const pageNames = tour.flatMap(([name, , marks = {}]) => [name, ...Object.keys(marks)]);
-const serverPaged = new Set(['Screenshots', 'Keystrokes', 'File Transfers', 'Activity Log', 'Users']);
+// Pages whose lists the server pages hold to their demo time; Users and Monitoring read the
+// whole deployment and are held to a time of their own.
+const serverPaged = new Set(['Screenshots', 'Keystrokes', 'File Transfers', 'Activity Log']);
 const absoluteTarget = { Monitoring: 1500, Users: 1500 };
 
 async function visit(program, [name, page, marks = {}]) {

@@ -2,9 +2,10 @@
 // {kind, name, args, call} to the "korvane" script message handler and gets
 // one answer per call: in place for a main-thread command, and for a task
 // through window.__korvane._answer under the call's id (script_reply.hpp).
-// Kind "shell" reaches the window's services, anything else the command table. A message without the key (one posted by another frame,
-// or by page code around the page script) is refused unread. The native side
-// pushes events by calling window.__korvane._emit in the page.
+// Kind "shell" reaches the window's services, anything else the command
+// table. A message without the key (one posted by another frame, or by page
+// code around the page script) is refused unread. The native side pushes
+// events by calling window.__korvane._emit in the page.
 #pragma once
 
 #include <webkit2/webkit2.h>
