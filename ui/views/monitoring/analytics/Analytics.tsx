@@ -8,7 +8,7 @@ import { EmptyState } from '../../../runtime/controls/EmptyState';
 import { Pager } from '../../../runtime/controls/Pager';
 import { Panel, PanelBadge } from '../../../runtime/controls/Panel';
 import { RankedBars } from '../../../runtime/controls/RankedBars';
-import { Select } from '../../../runtime/controls/Select';
+import { Picker } from '../../../runtime/controls/Picker';
 import { StatTile } from '../../../runtime/controls/StatTile';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { ActivityIcon, AnalyticsIcon, ClockIcon, MonitoringIcon, ScreenshotsIcon, ServerIcon, UsersIcon } from '../../../runtime/icons';
@@ -112,9 +112,10 @@ export function Analytics() {
         value={period}
         onChange={setPeriod}
       />
-      <Select
+      <Picker
         value={group}
         onChange={setGroup}
+        searchPlaceholder={t('picker.searchGroups')}
         options={[
           { value: allGroups, label: t('analytics.filter.allGroups') },
           ...figures.productivityByGroup.map((entry) => ({ value: entry.name, label: entry.name })),

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useI18n } from '../../../i18n';
 import { DatePicker } from '../../../runtime/controls/DatePicker';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
-import { Select } from '../../../runtime/controls/Select';
+import { Picker } from '../../../runtime/controls/Picker';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { emptyDay } from '../../../runtime/server/monitoring';
 import { useServerData } from '../../../runtime/server/useServerData';
@@ -47,7 +47,14 @@ export function Monitoring() {
       subtitle={t('monitoring.subtitle')}
       actions={
         <div className="monitoring-toolbar">
-          <Select value={filter} onChange={setFilter} options={options} className="monitoring-toolbar__group" testId="monitoring-group" />
+          <Picker
+            value={filter}
+            onChange={setFilter}
+            options={options}
+            searchPlaceholder={t('picker.searchGroups')}
+            className="monitoring-toolbar__group"
+            testId="monitoring-group"
+          />
           {/* A cleared date means today again. */}
           <DatePicker value={date} onChange={(next) => setDate(next || today)} maxDate={today} testId="monitoring-date" />
         </div>
