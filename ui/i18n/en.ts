@@ -8,6 +8,9 @@ export const en: Dictionary = {
   'common.cancel': 'Cancel',
   'common.close': 'Close',
   'common.loadFailed': "Could not load this page's data: {{err}}",
+  'common.hours': '{{count}}h',
+  'common.minutes': '{{count}}m',
+  'common.seconds': '{{count}}s',
   'common.clear': 'Clear',
 
   'sidebar.dashboard': 'Dashboard',

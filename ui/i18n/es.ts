@@ -8,6 +8,9 @@ export const es: Dictionary = {
   'common.cancel': 'Cancelar',
   'common.close': 'Cerrar',
   'common.loadFailed': 'No se pudieron cargar los datos de esta página: {{err}}',
+  'common.hours': '{{count}} h',
+  'common.minutes': '{{count}} min',
+  'common.seconds': '{{count}} s',
   'common.clear': 'Borrar',
 
   'sidebar.dashboard': 'Panel',

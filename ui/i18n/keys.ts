@@ -9,6 +9,9 @@ export const translationKeys = [
   'common.close',
   'common.clear',
   'common.loadFailed',
+  'common.hours',
+  'common.minutes',
+  'common.seconds',
   // sidebar
   'sidebar.dashboard',
   'sidebar.ai',

@@ -12,6 +12,9 @@ export const uk: Dictionary = {
   'common.cancel': 'Скасувати',
   'common.close': 'Закрити',
   'common.loadFailed': 'Не вдалося завантажити дані сторінки: {{err}}',
+  'common.hours': '{{count}} год',
+  'common.minutes': '{{count}} хв',
+  'common.seconds': '{{count}} с',
   'common.clear': 'Очистити',
 
   'sidebar.dashboard': 'Панель',

@@ -147,7 +147,7 @@ export function Analytics() {
               <span className="analytics-online">{t('analytics.stat.onlineBadge', { count: figures.onlineUsers })}</span>
             </StatTile>
             <StatTile tone="safe" icon={<ClockIcon />} label={t('analytics.stat.totalHours')} testId="analytics-total-hours">
-              {workHoursText(figures.totalWorkHours)}
+              {workHoursText(t, figures.totalWorkHours)}
             </StatTile>
             <StatTile
               tone="info"
@@ -183,7 +183,7 @@ export function Analytics() {
                   key: `${index}`,
                   label: app.name,
                   value: app.pct,
-                  valueText: appTimeText(app.time),
+                  valueText: appTimeText(t, app.time),
                 }))}
                 full={100}
                 limit={figures.topApps.length}

@@ -1,4 +1,5 @@
 import { afterEach, beforeAll, expect, test } from 'vitest';
+import { dictionaries, translate, type Translate } from '../../../i18n';
 import { analyticsEndpoint } from '../../../runtime/server/analytics';
 import { failWith, installFakeBridge, type FakeBridge } from '../../../runtime/testing/fakeBridge';
 import { appTimeText, countTone, idleTone, loadAnalyticsPage, shownTrend, workHoursText } from './analyticsModel';
@@ -39,21 +40,23 @@ test.each([
   await expect(loadAnalyticsPage('today', 'all')).rejects.toBeDefined();
 });
 
+const t: Translate = (key, params) => translate(dictionaries, 'en', key, params);
+
 test.each([
   [12.5, '13h'],
   [12.4, '12h'],
   [0, '0h'],
 ])('%f work hours read %s', (hours, text) => {
-  expect(workHoursText(hours)).toBe(text);
+  expect(workHoursText(t, hours)).toBe(text);
 });
 
 test.each([
   [59, '59m'],
-  [60, '1h 0m'],
+  [59.5, '1h 0m'],
   [135, '2h 15m'],
   [0, '0m'],
-])('%i minutes of an app read %s', (minutes, text) => {
-  expect(appTimeText(minutes)).toBe(text);
+])('%f minutes of an app read %s', (minutes, text) => {
+  expect(appTimeText(t, minutes)).toBe(text);
 });
 
 test.each([

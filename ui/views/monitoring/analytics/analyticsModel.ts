@@ -1,6 +1,7 @@
 // The analytics page's rules apart from React: the two calls loaded together, and the
 // way its figures are written and coloured.
-import type { TranslationKey } from '../../../i18n';
+import type { Translate, TranslationKey } from '../../../i18n';
+import { durationText } from '../../../runtime/duration';
 import { emptyAnalytics, loadAnalytics, type Analytics, type AnalyticsPeriod } from '../../../runtime/server/analytics';
 import { loadHealth, type Health } from '../../../runtime/server/health';
 
@@ -19,15 +20,11 @@ export async function loadAnalyticsPage(period: AnalyticsPeriod, group: string):
   return { analytics, health };
 }
 
-/** Whole hours, halves rounded up: 12.5 → "13h". */
-export const workHoursText = (hours: number): string => `${Math.round(hours)}h`;
+/** Work hours as whole hours, halves rounded up: 12.5 → "13h". */
+export const workHoursText = (t: Translate, hours: number): string => durationText(t, Math.round(hours) * 3600, 'hours');
 
-/** Minutes of use: "59m", "1h 0m", "2h 15m". */
-export function appTimeText(minutes: number): string {
-  const whole = Math.max(0, Math.round(minutes));
-  if (whole < 60) return `${whole}m`;
-  return `${Math.floor(whole / 60)}h ${whole % 60}m`;
-}
+/** Minutes of use, rounded: "59m", "1h 0m", "2h 15m". */
+export const appTimeText = (t: Translate, minutes: number): string => durationText(t, Math.round(minutes) * 60, 'minutes');
 
 export type BadgeTone = 'safe' | 'warning' | 'danger';
 

@@ -7,6 +7,7 @@ import { Panel, PanelBadge } from '../../../runtime/controls/Panel';
 import { StatTile } from '../../../runtime/controls/StatTile';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
 import { formatLocalTime, localeForLang } from '../../../runtime/dates';
+import { durationText } from '../../../runtime/duration';
 import { ActivityIcon, BellIcon, ClockIcon, PersonIcon, ServerIcon, UsersIcon } from '../../../runtime/icons';
 import { translateLogMessage, translateLogType } from '../../../runtime/logText';
 import { useServerData } from '../../../runtime/server/useServerData';
@@ -59,7 +60,7 @@ export function Dashboard() {
           {figures.unread}
         </StatTile>
         <StatTile tone="info" icon={<ClockIcon />} label={t('dashboard.statUptime')} testId="tile-uptime">
-          {figures.uptime}
+          {figures.uptimeSeconds === null ? '—' : durationText(t, figures.uptimeSeconds, 'hours')}
         </StatTile>
       </div>
 

@@ -34,14 +34,9 @@ describe('dashboardFigures', () => {
     expect(figures.online).toHaveLength(list.filter((u) => u.online).length);
   });
 
-  test.each([
-    [null, '—'],
-    [7199, '1h'],
-    [7200, '2h'],
-    [0, '0h'],
-  ])('uptime of %j seconds reads %j', (seconds, text) => {
+  test.each([null, 0, 7199])('an uptime of %j seconds is known only with the health', (seconds) => {
     const health = seconds === null ? null : { uptimeSeconds: seconds, version: '', status: '', dbConnected: true };
-    expect(dashboardFigures({ ...emptyDashboard, health }).uptime).toBe(text);
+    expect(dashboardFigures({ ...emptyDashboard, health }).uptimeSeconds).toBe(seconds);
   });
 
   test('counts alerts whose read is not true', () => {

@@ -45,7 +45,8 @@ export interface DashboardFigures {
   total: string;
   unread: number;
   /** Whole hours of uptime with "h", or "—" before health is known. */
-  uptime: string;
+  /** The server's uptime, when its health is known. */
+  uptimeSeconds: number | null;
 }
 
 /**
@@ -64,6 +65,6 @@ export function dashboardFigures({ health, users, alerts }: DashboardData): Dash
     onlineOf: active > 0 ? active : users.length,
     total: known ? String(active) : '—',
     unread: countUnread(alerts),
-    uptime: health ? `${Math.floor(health.uptimeSeconds / 3600)}h` : '—',
+    uptimeSeconds: health ? health.uptimeSeconds : null,
   };
 }

@@ -9,7 +9,8 @@ import { sitesOf, type ActivityBlock, type UserColumns } from '../../../runtime/
 import { statusOf } from './blockStyle';
 import { blockName, dialogTitle } from './monitoringModel';
 import { blockSites } from './siteVisits';
-import { clockText, durationText } from './timeText';
+import { durationText } from '../../../runtime/duration';
+import { clockText } from './timeText';
 import { Button } from '../../../runtime/controls/Button';
 import { IconButton } from '../../../runtime/controls/IconButton';
 
@@ -31,7 +32,7 @@ function WorkDetails({ users, row, block }: { users: UserColumns; row: number; b
         {apps.map((app, index) => (
           <li key={index} className="timeline-detail__row">
             <span className="timeline-detail__name">{app.name}</span>
-            <span className="timeline-detail__figure">{durationText(app.durationSeconds)}</span>
+            <span className="timeline-detail__figure">{durationText(t, app.durationSeconds, 'seconds')}</span>
           </li>
         ))}
       </ul>
@@ -64,7 +65,7 @@ function WorkDetails({ users, row, block }: { users: UserColumns; row: number; b
 export function BlockDialog({ users, row, block, onClose }: BlockDialogProps) {
   const { t } = useI18n();
   const statuses = useStatuses();
-  const duration = durationText(block.end - block.start);
+  const duration = durationText(t, block.end - block.start, 'seconds');
   const tint = block.blockType === 'break' ? 'warning' : block.blockType === 'idle' ? 'neutral' : 'status';
   const statusColor = statusOf(statuses, block.blockType)?.color;
   return (

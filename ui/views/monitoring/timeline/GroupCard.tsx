@@ -11,7 +11,8 @@ import { useTheme } from '../../../runtime/theme';
 import { BlockDialog } from './BlockDialog';
 import { blockStyles, legibleStyles, workLegendColor, type BlockStyle } from './blockStyle';
 import { blockName, onlineCount, statusLabel } from './monitoringModel';
-import { clockText, durationText } from './timeText';
+import { durationText } from '../../../runtime/duration';
+import { clockText } from './timeText';
 import { ticks } from './timeScale';
 import { TimelineTrack } from './TimelineTrack';
 import { NameColumn } from './NameColumn';
@@ -82,7 +83,7 @@ export const GroupCard = memo(function GroupCard({ group, window, onWindow }: Gr
   const keyboardBlock = blockOf(rows, keyboard);
   const keyboardText =
     keyboard && keyboardBlock
-      ? `${rows.names[keyboard.row]} · ${blockName(keyboardBlock, statuses, t)} · ${clockText(keyboardBlock.start)} — ${clockText(keyboardBlock.end)} · ${durationText(keyboardBlock.end - keyboardBlock.start)}`
+      ? `${rows.names[keyboard.row]} · ${blockName(keyboardBlock, statuses, t)} · ${clockText(keyboardBlock.start)} — ${clockText(keyboardBlock.end)} · ${durationText(t, keyboardBlock.end - keyboardBlock.start, 'seconds')}`
       : '';
 
   return (

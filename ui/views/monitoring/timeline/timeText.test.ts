@@ -1,18 +1,5 @@
 import { expect, test } from 'vitest';
-import { clockText, durationText, utcToday } from './timeText';
-
-test.each([
-  [3723, '1h 2m 3s'],
-  [3600, '1h 0m 0s'],
-  [300, '5m 0s'],
-  [60, '1m 0s'],
-  [59, '59s'],
-  [42.9, '42s'],
-  [0, '0s'],
-  [-5, '0s'],
-])('%f seconds last %s', (seconds, text) => {
-  expect(durationText(seconds)).toBe(text);
-});
+import { clockText, utcToday } from './timeText';
 
 test.each([
   [0, '00:00:00'],

@@ -11,7 +11,8 @@ import type { Health } from '../../../../runtime/server/health';
 import { copyText } from '../../../../runtime/clipboard';
 import { NumberField, useFlash } from '../fields';
 import type { Connection } from '../settingsModel';
-import { fieldShown, formatUptime, type GeneralKey, type GeneralValues } from './generalModel';
+import { durationText } from '../../../../runtime/duration';
+import { fieldShown, type GeneralKey, type GeneralValues } from './generalModel';
 import { SettingNumber, SettingSwitch, type SettingForm } from './settingFields';
 
 export interface GeneralProps {
@@ -62,7 +63,7 @@ export function ServerConnectionSection({
           {t('settings.server.infoLine', {
             version: health.version,
             status: health.status,
-            uptime: formatUptime(health.uptimeSeconds),
+            uptime: durationText(t, health.uptimeSeconds, 'minutes', true),
             db: t(health.dbConnected ? 'dashboard.dbOk' : 'dashboard.dbError'),
           })}
         </p>

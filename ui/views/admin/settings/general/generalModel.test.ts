@@ -5,7 +5,6 @@ import {
   checkOutcomeText,
   defaultGeneralValues,
   fieldProblem,
-  formatUptime,
   invalidFields,
   numberLimits,
   saveBody,
@@ -116,12 +115,6 @@ test('the save sends every key once, in order, the hidden disk threshold too', (
     inactivity_statuses: '[{"id":"a","label":"A","color":"#A9EB84"}]',
   });
 });
-
-test.each([
-  [3725, '1h 2m'],
-  [0, '0h 0m'],
-  [90061, '25h 1m'],
-])('an uptime of %d s reads %s', (seconds, text) => expect(formatUptime(seconds)).toBe(text));
 
 test.each([
   ['installing', '2.4.2', { key: 'settings.updater.outcomeInstalling', params: { version: '2.4.2' } }],

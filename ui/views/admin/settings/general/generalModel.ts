@@ -142,12 +142,6 @@ export function saveBody(values: GeneralValues, statuses: readonly InactivitySta
   }));
 }
 
-/** "{hours}h {minutes}m" of an uptime in seconds. */
-export function formatUptime(seconds: number): string {
-  const whole = Math.max(0, Math.floor(seconds));
-  return `${Math.floor(whole / 3600)}h ${Math.floor((whole % 3600) / 60)}m`;
-}
-
 /** The notice after "Check now", by the server's outcome. */
 export function checkOutcomeText(outcome: string, detail: string): FieldProblem {
   switch (outcome) {
