@@ -1,11 +1,24 @@
 // The screenshots page against the reference server, through a proxy that records what
 // the program asks for: the count and real thumbnails, filters in the request, the viewer
-// and its keys, and a failed request that keeps the page as it was.
+// and its keys, a failed request that keeps the page as it was, and the user picker's
+// search on the server.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openProxiedConsole, serverGet } from './support/console.mjs';
 import { query, waitForRequest } from './support/lists.mjs';
-import { choose, click, css, keys, openPage, press, screenshot, waitForGone, waitForState, waitForTextToBe } from './support/screens.mjs';
+import {
+  choose,
+  click,
+  css,
+  keys,
+  openPage,
+  press,
+  screenshot,
+  type,
+  waitForGone,
+  waitForState,
+  waitForTextToBe,
+} from './support/screens.mjs';
 
 const rowsRequest = (address) => address.startsWith('/api/screenshots?');
 const cardIds = (program) =>
@@ -99,5 +112,28 @@ describe('screenshots', () => {
     } finally {
       await server.control('POST', '/faults/error500', { on: false });
     }
+  });
+
+  test('the user picker asks the server for the typed text, and a user picked from its list filters the rows', async () => {
+    const { users } = await serverGet(program, '/api/users?per_page=500');
+    const user = users.find((candidate) => candidate.display_name && candidate.hostname);
+    const from = proxy.requests.length;
+    await click(program, 'screenshots-user');
+    await type(program, 'screenshots-user-search', user.hostname.toLowerCase());
+    const searched = await waitForRequest(proxy, (address) => address.startsWith('/api/users?search='), from);
+    assert.deepEqual(query(searched), { search: user.hostname.toLowerCase(), limit: '50' });
+    await program.waitFor(
+      (wanted) => {
+        const option = [...document.querySelectorAll('[data-testid="screenshots-user-list"] [role="option"]')].find(
+          (node) => node.textContent === wanted,
+        );
+        option?.click();
+        return option !== undefined;
+      },
+      { args: [user.display_name], what: `${user.display_name} among the users found` },
+    );
+    const chosen = await waitForRequest(proxy, (address) => rowsRequest(address) && query(address).user_id === user.id, from);
+    assert.equal(query(chosen).page, '1');
+    await waitForTextToBe(program, 'screenshots-user', user.display_name);
   });
 });

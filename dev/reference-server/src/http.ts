@@ -148,6 +148,14 @@ export function paging(q: URLSearchParams, defPer = 50, max = 500): { page: numb
   };
 }
 
+/** "limit" of a list query: null when absent, else a whole number of at least 1, capped at `max`; anything else is refused. */
+export function listLimit(q: URLSearchParams, max: number): number | null {
+  const v = q.get("limit");
+  if (v === null) return null;
+  if (!/^\d{1,9}$/.test(v) || Number(v) < 1) throw new HttpError(400, `"limit" must be a whole number of at least 1`);
+  return Math.min(Number(v), max);
+}
+
 export function pageOf<T>(items: T[], p: { page: number; perPage: number }): T[] {
   return items.slice((p.page - 1) * p.perPage, p.page * p.perPage);
 }

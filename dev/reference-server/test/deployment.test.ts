@@ -192,6 +192,71 @@ describe(`a generated deployment of ${N} users`, () => {
     assert.ok(critical.length > 0 && critical.every((x) => x.severity === "critical"));
   });
 
+  test("a user search keeps the users whose name or hostname holds the text, in the list's order", async () => {
+    const holds = (u: any, text: string) =>
+      [u.display_name, u.system_name, u.hostname].some((t: string) => t.toLowerCase().includes(text.trim().toLowerCase()));
+    const group = users.find((u) => u.group_id !== null).group_id;
+    const cases: [what: string, query: string, text: string, within: (u: any) => boolean][] = [
+      ["a hostname in lower case", "", users[42].hostname.toLowerCase(), () => true],
+      ["a display name in capitals, with spaces around", "", `  ${users[7].display_name.toUpperCase()} `, () => true],
+      ["a system name's start", "", users[120].system_name.slice(0, 4), () => true],
+      ["a hostname's number shared by several", "", "-pc-001", () => true],
+      ["nobody", "", "no such person", () => true],
+      [
+        "within a group, without the dismissed",
+        `&group_id=${group}&include_dismissed=false`,
+        "-pc-00",
+        (u) => u.group_id === group && !u.dismissed,
+      ],
+    ];
+    for (const [what, query, text, within] of cases) {
+      const j = await get(`/api/users?per_page=500${query}&search=${encodeURIComponent(text)}`);
+      const expected = users.filter((u) => within(u) && holds(u, text));
+      assert.deepEqual(
+        j.users.map((u: any) => u.id),
+        expected.map((u) => u.id),
+        what,
+      );
+      assert.equal(j.total, expected.length, what);
+    }
+    assert.equal((await get(`/api/users?search=${encodeURIComponent(users[42].hostname)}`)).users.length, 1, "a hostname is one user's");
+    const absent = await call(s, "/api/users?per_page=500", { token });
+    for (const empty of ["", "%20%20"]) {
+      assert.deepEqual(
+        (await call(s, `/api/users?per_page=500&search=${empty}`, { token })).raw,
+        absent.raw,
+        `search=${empty} is no search`,
+      );
+    }
+  });
+
+  test("a user list's limit answers its first users in place of a page; an unreadable limit is refused", async () => {
+    const matching = users.filter((u) => u.hostname.toLowerCase().includes("-pc-001"));
+    assert.ok(matching.length > 3);
+    const cases: [limit: string, count: number][] = [
+      ["3", 3],
+      ["1", 1],
+      [String(matching.length + 5), matching.length],
+    ];
+    for (const [limit, count] of cases) {
+      // page and per_page give way to the limit.
+      const j = await get(`/api/users?search=-pc-001&page=3&per_page=2&limit=${limit}`);
+      assert.deepEqual(
+        j.users.map((u: any) => u.id),
+        matching.slice(0, count).map((u) => u.id),
+        `limit ${limit}`,
+      );
+      assert.deepEqual([j.total, j.page, j.per_page], [matching.length, 1, Number(limit)], `limit ${limit}`);
+    }
+    const capped = await get("/api/users?limit=100000");
+    assert.deepEqual([capped.users.length, capped.per_page], [N, 500]);
+    assert.equal((await get("/api/users?include_dismissed=true&limit=2")).length, 2, "include_dismissed=true keeps the bare form");
+    for (const limit of ["0", "-1", "abc", "2.5", ""]) {
+      const a = await call(s, `/api/users?limit=${limit}`, { token });
+      assert.deepEqual([a.status, a.json], [400, { error: `"limit" must be a whole number of at least 1` }], `limit=${limit}`);
+    }
+  });
+
   test("the same request gives the same bytes; a generated screenshot has its image; a made-up id has none", async () => {
     const paths = [
       `/api/screenshots?date_from=${daysAgo(WORKDAY)}&date_to=${daysAgo(WORKDAY)}&page=3`,

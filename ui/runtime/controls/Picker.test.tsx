@@ -2,12 +2,13 @@
 // The Picker driven as a user drives it: typing filters, the keys move and pick, and a
 // list of ten thousand options keeps only the rows in view in the document.
 import { act, useState } from 'react';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { I18nProvider } from '../../i18n';
 import { mountPointPerTest } from '../testing/mountPoint';
 import { Dialog } from './Dialog';
-import { Picker, type PickerOption } from './Picker';
-import { filterOptions, highlightTarget, pickerOverscan, pickerRowHeight, rowWindow, scrollToRow } from './pickerModel';
+import { Picker, type PickerOption, type PickerSearch } from './Picker';
+import { filterOptions, highlightTarget, pickerOverscan, pickerRowHeight, rowWindow, scrollToRow, withFound } from './pickerModel';
+import { searchDelayMs } from './searchQuery';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 const mount = mountPointPerTest();
@@ -41,11 +42,19 @@ const small: PickerOption<string>[] = [
   { value: 'joe', label: 'Joe Lee' },
 ];
 
-function Single({ options, initial = '' }: { options: readonly PickerOption<string>[]; initial?: string }) {
+function Single({
+  options,
+  initial = '',
+  search,
+}: {
+  options: readonly PickerOption<string>[];
+  initial?: string;
+  search?: PickerSearch<string>;
+}) {
   const [value, setValue] = useState(initial);
   return (
     <>
-      <Picker value={value} onChange={setValue} options={options} placeholder="Choose" testId="one" />
+      <Picker value={value} onChange={setValue} options={options} search={search} placeholder="Choose" testId="one" />
       <output data-testid="one-value">{value}</output>
     </>
   );
@@ -73,6 +82,29 @@ describe('filterOptions', () => {
     ['zzz', []],
   ])('%j keeps %j', (query, labels) => {
     expect(filterOptions(small, query).map((option) => option.label)).toEqual(labels);
+  });
+});
+
+describe('keywords and what a search found', () => {
+  const kim = { value: 'kim', label: 'Kim Park', keywords: 'kpark SAL-PC-0042' };
+  const zoe = { value: 'zoe', label: 'Zoe Lee' };
+
+  it.each([
+    ['pc-0042', ['Kim Park']],
+    ['kim sal', ['Kim Park']],
+    ['kpark lee', []],
+  ])('%j finds %j by label or keywords', (query, labels) => {
+    expect(filterOptions([...small, kim], query).map((option) => option.label)).toEqual(labels);
+  });
+
+  it.each<[string, PickerOption<string>[], string, string[]]>([
+    ['a found option follows the matching ones', [zoe], 'lee', ['Ann Lee', 'Joe Lee', 'Zoe Lee']],
+    ['one already listed is not shown twice', [small[0], zoe], 'lee', ['Ann Lee', 'Joe Lee', 'Zoe Lee']],
+    ['an answer for an earlier text is matched again', [zoe, kim], 'park', ['Kim Park']],
+    ['so is one from a server that did not narrow it', [...small, zoe, kim], 'joe', ['Joe Lee']],
+    ['nothing found keeps the matching ones', [], 'ann', ['Ann Lee']],
+  ])('%s', (_, found, query, labels) => {
+    expect(withFound(small, found, query).map((option) => option.label)).toEqual(labels);
   });
 });
 
@@ -169,6 +201,68 @@ describe('Picker with one choice', () => {
     expect(chosen?.textContent).toBe('User 07000');
     expect(chosen?.getAttribute('aria-posinset')).toBe('7001');
     expect(chosen?.getAttribute('aria-setsize')).toBe('10000');
+  });
+});
+
+describe('Picker with a search', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+  /** A search that answers when the test says, recording what it was asked. */
+  function scriptedSearch() {
+    const asked: string[] = [];
+    const answers: ((options: PickerOption<string>[]) => void)[] = [];
+    const fail: ((reason: unknown) => void)[] = [];
+    const search: PickerSearch<string> = (text) => {
+      asked.push(text);
+      return new Promise((resolve, reject) => {
+        answers.push(resolve);
+        fail.push(reject);
+      });
+    };
+    return { search, asked, answers, fail };
+  }
+  const pause = () => act(() => vi.advanceTimersByTimeAsync(searchDelayMs));
+
+  it('asks once typing pauses, shows the matching options meanwhile and what it found after them; a found choice keeps its label', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const { search, asked, answers } = scriptedSearch();
+    await show(<Single options={small} search={search} />);
+    await openSingle();
+    const field = byTestId('one-search');
+    await typeInto(field, 'l');
+    await typeInto(field, 'le');
+    await typeInto(field, ' lee ');
+    expect(optionTexts('one')).toEqual(['Ann Lee', 'Joe Lee']);
+    await pause();
+    expect(asked).toEqual(['lee']);
+    await act(async () => answers[0]([{ value: 'zoe', label: 'Zoe Lee' }, small[0]]));
+    expect(optionTexts('one')).toEqual(['Ann Lee', 'Joe Lee', 'Zoe Lee']);
+    await press('End');
+    await press('Enter');
+    expect(byTestId('one-value').textContent).toBe('zoe');
+    expect(byTestId('one').textContent).toBe('Zoe Lee');
+  });
+
+  it('drops an answer that comes after the text changed, and a failed search leaves the matching options', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const { search, asked, answers, fail } = scriptedSearch();
+    await show(<Single options={small} search={search} />);
+    await openSingle();
+    const field = byTestId('one-search');
+    await typeInto(field, 'lee');
+    await pause();
+    await typeInto(field, 'le');
+    await act(async () => answers[0]([{ value: 'zoe', label: 'Zoe Lee' }]));
+    expect(optionTexts('one')).toEqual(['Ann Lee', 'Joe Lee']);
+    await pause();
+    expect(asked).toEqual(['lee', 'le']);
+    await act(async () => fail[1]('API error 500'));
+    expect(optionTexts('one')).toEqual(['Ann Lee', 'Joe Lee']);
+    await typeInto(field, '');
+    await pause();
+    expect(asked).toEqual(['lee', 'le']);
+    expect(optionTexts('one')).toEqual(small.map((option) => option.label));
   });
 });
 

@@ -1,19 +1,24 @@
 // A searchable list of choices for lists of any length: typing filters it, the arrows
 // move through it, Enter picks and Escape closes; only the rows in view are in the
-// document, so ten thousand users cost as much as ten. One choice (a drop-down) or
-// several (an open list with a mark on each chosen row).
+// document, so ten thousand users cost as much as ten. One choice (a drop-down, which
+// may also ask the server for what is typed) or several (an open list with a mark on
+// each chosen row).
 import { useCallback, useEffect, useId, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { useI18n } from '../../i18n';
 import { useAnchoredPlacement, useDismiss } from './floating';
 import { placeSelectList } from './placement';
-import { filterOptions, highlightTarget, pickerRowHeight, type PickerOption } from './pickerModel';
+import { highlightTarget, pickerRowHeight, withFound, type PickerOption } from './pickerModel';
+import { searchDelayMs } from './searchQuery';
 import { useRowWindow } from './useRowWindow';
 import { CheckIcon } from '../icons';
 import { SelectButton } from './SelectButton';
 import './Picker.css';
 
 export type { PickerOption } from './pickerModel';
+
+/** The options that match a typed text, from beyond the loaded ones (the server's search). */
+export type PickerSearch<V> = (text: string) => Promise<readonly PickerOption<V>[]>;
 
 interface PickerBase<V> {
   options: readonly PickerOption<V>[];
@@ -36,6 +41,8 @@ export interface SinglePickerProps<V> extends PickerBase<V> {
   /** Shown on the closed control while nothing is chosen. */
   placeholder?: string;
   size?: 'md' | 'sm';
+  /** Asked for the typed text after a pause in typing; what it finds follows the matching options. */
+  search?: PickerSearch<V>;
 }
 
 export interface MultiPickerProps<V> extends PickerBase<V> {
@@ -81,7 +88,10 @@ function SinglePicker<V>({
     if (disabled) setOpen(false);
   }, [disabled]);
 
-  const selected = options.find((option) => Object.is(option.value, value));
+  // A choice that a search found may be missing from the options: its label is kept.
+  const [picked, setPicked] = useState<PickerOption<V> | null>(null);
+  const selected =
+    options.find((option) => Object.is(option.value, value)) ?? (picked && Object.is(picked.value, value) ? picked : undefined);
   const closeToControl = () => {
     setOpen(false);
     control.current?.focus();
@@ -121,6 +131,7 @@ function SinglePicker<V>({
               options={options}
               isChosen={(option) => Object.is(option.value, value)}
               onPick={(option) => {
+                setPicked(option);
                 onChange(option.value);
                 setSaid(t('picker.chosen', { name: option.label }));
                 closeToControl();
@@ -181,6 +192,7 @@ function MultiPicker<V>({
 
 interface PanelProps<V> {
   options: readonly PickerOption<V>[];
+  search?: PickerSearch<V>;
   isChosen: (option: PickerOption<V>) => boolean;
   onPick: (option: PickerOption<V>) => void;
   onClose?: () => void;
@@ -194,9 +206,33 @@ interface PanelProps<V> {
   multiple?: boolean;
 }
 
+const noOptions: readonly PickerOption<never>[] = [];
+
+/** What `search` found for the typed text, asked after a pause in typing; kept until the next answer. */
+function useFound<V>(search: PickerSearch<V> | undefined, query: string): readonly PickerOption<V>[] {
+  const [found, setFound] = useState<readonly PickerOption<V>[]>(noOptions);
+  const text = query.trim();
+  useEffect(() => {
+    if (!search || text === '') return;
+    let current = true;
+    const timer = setTimeout(() => {
+      search(text).then(
+        (options) => current && setFound(options),
+        () => undefined,
+      );
+    }, searchDelayMs);
+    return () => {
+      current = false;
+      clearTimeout(timer);
+    };
+  }, [search, text]);
+  return text === '' ? noOptions : found;
+}
+
 /** The search field over the windowed list, shared by both kinds of picker. */
 function PickerPanel<V>({
   options,
+  search: searchFor,
   isChosen,
   onPick,
   onClose,
@@ -212,7 +248,8 @@ function PickerPanel<V>({
   const { t } = useI18n();
   const listId = useId();
   const [query, setQuery] = useState('');
-  const shown = useMemo(() => filterOptions(options, query), [options, query]);
+  const found = useFound(searchFor, query);
+  const shown = useMemo(() => withFound(options, found, query), [options, found, query]);
   const [highlight, setHighlight] = useState(() => (autoFocus ? Math.max(0, shown.findIndex(isChosen)) : 0));
   const search = useRef<HTMLInputElement>(null);
   const { boxProps, rowsStyle, rowStyle, start, end, reveal, toTop } = useRowWindow(shown.length, rows);

@@ -4,6 +4,8 @@
 export interface PickerOption<V> {
   value: V;
   label: string;
+  /** Further words that typing finds the option by (a user's hostname, say); not shown. */
+  keywords?: string;
   disabled?: boolean;
 }
 
@@ -27,9 +29,26 @@ export function filterByText<T>(items: readonly T[], query: string, textOf: (ite
   });
 }
 
-/** The options whose label matches `query` (see filterByText). */
+/** The options whose label or keywords match `query` (see filterByText). */
 export const filterOptions = <V>(options: readonly PickerOption<V>[], query: string): readonly PickerOption<V>[] =>
-  filterByText(options, query, (option) => option.label);
+  filterByText(options, query, (option) => (option.keywords ? `${option.label} ${option.keywords}` : option.label));
+
+/**
+ * The options of the list that match `query`, followed by those of a search's answer
+ * that match it too and are not in the list yet. The answer is matched again, since it
+ * may be for an earlier text, or from a server that did not narrow it at all.
+ */
+export function withFound<V>(
+  options: readonly PickerOption<V>[],
+  found: readonly PickerOption<V>[],
+  query: string,
+): readonly PickerOption<V>[] {
+  const shown = filterOptions(options, query);
+  if (found.length === 0) return shown;
+  const listed = new Set(options.map((option) => option.value));
+  const more = filterOptions(found, query).filter((option) => !listed.has(option.value));
+  return more.length === 0 ? shown : [...shown, ...more];
+}
 
 export interface RowWindow {
   /** The first row in the document. */

@@ -68,6 +68,18 @@ export function loadUsers({ includeDismissed = false } = {}): Promise<UserRecord
   return apiGet(usersEndpoint(includeDismissed)).then(readUsers);
 }
 
+/** Users a search answers: more than a picker's drop-down shows before it scrolls. */
+export const searchLimit = 50;
+
+/** The first users whose name or hostname holds `text` (the server's search). */
+export const searchUsers = (text: string): Promise<UserRecord[]> =>
+  apiGet(
+    withQuery('/api/users', [
+      ['search', text.trim()],
+      ['limit', searchLimit],
+    ]),
+  ).then(readUsers);
+
 /**
  * Every user, a page at a time until a page comes back short; after a full first
  * page the next ones are asked for a few at once. A user met twice (the server's

@@ -2,7 +2,7 @@
 
 import { randomUUID } from "node:crypto";
 import type { App } from "../app.ts";
-import { bool, HttpError, int, pageOf, paging, present, str, strList, type Router } from "../http.ts";
+import { bool, HttpError, int, listLimit, pageOf, paging, present, str, strList, type Router } from "../http.ts";
 import { PAGE_IDS, type Group, type MonitoredUser, type Policy } from "../model.ts";
 import { stampSpace, stampT } from "../time.ts";
 
@@ -78,6 +78,8 @@ export function peopleRoutes(router: Router, app: App): void {
 
   // Dismissed users are listed with their flag set (the views read it); only
   // include_dismissed=false leaves them out. include_dismissed=true picks the bare form.
+  // "search" keeps the users whose display name, system name or hostname holds the text;
+  // "limit" answers the first users of the list in place of a page.
   router.add(
     "GET",
     "/api/users",
@@ -85,12 +87,15 @@ export function peopleRoutes(router: Router, app: App): void {
       const includeDismissed = ctx.query.get("include_dismissed") === "true";
       const dropDismissed = ctx.query.get("include_dismissed") === "false";
       const groupId = ctx.query.get("group_id");
+      const search = (ctx.query.get("search") ?? "").trim().toLowerCase();
       const rows = app
         .visibleUsers(ctx.admin)
         .filter((u) => !dropDismissed || !u.dismissed)
         .filter((u) => !groupId || u.group_id === groupId || store.group(u.group_id)?.name === groupId)
+        .filter((u) => !search || [u.display_name, u.system_name, u.hostname].some((text) => text.toLowerCase().includes(search)))
         .sort((a, b) => (a.display_name || a.system_name).localeCompare(b.display_name || b.system_name));
-      const p = paging(ctx.query, 100, 500);
+      const limit = listLimit(ctx.query, 500);
+      const p = limit === null ? paging(ctx.query, 100, 500) : { page: 1, perPage: limit };
       const items = pageOf(rows, p).map((u) => userJson(app, u));
       return app.list("users", items, { total: rows.length, page: p.page, per_page: p.perPage }, includeDismissed ? "bare" : "wrapped");
     },

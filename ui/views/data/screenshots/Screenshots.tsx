@@ -1,5 +1,5 @@
 // The screenshots page: a paged, filtered grid of thumbnails and a viewer that steps through it.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../../../i18n';
 import { DatePicker } from '../../../runtime/controls/DatePicker';
 import { EmptyState } from '../../../runtime/controls/EmptyState';
@@ -14,11 +14,20 @@ import { todayIso } from '../../../runtime/dates';
 import { loadGroups } from '../../../runtime/server/groups';
 import { loadScreenshots, screenshotsEndpoint, type ScreenshotQuery } from '../../../runtime/server/screenshots';
 import { useServerData } from '../../../runtime/server/useServerData';
-import { loadUsers, userName } from '../../../runtime/server/users';
+import { loadUsers, searchUsers, type UserRecord } from '../../../runtime/server/users';
 import { cutText } from '../../../runtime/text';
 import { ScreenshotCard } from './ScreenshotCard';
 import { ScreenshotViewer } from './ScreenshotViewer';
-import { growOptions, joinRows, noReferences, pageSizes, type References, type ScreenshotFilters } from './screenshotsModel';
+import {
+  growOptions,
+  joinRows,
+  noReferences,
+  pageSizes,
+  userChoice,
+  withUser,
+  type References,
+  type ScreenshotFilters,
+} from './screenshotsModel';
 import { useThumbnails } from './useThumbnails';
 import './Screenshots.css';
 
@@ -45,29 +54,41 @@ export function Screenshots() {
     search: '',
     filters: { userId: 'all', groupId: 'all', app: 'all', title: 'all', day: todayIso() },
   });
-  // One request for both hooks: the screenshots wait for it, so "no users, no rows" is never decided too early.
-  const referencesLoad = useRef<Promise<LoadedReferences> | null>(null);
-  const awaitReferences = () => (referencesLoad.current ??= loadReferences());
-  const references = useServerData(awaitReferences, [], { initial: { ...noReferences, usersKnown: false } });
-  const refs = references.data;
-
   const query: ScreenshotQuery = { page: list.page, perPage: list.pageSize, search: list.search, ...list.filters };
   const endpoint = screenshotsEndpoint(query);
-  // No users, no rows: the page then shows that there are none. When the users could not
-  // be read the server answers for the screenshots itself (a refusal is then shown).
-  const shots = useServerData(
-    async () => {
-      const known = await awaitReferences();
-      return known.usersKnown && known.users.length === 0 ? emptyPage : loadScreenshots(query);
-    },
-    [endpoint],
-    {
-      initial: emptyPage,
-      errorPrefix: 'Screenshots load error:',
-    },
+  // No users, no rows: once the users are read and there are none, the rows are not asked
+  // for and the page shows that there are none. When the users could not be read the
+  // server answers for the screenshots itself (a refusal is then shown).
+  const noUsers = useRef(false);
+  // The rows are asked for first and shown as they come; the lists follow in parallel and
+  // name the cards when they arrive.
+  const shots = useServerData(() => (noUsers.current ? Promise.resolve(emptyPage) : loadScreenshots(query)), [endpoint], {
+    initial: emptyPage,
+    errorPrefix: 'Screenshots load error:',
+  });
+  const references = useServerData(loadReferences, [], { initial: { ...noReferences, usersKnown: false } });
+  const refs = references.data;
+  const none = refs.usersKnown && refs.users.length === 0;
+  noUsers.current = none;
+  const page = none ? emptyPage : shots.data;
+
+  // Users that the picker's searches found, so that one chosen from them is named on the cards.
+  const found = useRef(new Map<string, UserRecord>());
+  const [chosenUser, setChosenUser] = useState<UserRecord | null>(null);
+  const findUsers = useCallback(
+    (text: string) =>
+      searchUsers(text).then((users) => {
+        for (const user of users) found.current.set(user.id, user);
+        return users.map(userChoice);
+      }),
+    [],
   );
-  const rows = useMemo(() => joinRows(shots.data.rows, refs), [shots.data.rows, refs]);
-  const { thumbnails, cardRef } = useThumbnails(rows);
+  const listsLoading = references.state === 'loading';
+  const rows = useMemo(
+    () => joinRows(page.rows, listsLoading ? null : withUser(refs, chosenUser)),
+    [page.rows, listsLoading, refs, chosenUser],
+  );
+  const { thumbnails, cardRef } = useThumbnails(page.rows);
 
   const [apps, setApps] = useState<string[]>([]);
   const [titles, setTitles] = useState<string[]>([]);
@@ -75,23 +96,20 @@ export function Screenshots() {
     setApps((options) =>
       growOptions(
         options,
-        shots.data.rows.map((row) => row.appName),
+        page.rows.map((row) => row.appName),
       ),
     );
     setTitles((options) =>
       growOptions(
         options,
-        shots.data.rows.map((row) => row.windowTitle),
+        page.rows.map((row) => row.windowTitle),
       ),
     );
-  }, [shots.data.rows]);
+  }, [page.rows]);
 
   const allUsers = t('filter.allUsers');
   const allGroups = t('filter.allGroups');
-  const userChoices = useMemo(
-    () => [{ value: 'all', label: allUsers }, ...refs.users.map((user) => ({ value: user.id, label: userName(user) }))],
-    [refs.users, allUsers],
-  );
+  const userChoices = useMemo(() => [{ value: 'all', label: allUsers }, ...refs.users.map(userChoice)], [refs.users, allUsers]);
   const groupChoices = useMemo(
     () => [{ value: 'all', label: allGroups }, ...refs.groups.map((group) => ({ value: group.id, label: group.name }))],
     [refs.groups, allGroups],
@@ -100,22 +118,26 @@ export function Screenshots() {
   const [openId, setOpenId] = useState<string | null>(null);
   const openRow = openId === null ? undefined : rows.find((row) => row.id === openId);
   const unknown = t('screenshots.unknownUser');
-  const loading = references.state === 'loading' || shots.state === 'loading';
+  const loading = shots.state === 'loading';
 
   return (
     <ViewPage
       title={t('screenshots.title')}
-      subtitle={<span data-testid="screenshots-count">{t('screenshots.subtitle', { shown: rows.length, total: shots.data.total })}</span>}
+      subtitle={<span data-testid="screenshots-count">{t('screenshots.subtitle', { shown: rows.length, total: page.total })}</span>}
       testId="view-screenshots"
-      problem={references.error ?? shots.error}
-      data={{ 'data-state': loading ? 'loading' : shots.state, 'data-loads': shots.loads }}
+      problem={none ? null : shots.error}
+      data={{ 'data-state': shots.state, 'data-loads': shots.loads }}
     >
       <FilterBar testId="screenshots-filters">
         <SearchBox placeholder={t('screenshots.search')} onSearch={controls.setSearch} testId="screenshots-search" />
         <Picker
           value={list.filters.userId}
-          onChange={(userId) => controls.setFilter({ userId })}
+          onChange={(userId) => {
+            setChosenUser(found.current.get(userId) ?? null);
+            controls.setFilter({ userId });
+          }}
           options={userChoices}
+          search={findUsers}
           searchPlaceholder={t('picker.searchUsers')}
           testId="screenshots-user"
         />
@@ -167,7 +189,7 @@ export function Screenshots() {
       )}
 
       <Pager
-        total={shots.data.total}
+        total={page.total}
         page={list.page}
         pageSize={list.pageSize}
         pageSizes={pageSizes}

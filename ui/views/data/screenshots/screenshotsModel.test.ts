@@ -1,9 +1,10 @@
 import { describe, expect, test, vi } from 'vitest';
+import { filterOptions } from '../../../runtime/controls/pickerModel';
 import type { GroupRecord } from '../../../runtime/server/groups';
 import type { ScreenshotRecord } from '../../../runtime/server/screenshots';
 import { readUser } from '../../../runtime/server/users';
 import { createImageCache } from './imageCache';
-import { createFullImageStore, createThumbnailLoader, growOptions, joinRows, stepFrom } from './screenshotsModel';
+import { createFullImageStore, createThumbnailLoader, growOptions, joinRows, stepFrom, userChoice, withUser } from './screenshotsModel';
 
 const shot = (id: string, userId = 'u1'): ScreenshotRecord => ({
   id,
@@ -101,6 +102,27 @@ describe('rows', () => {
     ['gone', null, ''],
   ])('user %s is named %j in group %j', (userId, name, group) => {
     expect(joinRows([shot('x', userId)], { users, groups })[0]).toMatchObject({ userName: name, groupName: group });
+  });
+
+  test('while the lists are on their way a row has no name yet, and is not "Unknown"', () => {
+    expect(joinRows([shot('x', 'u1'), shot('y', 'gone')], null).map((row) => [row.userName, row.groupName])).toEqual([
+      ['', ''],
+      ['', ''],
+    ]);
+  });
+
+  test('a user that a search found names its rows like a loaded one, and is added once', () => {
+    const found = readUser({ id: 'u9', display_name: 'Zoe', group_id: 'g1' });
+    const references = withUser({ users, groups }, found);
+    expect(joinRows([shot('x', 'u9')], references)[0]).toMatchObject({ userName: 'Zoe', groupName: 'Sales' });
+    expect(withUser(references, found)).toBe(references);
+    expect(withUser(references, null)).toBe(references);
+  });
+
+  test("a user's choice is found by its name, system name and hostname", () => {
+    const choice = userChoice(readUser({ id: 'u3', display_name: 'Kim Park', system_name: 'kpark3', hostname: 'SAL-PC-00003' }));
+    expect(choice.label).toBe('Kim Park');
+    for (const typed of ['park', 'KPARK3', 'pc-00003']) expect(filterOptions([choice], typed)).toEqual([choice]);
   });
 });
 

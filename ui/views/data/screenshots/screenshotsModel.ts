@@ -1,5 +1,6 @@
 // The screenshots page's rules: rows joined with the reference lists, filter options that
 // only grow, stepping in the viewer, and the full images behind it.
+import type { PickerOption } from '../../../runtime/controls/Picker';
 import type { GroupRecord } from '../../../runtime/server/groups';
 import { loadScreenshotImage, type ScreenshotRecord } from '../../../runtime/server/screenshots';
 import { userName, type UserRecord } from '../../../runtime/server/users';
@@ -25,15 +26,17 @@ export interface ScreenshotFilters {
 export const pageSizes = [25, 50, 100] as const;
 
 export interface ScreenshotRow extends ScreenshotRecord {
-  /** null when the user is not in the users list (shown as "Unknown"). */
+  /** null when the user is not in the users list (shown as "Unknown"); empty while the lists are on their way. */
   userName: string | null;
   /** Empty when the user belongs to no known group. */
   groupName: string;
 }
 
-export function joinRows(records: readonly ScreenshotRecord[], { users, groups }: References): ScreenshotRow[] {
-  const usersById = new Map(users.map((user) => [user.id, user]));
-  const groupNames = new Map(groups.map((group) => [group.id, group.name]));
+/** The records with their users' and groups' names; `references` is null while the lists are on their way. */
+export function joinRows(records: readonly ScreenshotRecord[], references: References | null): ScreenshotRow[] {
+  if (!references) return records.map((record) => ({ ...record, userName: '', groupName: '' }));
+  const usersById = new Map(references.users.map((user) => [user.id, user]));
+  const groupNames = new Map(references.groups.map((group) => [group.id, group.name]));
   return records.map((record) => {
     const user = usersById.get(record.userId);
     return {
@@ -43,6 +46,17 @@ export function joinRows(records: readonly ScreenshotRecord[], { users, groups }
     };
   });
 }
+
+/** The references with `user` among the users: one that a search found is named like a loaded one. */
+export const withUser = (references: References, user: UserRecord | null): References =>
+  !user || references.users.some((known) => known.id === user.id) ? references : { ...references, users: [...references.users, user] };
+
+/** A user in the picker: named as on the cards, and found by its system name and hostname as well, as the server's search finds it. */
+export const userChoice = (user: UserRecord): PickerOption<string> => ({
+  value: user.id,
+  label: userName(user),
+  keywords: `${user.systemName} ${user.hostname}`,
+});
 
 /** The options with the new values added: distinct, non-empty, sorted; never fewer than before. */
 export function growOptions(options: readonly string[], values: readonly string[]): string[] {
