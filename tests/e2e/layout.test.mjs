@@ -195,6 +195,28 @@ describe('layout', () => {
     await click(program, 'user-cancel');
   });
 
+  for (const lang of ['en', 'es', 'uk']) {
+    test(`group cards hold every line whole in ${lang} at any width`, async () => {
+      await show(program, { width: 1180, height: 720, lang });
+      await openAt(program, 'groups', '[data-testid="group-card"]');
+      // Across a change in the number of columns, where the cards stand at their narrowest.
+      for (let width = 1180; width <= 1500; width += 20) {
+        await program.session.command('POST', '/window/rect', { width, height: 720 });
+        await program.waitFor((w) => window.innerWidth === w, { args: [width] });
+        await program.run(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const cut = await program.execute(() =>
+          [...document.querySelectorAll('[data-testid="group-card"]')].flatMap((card) => [
+            ...(card.scrollHeight > card.clientHeight ? ['the card'] : []),
+            ...[...card.querySelectorAll('*')]
+              .filter((child) => child.scrollWidth > child.clientWidth && child.title !== child.textContent)
+              .map((child) => `${child.className}: ${child.textContent}`),
+          ]),
+        );
+        assert.deepEqual(cut, [], `at ${width} px`);
+      }
+    });
+  }
+
   test('the alerts popup keeps each action on one line in Ukrainian', async () => {
     await show(program, { width: 1280, height: 720, lang: 'uk' });
     await waitForLiveClient(server);

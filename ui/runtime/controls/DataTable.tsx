@@ -1,5 +1,11 @@
 import type { KeyboardEvent, ReactNode } from 'react';
+import { usePageWindow } from './usePageWindow';
 import './DataTable.css';
+
+/** Tables up to this long (the longest page a paged table shows) are drawn whole, rows as tall as their text. */
+export const drawWholeUpTo = 50;
+/** The height of every row of a longer table, which draws only the rows in view. */
+export const windowedRowHeight = 44;
 
 export interface Column<Row> {
   key: string;
@@ -31,7 +37,12 @@ function cellClass<Row>(column: Column<Row>, part: 'head' | 'cell'): string {
   return [`kx-table__${part}`, `kx-table__${part}--${column.align ?? 'left'}`, column.className].filter(Boolean).join(' ');
 }
 
-/** A table with a sticky header row; it scrolls inside its own box. */
+/**
+ * A table with a sticky header row; it scrolls inside its own box. A long table
+ * draws only the rows that its box and the page show, each one line high (a text
+ * cut short has the whole text as its tooltip), with empty rows standing in for
+ * the rest; the row holding the keyboard focus stays drawn.
+ */
 export function DataTable<Row>({
   columns,
   rows,
@@ -43,6 +54,14 @@ export function DataTable<Row>({
   className = '',
   testId,
 }: DataTableProps<Row>) {
+  const windowed = rows.length > drawWholeUpTo;
+  const shown = usePageWindow({
+    count: rows.length,
+    pitch: windowedRowHeight,
+    drawWholeUpTo,
+    keyOf: (index) => String(rowKey(rows[index], index)),
+    keyAttribute: 'data-row-key',
+  });
   const rowProps = (row: Row) =>
     onRowClick && {
       tabIndex: 0,
@@ -52,10 +71,52 @@ export function DataTable<Row>({
         if (event.key === 'Enter' && event.target === event.currentTarget) onRowClick(row);
       },
     };
+  const drawRow = (index: number) => {
+    const row = rows[index];
+    const key = rowKey(row, index);
+    return (
+      <tr
+        key={key}
+        className={['kx-table__row', rowClassName?.(row)].filter(Boolean).join(' ')}
+        {...rowProps(row)}
+        {...(windowed && { 'data-row-key': key, 'aria-rowindex': index + 2, style: { height: windowedRowHeight } })}
+      >
+        {columns.map((column) => {
+          const content = column.render(row);
+          const text = typeof content === 'string' || typeof content === 'number' ? String(content) : '';
+          return (
+            <td key={column.key} className={cellClass(column, 'cell')} title={windowed && text !== '' ? text : undefined}>
+              {content}
+            </td>
+          );
+        })}
+      </tr>
+    );
+  };
+  /** An empty row as tall as `count` rows, standing in for rows not drawn. */
+  const spacer = (key: string, count: number) =>
+    count > 0 && (
+      <tr key={key} className="kx-table__spacer" aria-hidden style={{ height: count * windowedRowHeight }}>
+        <td colSpan={Math.max(1, columns.length)} />
+      </tr>
+    );
+  const windowRows = () => {
+    const drawn: ReactNode[] = [];
+    let next = 0;
+    for (const index of shown.indexes) {
+      drawn.push(spacer(`gap-${index}`, index - next), drawRow(index));
+      next = index + 1;
+    }
+    return [...drawn, spacer('end', rows.length - next)];
+  };
 
   return (
     <div className={`kx-table-box ${className}`} data-testid={testId}>
-      <table className={`kx-table ${onRowClick ? 'kx-table--clickable' : ''}`} aria-busy={loading || undefined}>
+      <table
+        className={['kx-table', onRowClick && 'kx-table--clickable', windowed && 'kx-table--windowed'].filter(Boolean).join(' ')}
+        aria-busy={loading || undefined}
+        aria-rowcount={windowed ? rows.length + 1 : undefined}
+      >
         <colgroup>
           {columns.map((column) => (
             <col key={column.key} style={column.width === undefined ? undefined : { width: column.width }} />
@@ -70,21 +131,15 @@ export function DataTable<Row>({
             ))}
           </tr>
         </thead>
-        <tbody className={loading ? 'is-loading' : undefined}>
+        <tbody className={loading ? 'is-loading' : undefined} {...(windowed && { ref: shown.listRef, ...shown.focusEvents })}>
           {rows.length === 0 ? (
             <tr className="kx-table__empty">
               <td colSpan={Math.max(1, columns.length)}>{empty}</td>
             </tr>
+          ) : windowed ? (
+            windowRows()
           ) : (
-            rows.map((row, index) => (
-              <tr key={rowKey(row, index)} className={['kx-table__row', rowClassName?.(row)].filter(Boolean).join(' ')} {...rowProps(row)}>
-                {columns.map((column) => (
-                  <td key={column.key} className={cellClass(column, 'cell')}>
-                    {column.render(row)}
-                  </td>
-                ))}
-              </tr>
-            ))
+            rows.map((_, index) => drawRow(index))
           )}
         </tbody>
       </table>

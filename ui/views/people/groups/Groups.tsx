@@ -1,29 +1,30 @@
 // The groups page: group cards with schedule and members; create, edit, delete.
+// A long list draws only the cards in view (see usePageWindow); the add tile after
+// the last card is always drawn.
 import { useState } from 'react';
 import { useI18n } from '../../../i18n';
 import { ConfirmDialog } from '../../../runtime/controls/ConfirmDialog';
-import { Dot } from '../../../runtime/controls/Dot';
+import { columnsFor, gridHeight, gridPlace } from '../../../runtime/controls/pageWindow';
+import { usePageWindow } from '../../../runtime/controls/usePageWindow';
 import { ViewPage } from '../../../runtime/controls/ViewPage';
-import { GroupsIcon, PencilIcon, PlusIcon, TrashIcon } from '../../../runtime/icons';
+import { PlusIcon } from '../../../runtime/icons';
 import { canDo } from '../../../runtime/permissions';
 import { createGroup, deleteGroup, updateGroup, type GroupRecord } from '../../../runtime/server/groups';
 import { useServerData } from '../../../runtime/server/useServerData';
 import { sendChange } from '../../../runtime/server/writes';
 import { usePermissions } from '../../../runtime/session';
-import { GroupEditorDialog } from './GroupEditorDialog';
-import {
-  dayKeys,
-  editorFor,
-  emptyGroupsData,
-  groupFields,
-  loadGroupsPage,
-  newGroupEditor,
-  secondsToTime,
-  type GroupEditor,
-} from './groupsModel';
-import './Groups.css';
 import { Button } from '../../../runtime/controls/Button';
-import { IconButton } from '../../../runtime/controls/IconButton';
+import { GroupCard } from './GroupCard';
+import { GroupEditorDialog } from './GroupEditorDialog';
+import { editorFor, emptyGroupsData, groupFields, loadGroupsPage, newGroupEditor, type GroupEditor } from './groupsModel';
+import './Groups.css';
+
+export const cardHeight = 212;
+export const cardGap = 16;
+/** The narrowest card holding its longest line (the working days, the dates) on one line in every language. */
+export const cardMinWidth = 310;
+/** Lists up to this long are drawn whole: their cards stay well within the page's node budget. */
+export const drawWholeUpTo = 40;
 
 export function Groups() {
   const { t } = useI18n();
@@ -35,6 +36,14 @@ export function Groups() {
   const [editor, setEditor] = useState<GroupEditor | null>(null);
   const [deleting, setDeleting] = useState<GroupRecord | null>(null);
   const canCreate = canDo(permissions, 'groups.create');
+  const { listRef, indexes, columns, focusEvents } = usePageWindow({
+    count: data.groups.length,
+    pitch: cardHeight + cardGap,
+    columnsFor: (width) => columnsFor(width, cardMinWidth, cardGap),
+    drawWholeUpTo,
+    keyOf: (index) => data.groups[index].id,
+    keyAttribute: 'data-group-id',
+  });
 
   const save = (done: GroupEditor) => {
     setEditor(null);
@@ -69,63 +78,33 @@ export function Groups() {
       problem={error}
       data={{ 'data-state': state, 'data-loads': loads }}
     >
-      <div className="groups-grid">
-        {data.groups.map((group) => (
-          <div className="groups-card" key={group.id} data-testid="group-card" data-group-id={group.id}>
-            <div className="groups-card__head">
-              <span className="groups-card__icon">
-                <GroupsIcon />
-              </span>
-              <div className="groups-card__actions">
-                {canDo(permissions, 'groups.edit') && (
-                  <IconButton framed label={t('groups.modal.editTitle')} onClick={() => setEditor(editorFor(group))} testId="group-edit">
-                    <PencilIcon />
-                  </IconButton>
-                )}
-                {canDo(permissions, 'groups.delete') && (
-                  <IconButton
-                    framed
-                    tone="danger"
-                    label={t('groups.confirmDelete.title')}
-                    onClick={() => setDeleting(group)}
-                    testId="group-delete"
-                  >
-                    <TrashIcon size={16} />
-                  </IconButton>
-                )}
-              </div>
-            </div>
-            <div className="groups-card__name" data-testid="group-name">
-              {group.name}
-            </div>
-            <div className="groups-card__schedule" data-testid="group-schedule">
-              {group.workStart === null ? '—' : secondsToTime(group.workStart)} —{' '}
-              {group.workEnd === null ? '—' : secondsToTime(group.workEnd)}
-            </div>
-            <div className="groups-days">
-              {dayKeys.map((key, index) => (
-                <span key={key} className={`groups-day ${group.workDays[index] ? 'is-on' : ''}`}>
-                  {t(key)}
-                </span>
-              ))}
-            </div>
-            <div className="groups-card__counts">
-              <span data-testid="group-users">{t('groups.card.users', { count: group.users.length })}</span>
-              {group.users.length > 0 && (
-                <span className="groups-online">
-                  <Dot tone={group.onlineCount > 0 ? 'online' : 'idle'} />
-                  {t('groups.card.online', { count: group.onlineCount })}
-                </span>
-              )}
-            </div>
-            <div className="groups-card__dates">
-              <span>{t('groups.card.created', { date: group.createdAt.slice(0, 10) })}</span>
-              <span>{t('groups.card.updated', { date: group.updatedAt.slice(0, 10) })}</span>
-            </div>
-          </div>
-        ))}
+      <div
+        ref={listRef}
+        className="groups-grid"
+        style={{ height: gridHeight(data.groups.length + (canCreate ? 1 : 0), columns, cardHeight, cardGap) }}
+        data-testid="groups-grid"
+        {...focusEvents}
+      >
+        {indexes.map((index) => {
+          const group = data.groups[index];
+          return (
+            <GroupCard
+              key={group.id}
+              group={group}
+              style={gridPlace(index, columns, cardHeight, cardGap)}
+              onEdit={canDo(permissions, 'groups.edit') ? () => setEditor(editorFor(group)) : null}
+              onDelete={canDo(permissions, 'groups.delete') ? () => setDeleting(group) : null}
+            />
+          );
+        })}
         {canCreate && (
-          <button type="button" className="groups-add" onClick={() => setEditor(newGroupEditor())} data-testid="groups-add-tile">
+          <button
+            type="button"
+            className="groups-add"
+            style={gridPlace(data.groups.length, columns, cardHeight, cardGap)}
+            onClick={() => setEditor(newGroupEditor())}
+            data-testid="groups-add-tile"
+          >
             <PlusIcon size={22} />
             {t('groups.addGroup')}
           </button>

@@ -4,11 +4,12 @@
 // scrolling and that the chosen view is kept when the page opens again. The page
 // has no layout here, so the scroller's height and the list's place are given.
 import { act } from 'react';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { I18nProvider } from '../../../i18n';
 import { defaultPermissions, defaultStatuses, type Permissions } from '../../../runtime/permissions';
 import { SessionProvider } from '../../../runtime/session';
 import { installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { installFakeLayout, scrollElement } from '../../../runtime/testing/fakeLayout';
 import { mountPointPerTest } from '../../../runtime/testing/mountPoint';
 import { cardGap, cardHeight, tableRowHeight } from './UserList';
 import { Users } from './Users';
@@ -30,41 +31,12 @@ const permissions: Permissions = {
   actions: { ...defaultPermissions.actions, 'users.edit': true, 'users.dismiss': true },
 };
 
-// Layout that jsdom does not make: a scroller of a fixed size and the list below its head.
-// The sizes are defined on HTMLElement over Element's own and deleted afterwards.
-const saved = {
-  rect: HTMLElement.prototype.getBoundingClientRect,
-  resizeObserver: globalThis.ResizeObserver,
-};
-beforeAll(() => {
-  Object.defineProperty(HTMLElement.prototype, 'clientHeight', { configurable: true, get: () => viewHeight });
-  Object.defineProperty(HTMLElement.prototype, 'clientWidth', { configurable: true, get: () => viewWidth });
-  HTMLElement.prototype.getBoundingClientRect = function (this: HTMLElement) {
-    const top = this === mount.box ? 0 : this.matches('.users-list, .users-table__body') ? listOffset - mount.box.scrollTop : 0;
-    return {
-      top,
-      left: 0,
-      right: viewWidth,
-      bottom: top + viewHeight,
-      width: viewWidth,
-      height: viewHeight,
-      x: 0,
-      y: top,
-      toJSON: () => ({}),
-    } as DOMRect;
-  };
-  globalThis.ResizeObserver = class {
-    observe() {}
-    disconnect() {}
-    unobserve() {}
-  } as unknown as typeof ResizeObserver;
-});
-afterAll(() => {
-  delete (HTMLElement.prototype as { clientHeight?: number }).clientHeight;
-  delete (HTMLElement.prototype as { clientWidth?: number }).clientWidth;
-  HTMLElement.prototype.getBoundingClientRect = saved.rect;
-  globalThis.ResizeObserver = saved.resizeObserver;
-});
+// A scroller of a fixed size, the list below its head.
+installFakeLayout((element) => ({
+  top: element === mount.box ? 0 : element.matches('.users-list, .users-table__body') ? listOffset - mount.box.scrollTop : 0,
+  height: viewHeight,
+  width: viewWidth,
+}));
 
 beforeEach(() => {
   fake.answers.clear();
@@ -88,7 +60,6 @@ beforeEach(() => {
   fake.answers.set('/api/users/update', { ok: true });
   fake.answers.set('/api/users/dismiss', { ok: true });
   mount.box.style.overflowY = 'auto';
-  Object.defineProperty(mount.box, 'scrollTop', { configurable: true, writable: true, value: 0 });
 });
 
 const inBox = (selector: string) => mount.box.querySelector<HTMLElement>(selector);
@@ -112,11 +83,7 @@ async function open() {
 
 const choose = (view: 'cards' | 'table') => act(() => inBox(`[data-testid="users-view-${view}"]`)!.click());
 
-const scrollTo = (top: number) =>
-  act(() => {
-    mount.box.scrollTop = top;
-    mount.box.dispatchEvent(new Event('scroll'));
-  });
+const scrollTo = (top: number) => act(() => scrollElement(mount.box, top));
 
 const row = (testId: string, id: string) => inBox(`[data-testid="${testId}"][data-user-id="${id}"]`);
 

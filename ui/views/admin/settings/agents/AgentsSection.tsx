@@ -111,11 +111,18 @@ export function AgentsSection({ users, onUsers }: AgentsProps) {
     setAsking(null);
   };
 
+  // Widths by the texts that must show whole (names, every language's headers and states); the OS and CPU names take the rest.
   const columns: Column<UserRecord>[] = [
-    { key: 'user', header: t('settings.agents.col.user'), render: (row) => <strong title={row.hostname}>{userName(row)}</strong> },
+    {
+      key: 'user',
+      header: t('settings.agents.col.user'),
+      width: '15.5%',
+      render: (row) => <strong title={row.hostname}>{userName(row)}</strong>,
+    },
     {
       key: 'network',
       header: t('settings.agents.col.network'),
+      width: '12.5%',
       render: (row) => {
         const chips = networkChips(row.serverIp);
         return chips.length === 0
@@ -130,6 +137,7 @@ export function AgentsSection({ users, onUsers }: AgentsProps) {
     {
       key: 'status',
       header: t('settings.agents.col.status'),
+      width: '14.5%',
       render: (row) => (
         <span className="agents-status">
           <Dot tone={row.online ? 'online' : 'idle'} />
@@ -137,13 +145,14 @@ export function AgentsSection({ users, onUsers }: AgentsProps) {
         </span>
       ),
     },
-    { key: 'version', header: t('settings.agents.col.version'), render: (row) => row.clientVersion },
-    { key: 'os', header: t('settings.agents.col.os'), render: (row) => row.osInfo },
-    { key: 'cpu', header: t('settings.agents.col.cpu'), render: (row) => row.cpuInfo },
-    { key: 'ram', header: t('settings.agents.col.ram'), render: (row) => row.ramInfo },
+    { key: 'version', header: t('settings.agents.col.version'), width: '9%', render: (row) => row.clientVersion },
+    { key: 'os', header: t('settings.agents.col.os'), width: '16%', render: (row) => row.osInfo },
+    { key: 'cpu', header: t('settings.agents.col.cpu'), width: '12%', render: (row) => row.cpuInfo },
+    { key: 'ram', header: t('settings.agents.col.ram'), width: '7.5%', render: (row) => row.ramInfo },
     {
       key: 'screenshots',
       header: t('settings.agents.col.screenshots'),
+      width: '13%',
       align: 'center',
       render: (row) => (
         <IconButton

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { columnsFor, rowRange } from './rowWindow';
+import { columnsFor, drawnIndexes, gridHeight, gridPlace, rowRange } from './pageWindow';
 
 describe('rowRange', () => {
   it.each([
@@ -33,5 +33,35 @@ describe('columnsFor', () => {
     [1400, 4],
   ])('%i px → %i columns of 330 px with 12 px gaps', (width, columns) => {
     expect(columnsFor(width, 330, 12)).toBe(columns);
+  });
+});
+
+describe('drawnIndexes', () => {
+  it.each([
+    ['the window alone', 10, 14, [-1, -1], [10, 11, 12, 13]],
+    ['a kept item before and one after the window, in order', 10, 13, [500, 2], [2, 10, 11, 12, 500]],
+    ['a kept item inside the window, not twice', 10, 13, [11, 11], [10, 11, 12]],
+    ['an empty window with a kept item', 0, 0, [7, -1], [7]],
+  ])('%s', (_, from, to, kept, expected) => {
+    expect(drawnIndexes(from, to, kept)).toEqual(expected);
+  });
+});
+
+describe('gridPlace and gridHeight', () => {
+  it.each([
+    [0, 3, { top: 0, left: 'calc((100% - 32px) / 3 * 0 + 0px)' }],
+    [5, 3, { top: 228, left: 'calc((100% - 32px) / 3 * 2 + 32px)' }],
+    [7, 1, { top: 7 * 228, left: 'calc((100% - 0px) / 1 * 0 + 0px)' }],
+  ])('card %i of %i columns', (index, columns, place) => {
+    expect(gridPlace(index, columns, 212, 16)).toMatchObject({ ...place, height: 212 });
+  });
+
+  it.each([
+    [0, 3, 0],
+    [1, 3, 212],
+    [3, 3, 212],
+    [4, 3, 212 + 228],
+  ])('%i cards in %i columns stand %i px high', (count, columns, height) => {
+    expect(gridHeight(count, columns, 212, 16)).toBe(height);
   });
 });
