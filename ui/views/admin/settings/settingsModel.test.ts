@@ -77,6 +77,14 @@ describe('loading the settings page', () => {
     expect(page.connection).toEqual({ url: '', port: '8443' });
   });
 
+  test('the agents are every user of a deployment larger than one page', async () => {
+    const page = (from: number, count: number) => Array.from({ length: count }, (_, index) => ({ id: `u${from + index}` }));
+    fake.answers.set('/api/users?per_page=500&include_dismissed=true', page(0, 500));
+    fake.answers.set('/api/users?per_page=500&include_dismissed=true&page=2', page(500, 20));
+    for (const more of [3, 4, 5]) fake.answers.set(`/api/users?per_page=500&include_dismissed=true&page=${more}`, []);
+    expect((await loadSettingsPage()).users).toHaveLength(520);
+  });
+
   test('the stored connection fills the address fields when it has them', () => {
     const connection = (server_url: string, server_port: number) =>
       applyPageLoad({ ...start, connection: { url: 'typed', port: '9000' } }, { ...emptyPageLoad, connection: { server_url, server_port } })

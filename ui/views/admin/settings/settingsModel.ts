@@ -17,7 +17,7 @@ import {
   type StorageConfig,
   type StorageUsage,
 } from '../../../runtime/server/storage';
-import { loadUsers, type UserRecord } from '../../../runtime/server/users';
+import { loadAllUsers, type UserRecord } from '../../../runtime/server/users';
 import { applyServerSettings, saveBody, type GeneralValues } from './general/generalModel';
 
 export interface Connection {
@@ -61,7 +61,7 @@ export async function loadSettingsPage(): Promise<PageLoad> {
     settled(loadAdmins()),
     settled(loadForecast()),
     settled(loadStorageUsage()),
-    settled(loadUsers({ includeDismissed: true })),
+    settled(loadAllUsers({ includeDismissed: true })),
     settled(loadGroups()),
     settled(invokeCommand('get_pin_fingerprint')),
   ]);
