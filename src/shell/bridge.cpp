@@ -157,7 +157,7 @@ std::string Bridge::dispatch(const Registry<Context>& registry, Context& context
     // The pool takes copyable jobs, so the owner travels in a shared
     // pointer; it still answers exactly once, or with Cancelled when the
     // last job holding it is dropped.
-    auto owed = std::make_shared<PendingReply>(pending_reply(main_thread_, std::move(call.call)));
+    auto owed = std::make_shared<PendingReply>(pending_reply(*this, std::move(call.call)));
     tasks_.post([handler, &context, args = std::move(call.args), owed]() mutable {
         answer(std::move(*owed), run_command(*handler, context, args));
     });
@@ -198,6 +198,22 @@ void Bridge::emit(const std::string& event, json payload) {
     } else {
         main_thread_.post_piece(std::move(script));
     }
+}
+
+void Bridge::answer_later(std::string call, std::string envelope) {
+    main_thread_.post([this, call = std::move(call), envelope = std::move(envelope)] { hand_answer(call, envelope); });
+}
+
+void Bridge::hand_answer(const std::string& call, const std::string& envelope) {
+    if (!shows_app_page(view_)) return;
+    static constexpr std::string_view kAnswer = "window.__korvane && window.__korvane._answer(call, answer)";
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "call", g_variant_new_string(call.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "answer", g_variant_new_string(envelope.c_str()));
+    webkit_web_view_call_async_javascript_function(view_, kAnswer.data(), static_cast<gssize>(kAnswer.size()),
+                                                   g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr);
 }
 
 void Bridge::deliver(const std::string& script) {

@@ -19,7 +19,7 @@
 
 namespace kx::shell {
 
-class Bridge final : public EventSink {
+class Bridge final : public EventSink, private LaterAnswers {
 public:
     Bridge(CommandRegistry commands, ShellRegistry services, AppState& state, DefaultHandler& opener,
            MainThreadQueue& main_thread);
@@ -44,6 +44,11 @@ private:
     std::string dispatch(const Registry<Context>& registry, Context& context,
                          std::string (*unknown_text)(std::string_view), BridgeCall call);
     void deliver(const std::string& script);
+    // Queues the answer for the main thread, in order with the events before it.
+    void answer_later(std::string call, std::string envelope) override;
+    // The answer's text reaches the page as an argument, never as script
+    // source: the engine keeps the sources it runs, and answers can be large.
+    void hand_answer(const std::string& call, const std::string& envelope);
 
     CommandRegistry commands_;
     CommandContext command_context_;

@@ -1,6 +1,6 @@
 // The answer to a task command of the page. The page's message is answered
-// in place with kAnswerLater, and the answer itself follows as a script that
-// hands it to the page script under the call's id.
+// in place with kAnswerLater, and the answer itself follows by calling the
+// page script's _answer with the call's id and the answer's text.
 //
 // WebKit's own reply to a message would have to keep the message's
 // JavaScript context alive while the task runs; WebKit lets go of that
@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/main_thread.hpp"
 #include "shell/reply_once.hpp"
 
 namespace kx::shell {
@@ -20,22 +19,28 @@ namespace kx::shell {
 // What the page is told in place when its call is answered later.
 inline constexpr std::string_view kAnswerLater = "later";
 
+// Where later answers go: hands one to the page, from any thread.
+class LaterAnswers {
+public:
+    virtual void answer_later(std::string call, std::string envelope) = 0;
+
+protected:
+    ~LaterAnswers() = default;
+};
+
 struct LaterReplyTransport {
     struct Handle {
-        MainThreadQueue* queue = nullptr;  // none: moved from
-        std::string call;                  // the page's id for the call
+        LaterAnswers* to = nullptr;  // none: moved from
+        std::string call;            // the page's id for the call
     };
-    static bool empty(const Handle& handle) { return handle.queue == nullptr; }
-    // Queues the answer for the page from any thread; the queue runs it on
-    // the main thread, in order with the events posted before it.
+    static bool empty(const Handle& handle) { return handle.to == nullptr; }
     static void send(Handle handle, Result<Json> result);
 };
 
 using PendingReply = ReplyOnce<LaterReplyTransport>;
 
-PendingReply pending_reply(MainThreadQueue& queue, std::string call);
-
-// The script that hands `envelope` (a reply_envelope) to the page's call `call`.
-std::string answer_script(std::string_view call, std::string_view envelope);
+inline PendingReply pending_reply(LaterAnswers& to, std::string call) {
+    return PendingReply(LaterReplyTransport::Handle{&to, std::move(call)});
+}
 
 }  // namespace kx::shell

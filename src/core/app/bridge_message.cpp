@@ -1,8 +1,20 @@
 #include "core/app/bridge_message.hpp"
 
+#include <algorithm>
+
 #include "core/app/bounded_json.hpp"
 
 namespace kx {
+
+namespace {
+
+bool is_call_id(std::string_view id) {
+    return id.size() <= kMaxCallIdBytes && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+           });
+}
+
+}  // namespace
 
 Result<BridgeCall> read_bridge_message(std::string_view text) {
     auto parsed = parse_bounded_json(text, kMaxBridgeMessageBytes);
@@ -16,7 +28,7 @@ Result<BridgeCall> read_bridge_message(std::string_view text) {
     const auto call = message.find("call");
     const auto absent_or_text = [&message](auto member) { return member == message.end() || member->is_string(); };
     if (name == message.end() || !name->is_string() || !absent_or_text(kind) || !absent_or_text(call) ||
-        (call != message.end() && call->get_ref<const std::string&>().size() > kMaxCallIdBytes))
+        (call != message.end() && !is_call_id(call->get_ref<const std::string&>())))
         return fail(ErrorCode::Args, "malformed bridge message");
     const auto text_or_empty = [&message](auto member) {
         return member != message.end() ? member->template get<std::string>() : std::string();

@@ -26,8 +26,8 @@ inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{64} << 20;
 
 // Fails with "malformed bridge message" (followed by the reader's reason when
 // the text is too large, too deeply nested or not JSON) unless `text` is a
-// JSON object with a text "name" and, if present, a text "kind" and a text
-// "call" of at most kMaxCallIdBytes.
+// JSON object with a text "name" and, if present, a text "kind" and a
+// "call" of at most kMaxCallIdBytes letters, digits and "-".
 Result<BridgeCall> read_bridge_message(std::string_view text);
 
 // The reply to one call, as JSON text: {"ok": true, "value": …} or

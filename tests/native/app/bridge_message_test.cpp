@@ -34,6 +34,8 @@ TEST(BridgeMessage, ReadsACallOrRefusesTheMessage) {
          std::string(kMaxCallIdBytes, 'c')},
         {R"({"name":"echo","call":")" + std::string(kMaxCallIdBytes + 1, 'c') + R"("})", false, "", "", nullptr},
         {R"({"name":"echo","call":7})", false, "", "", nullptr},
+        {R"({"name":"echo","call":"a b"})", false, "", "", nullptr},
+        {R"({"name":"echo","call":"a\u0000"})", false, "", "", nullptr},
         {R"({"name":"echo","args":[1,"two"]})", true, "", "echo", Json::array({1, "two"})},
         {R"({"name":"echo","args":)" + nested(kMaxJsonNesting - 1) + "}", true, "", "echo",
          Json::parse(nested(kMaxJsonNesting - 1))},
