@@ -108,6 +108,17 @@ test('the rows are asked for first and shown before the users and groups answer,
   expect(asked().filter((endpoint) => endpoint.startsWith('/api/screenshots'))).toEqual([rowsOf()]);
 });
 
+test('every user of a deployment larger than one page names its cards', async () => {
+  const many = Array.from({ length: 500 }, (_, index) => ({ id: `n${index}`, display_name: `User ${index}` }));
+  fake.answers.set(rowsOf(), page);
+  fake.answers.set(usersList, { users: many, total: 501 });
+  fake.answers.set(`${usersList}&page=2`, { users: [{ id: 'u2', display_name: 'Bo Chen' }], total: 501 });
+  for (const more of [3, 4, 5]) fake.answers.set(`${usersList}&page=${more}`, { users: [], total: 501 });
+  fake.answers.set(groupsList, []);
+  await open();
+  expect(texts('.screenshots-card__user')).toEqual(['Unknown', 'Bo Chen']);
+});
+
 test.each([
   ['no users at all: no rows, and none asked for after a filter changes', { users: [], total: 0 }, [], '0 of 0 screenshots'],
   ['users that could not be read: the rows, each "Unknown"', failWith('API error 500'), ['Unknown', 'Unknown'], '2 of 2 screenshots'],
