@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { failWith, installFakeBridge } from '../../runtime/testing/fakeBridge';
+import { answerUserPages } from '../../runtime/testing/userPages';
 import {
   downloadFileName,
   formProblem,
@@ -94,6 +95,13 @@ describe('loadReportsPage', () => {
       groups: previous.groups,
       users: [{ id: 'u1', name: 'jdoe' }],
     });
+  });
+
+  it('the user picker offers every user of a deployment larger than one page', async () => {
+    fake.answers.set('/api/reports', []);
+    fake.answers.set('/api/groups', []);
+    answerUserPages(fake, 501);
+    expect((await loadReportsPage(previous)).users.at(-1)).toEqual({ id: 'u500', name: 'User 500' });
   });
 
   it('a failed report list fails the load', async () => {

@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, test } from 'vitest';
 import { defaultStatuses } from '../../../runtime/permissions';
 import { defaultStorageConfig } from '../../../runtime/server/storage';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { answerUserPages } from '../../../runtime/testing/userPages';
 import { defaultGeneralValues } from './general/generalModel';
 import { applyPageLoad, emptyPageLoad, loadSettingsPage, type PageValues } from './settingsModel';
 
@@ -78,11 +79,8 @@ describe('loading the settings page', () => {
   });
 
   test('the agents are every user of a deployment larger than one page', async () => {
-    const page = (from: number, count: number) => Array.from({ length: count }, (_, index) => ({ id: `u${from + index}` }));
-    fake.answers.set('/api/users?per_page=500&include_dismissed=true', page(0, 500));
-    fake.answers.set('/api/users?per_page=500&include_dismissed=true&page=2', page(500, 20));
-    for (const more of [3, 4, 5]) fake.answers.set(`/api/users?per_page=500&include_dismissed=true&page=${more}`, []);
-    expect((await loadSettingsPage()).users).toHaveLength(520);
+    answerUserPages(fake, 520, { includeDismissed: true });
+    expect((await loadSettingsPage()).users?.map((user) => user.id).at(-1)).toBe('u519');
   });
 
   test('the stored connection fills the address fields when it has them', () => {

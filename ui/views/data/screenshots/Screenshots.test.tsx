@@ -7,6 +7,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, expect, test, vi } from 'vi
 import { I18nProvider } from '../../../i18n';
 import { searchDelayMs } from '../../../runtime/controls/searchQuery';
 import { failWith, installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { answerUserPages } from '../../../runtime/testing/userPages';
 import { mountPointPerTest } from '../../../runtime/testing/mountPoint';
 import { Screenshots } from './Screenshots';
 
@@ -109,14 +110,11 @@ test('the rows are asked for first and shown before the users and groups answer,
 });
 
 test('every user of a deployment larger than one page names its cards', async () => {
-  const many = Array.from({ length: 500 }, (_, index) => ({ id: `n${index}`, display_name: `User ${index}` }));
-  fake.answers.set(rowsOf(), page);
-  fake.answers.set(usersList, { users: many, total: 501 });
-  fake.answers.set(`${usersList}&page=2`, { users: [{ id: 'u2', display_name: 'Bo Chen' }], total: 501 });
-  for (const more of [3, 4, 5]) fake.answers.set(`${usersList}&page=${more}`, { users: [], total: 501 });
+  fake.answers.set(rowsOf(), { screenshots: [shot('s1', 'u0'), shot('s2', 'u500'), shot('s3', 'u501')], total: 3 });
+  answerUserPages(fake, 501);
   fake.answers.set(groupsList, []);
   await open();
-  expect(texts('.screenshots-card__user')).toEqual(['Unknown', 'Bo Chen']);
+  expect(texts('.screenshots-card__user')).toEqual(['User 0', 'User 500', 'Unknown']);
 });
 
 test.each([

@@ -1,15 +1,28 @@
 import { describe, expect, it } from 'vitest';
+import { installFakeBridge } from '../../../runtime/testing/fakeBridge';
+import { answerUserPages } from '../../../runtime/testing/userPages';
 import { readGroup } from '../../../runtime/server/groups';
 import {
   availableUsers,
   canSaveGroup,
   editorFor,
   groupFields,
+  loadGroupsPage,
   newGroupEditor,
   secondsToTime,
   timeToSeconds,
   type GroupsData,
 } from './groupsModel';
+
+describe('loadGroupsPage', () => {
+  const fake = installFakeBridge();
+
+  it('the editor offers every user of a deployment larger than one page', async () => {
+    fake.answers.set('/api/groups', []);
+    answerUserPages(fake, 501);
+    expect((await loadGroupsPage()).users.at(-1)).toMatchObject({ id: 'u500', name: 'User 500' });
+  });
+});
 
 describe('schedule texts', () => {
   it.each([
