@@ -2,6 +2,7 @@
 import { apiGet, apiPost } from '../api';
 import { isRecord } from '../records';
 import { flagOf, numberOf, requireList, textOf, type Item } from './read';
+import { changingUsers } from './users';
 
 export interface GroupMember {
   id: string;
@@ -64,8 +65,9 @@ export interface GroupFields {
   user_ids: string[];
 }
 
-export const createGroup = (fields: GroupFields): Promise<unknown> => apiPost('/api/groups/create', fields);
+export const createGroup = (fields: GroupFields): Promise<unknown> => changingUsers(apiPost('/api/groups/create', fields));
 
-export const updateGroup = (id: string, fields: GroupFields): Promise<unknown> => apiPost('/api/groups/update', { id, ...fields });
+export const updateGroup = (id: string, fields: GroupFields): Promise<unknown> =>
+  changingUsers(apiPost('/api/groups/update', { id, ...fields }));
 
-export const deleteGroup = (id: string): Promise<unknown> => apiPost('/api/groups/delete', { id });
+export const deleteGroup = (id: string): Promise<unknown> => changingUsers(apiPost('/api/groups/delete', { id }));

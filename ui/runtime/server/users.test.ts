@@ -1,6 +1,17 @@
-import { beforeEach, describe, expect, it, test } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, test, vi } from 'vitest';
 import { failWith, installFakeBridge } from '../testing/fakeBridge';
-import { countOnline, loadAllUsers, maxUserPages, readUsers, userName, usersPerPage } from './users';
+import { deleteGroup } from './groups';
+import {
+  countOnline,
+  loadAllUsers,
+  maxUserPages,
+  readUsers,
+  sharedUsers,
+  sharedUsersMaxAgeMs,
+  updateUser,
+  userName,
+  usersPerPage,
+} from './users';
 
 test.each([
   ['a wrapped list', { users: [{ id: 1, system_name: 'jdoe', display_name: '', online: true }], total: 1 }],
@@ -30,8 +41,9 @@ test('an answer without a user list fails the load', () => {
   expect(() => readUsers({ error: 'x' })).toThrow('no list "users"');
 });
 
+const fake = installFakeBridge();
+
 describe('loadAllUsers', () => {
-  const fake = installFakeBridge();
   beforeEach(() => {
     fake.answers.clear();
     fake.calls.length = 0;
@@ -79,5 +91,48 @@ describe('loadAllUsers', () => {
     serve(2000);
     fake.answers.set(endpoint(3), failWith('API error 500: boom'));
     await expect(loadAllUsers({ includeDismissed: true })).rejects.toBe('API error 500: boom');
+  });
+});
+
+describe('sharedUsers', () => {
+  const firstPage = '/api/users?per_page=500';
+  const reads = () => fake.calls.filter((call) => call.args.endpoint === firstPage).length;
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    fake.answers.clear();
+    fake.calls.length = 0;
+    fake.answers.set(firstPage, [{ id: 'u1' }]);
+    fake.answers.set('/api/users/update', { ok: true });
+    fake.answers.set('/api/groups/delete', { ok: true });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('is read once for the views that ask within its age, and again once it is older', async () => {
+    await sharedUsers();
+    vi.advanceTimersByTime(sharedUsersMaxAgeMs);
+    expect((await sharedUsers()).map((user) => user.id)).toEqual(['u1']);
+    expect(reads()).toBe(1);
+    vi.advanceTimersByTime(1);
+    await sharedUsers();
+    expect(reads()).toBe(2);
+  });
+
+  it.each([
+    ['a user', () => updateUser('u1', 'Ann', '')],
+    ['a group', () => deleteGroup('g1')],
+  ])('is read again after this console changed %s', async (_, change) => {
+    await sharedUsers();
+    await change();
+    await sharedUsers();
+    expect(reads()).toBe(2);
+  });
+
+  it('keeps no failed read', async () => {
+    fake.answers.set(firstPage, failWith('API error 500'));
+    await expect(sharedUsers()).rejects.toBe('API error 500');
+    fake.answers.set(firstPage, [{ id: 'u2' }]);
+    expect((await sharedUsers()).map((user) => user.id)).toEqual(['u2']);
   });
 });

@@ -100,13 +100,46 @@ export async function loadAllUsers({ includeDismissed = false } = {}): Promise<U
   return [...byId.values()];
 }
 
+/** How long the shared list of users serves before the next view that asks reads it again. */
+export const sharedUsersMaxAgeMs = 30_000;
+
+let shared: { readAt: number; users: Promise<UserRecord[]> } | null = null;
+
+/**
+ * Every user that is not dismissed, one list shared by the views that only name or offer
+ * users (screenshots, reports, the group editor), so that a large deployment's users are
+ * read once as the administrator moves between them, not once per view. The list is read
+ * again when it is older than sharedUsersMaxAgeMs or after this console changed a user
+ * or a group; a failed read is not kept.
+ */
+export function sharedUsers(): Promise<UserRecord[]> {
+  const now = Date.now();
+  if (!shared || now - shared.readAt > sharedUsersMaxAgeMs) {
+    const entry = { readAt: now, users: loadAllUsers() };
+    shared = entry;
+    entry.users.catch(() => {
+      if (shared === entry) shared = null;
+    });
+  }
+  return shared.users;
+}
+
+/** Drops the shared list: the next view reads the users again. */
+export const forgetSharedUsers = (): void => {
+  shared = null;
+};
+
+/** A change to users or groups, after which the shared list is read again. */
+export const changingUsers = (change: Promise<unknown>): Promise<unknown> => change.finally(forgetSharedUsers);
+
 /** Switches screenshot capture of one agent off (`disabled` true) or on. */
 export const setScreenshotsDisabled = (id: string, disabled: boolean): Promise<unknown> =>
-  apiPost('/api/users/toggle-screenshots', { id, disabled });
+  changingUsers(apiPost('/api/users/toggle-screenshots', { id, disabled }));
 
 /** Renames a user and sets its group ("" unassigns it). */
 export const updateUser = (id: string, displayName: string, groupId: string): Promise<unknown> =>
-  apiPost('/api/users/update', { id, display_name: displayName, group_id: groupId });
+  changingUsers(apiPost('/api/users/update', { id, display_name: displayName, group_id: groupId }));
 
 /** Dismisses a user (hidden from active lists) or restores it. */
-export const setUserDismissed = (id: string, dismissed: boolean): Promise<unknown> => apiPost('/api/users/dismiss', { id, dismissed });
+export const setUserDismissed = (id: string, dismissed: boolean): Promise<unknown> =>
+  changingUsers(apiPost('/api/users/dismiss', { id, dismissed }));

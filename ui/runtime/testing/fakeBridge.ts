@@ -1,7 +1,9 @@
 // A stand-in for the desktop host's bridge in unit tests: server endpoints and other
 // native commands answer from tables (a function may fail or vary its answer),
 // every call is recorded, and tests push native events (live messages) with `emit`.
+import { beforeEach } from 'vitest';
 import type { ErrorCode } from '../commands';
+import { forgetSharedUsers } from '../server/users';
 
 export type FakeAnswer = unknown | ((input: unknown) => unknown);
 
@@ -21,8 +23,12 @@ const serverCommands = new Set(['api_get', 'api_post', 'api_delete']);
 
 const reply = (answer: FakeAnswer, input: unknown) => (typeof answer === 'function' ? answer(input) : answer);
 
-/** Installs the fake once per test file (the page looks the bridge up once) and returns it. */
+/**
+ * Installs the fake once per test file (the page looks the bridge up once) and returns it.
+ * Every test starts with no shared list of users, so none sees another's answers.
+ */
 export function installFakeBridge(): FakeBridge {
+  beforeEach(forgetSharedUsers);
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const fake: FakeBridge = {
     answers: new Map(),

@@ -4,7 +4,7 @@ import type { TranslationKey } from '../../i18n';
 import { toIsoDate } from '../../runtime/dates';
 import { loadGroups } from '../../runtime/server/groups';
 import { loadReports, type ReportRecord, type ReportRequest } from '../../runtime/server/reports';
-import { loadAllUsers, userName } from '../../runtime/server/users';
+import { sharedUsers, userName } from '../../runtime/server/users';
 
 export interface Choice {
   id: string;
@@ -30,7 +30,7 @@ export async function loadReportsPage(previous: ReportsData): Promise<ReportsDat
       (list) => list.map(({ id, name }) => ({ id, name })),
       () => previous.groups,
     ),
-    loadAllUsers().then(
+    sharedUsers().then(
       (list) => list.map((user) => ({ id: user.id, name: userName(user) })),
       () => previous.users,
     ),

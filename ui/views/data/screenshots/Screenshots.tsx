@@ -14,7 +14,7 @@ import { todayIso } from '../../../runtime/dates';
 import { loadGroups } from '../../../runtime/server/groups';
 import { loadScreenshots, screenshotsEndpoint, type ScreenshotQuery } from '../../../runtime/server/screenshots';
 import { useServerData } from '../../../runtime/server/useServerData';
-import { loadAllUsers, searchUsers, type UserRecord } from '../../../runtime/server/users';
+import { sharedUsers, searchUsers, type UserRecord } from '../../../runtime/server/users';
 import { cutText } from '../../../runtime/text';
 import { ScreenshotCard } from './ScreenshotCard';
 import { ScreenshotViewer } from './ScreenshotViewer';
@@ -34,13 +34,13 @@ import './Screenshots.css';
 const titleOptionLength = 40;
 
 /**
- * Every user (a large deployment's come a page at a time) and the groups; either list that
- * fails to load stays empty (`usersKnown` tells which).
+ * Every user (the list shared with the other views that name users) and the groups; either
+ * list that fails to load stays empty (`usersKnown` tells which).
  */
 type LoadedReferences = References & { usersKnown: boolean };
 const loadReferences = (): Promise<LoadedReferences> =>
   Promise.all([
-    loadAllUsers().then(
+    sharedUsers().then(
       (users) => ({ users, known: true }),
       () => ({ users: [], known: false }),
     ),

@@ -3,7 +3,7 @@
 import type { TranslationKey } from '../../../i18n';
 import { pad2 } from '../../../runtime/dates';
 import { loadGroups, type GroupFields, type GroupMember, type GroupRecord } from '../../../runtime/server/groups';
-import { loadAllUsers, userName } from '../../../runtime/server/users';
+import { sharedUsers, userName } from '../../../runtime/server/users';
 
 export interface GroupsData {
   groups: GroupRecord[];
@@ -14,7 +14,7 @@ export interface GroupsData {
 export const emptyGroupsData: GroupsData = { groups: [], users: [] };
 
 export async function loadGroupsPage(): Promise<GroupsData> {
-  const [groups, users] = await Promise.all([loadGroups(), loadAllUsers()]);
+  const [groups, users] = await Promise.all([loadGroups(), sharedUsers()]);
   return {
     groups,
     users: users
