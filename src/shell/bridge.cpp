@@ -76,25 +76,51 @@ std::string live_message_kind(const json& payload) {
     return type != message->end() && type->is_string() ? type->get<std::string>() : std::string();
 }
 
-// Runs `script` in the page and then `consumed`, also when the evaluation
-// fails (the page navigated, the web process ended): GIO calls every
-// callback of an asynchronous call once.
-void evaluate_then(WebKitWebView* view, const std::string& script, std::function<void()> consumed) {
+// Calls the page script's `function` with `arguments` (an a{sv} dictionary),
+// then `consumed` when given, also when the call fails (the page
+// navigated, the web process ended): GIO calls every callback of an
+// asynchronous call once. What the page is handed travels as arguments of a
+// fixed function, never as script source: the engine keeps the source of every
+// script it runs, and events and answers never end.
+void call_page(WebKitWebView* view, std::string_view function, const GVariantPtr& arguments,
+               std::function<void()> consumed = nullptr) {
     if (!shows_app_page(view)) {
-        consumed();
+        if (consumed) consumed();
         return;
     }
-    auto on_done = [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
-        GError* raw_error = nullptr;
-        GObjectPtr<JSCValue> value(
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
-        GErrorPtr error(raw_error);
-        (*done)();
-    };
-    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, on_done, new std::function<void()>(std::move(consumed)));
+    GAsyncReadyCallback on_done = nullptr;
+    gpointer data = nullptr;
+    if (consumed) {
+        on_done = [](GObject* source, GAsyncResult* result, gpointer done_ptr) {
+            std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(done_ptr));
+            GError* raw_error = nullptr;
+            GObjectPtr<JSCValue> value(
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
+            GErrorPtr error(raw_error);
+            (*done)();
+        };
+        data = new std::function<void()>(std::move(consumed));
+    }
+    webkit_web_view_call_async_javascript_function(view, function.data(), static_cast<gssize>(function.size()),
+                                                   arguments.get(), nullptr, nullptr, nullptr, on_done, data);
 }
+
+// Text arguments by name, as call_page takes them.
+GVariantPtr text_arguments(std::initializer_list<std::pair<const char*, const std::string*>> texts) {
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    for (const auto& [name, text] : texts)
+        g_variant_builder_add(&arguments, "{sv}", name, g_variant_new_string(text->c_str()));
+    return GVariantPtr(g_variant_ref_sink(g_variant_builder_end(&arguments)));
+}
+
+GVariantPtr emit_arguments(const std::string& batch) {
+    const std::string events = "[" + batch + "]";
+    return text_arguments({{"events", &events}});
+}
+
+// Hands a batch of events, [event, payload] pieces joined by ",", to the page.
+constexpr std::string_view kEmitBatch = "window.__korvane && window.__korvane._emitBatch(events)";
 
 // Task commands block on the network, so the pool is sized for waiting, not
 // for the number of cores.
@@ -115,9 +141,9 @@ Bridge::Bridge(CommandRegistry commands, ShellRegistry services, AppState& state
 void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
     // Events emitted back to back reach the page in one evaluation.
-    main_thread_.set_piece_consumer([this](const std::string& script) { deliver(script); });
-    main_thread_.set_live_consumer([this](const std::string& script, std::function<void()> consumed) {
-        evaluate_then(view_, script, std::move(consumed));
+    main_thread_.set_piece_consumer([this](const std::string& batch) { deliver(batch); });
+    main_thread_.set_live_consumer([this](const std::string& batch, std::function<void()> consumed) {
+        call_page(view_, kEmitBatch, emit_arguments(batch), std::move(consumed));
     });
     shell_context_.window = window;
     auto* manager = webkit_web_view_get_user_content_manager(view);
@@ -188,15 +214,15 @@ void Bridge::serve_data(WebKitURISchemeRequest* request) {
 }
 
 void Bridge::emit(const std::string& event, json payload) {
-    auto script = "window.__korvane&&window.__korvane._emit(" + to_text(event) + "," + to_text(payload) + ")";
+    auto piece = "[" + to_text(event) + "," + to_text(payload) + "]";
     // Live messages may outpace the page; the UI reloads on the latest one of
     // each kind, so a waiting one is replaced by a newer one of its kind, and
     // those beyond the live bound are dropped. Everything else never waits
     // behind them.
     if (event == kWsMessageEvent) {
-        static_cast<void>(main_thread_.post_live_piece(live_message_kind(payload), std::move(script)));
+        static_cast<void>(main_thread_.post_live_piece(live_message_kind(payload), std::move(piece)));
     } else {
-        main_thread_.post_piece(std::move(script));
+        main_thread_.post_piece(std::move(piece));
     }
 }
 
@@ -205,21 +231,10 @@ void Bridge::answer_later(std::string call, std::string envelope) {
 }
 
 void Bridge::hand_answer(const std::string& call, const std::string& envelope) {
-    if (!shows_app_page(view_)) return;
-    static constexpr std::string_view kAnswer = "window.__korvane && window.__korvane._answer(call, answer)";
-    GVariantBuilder arguments;
-    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&arguments, "{sv}", "call", g_variant_new_string(call.c_str()));
-    g_variant_builder_add(&arguments, "{sv}", "answer", g_variant_new_string(envelope.c_str()));
-    webkit_web_view_call_async_javascript_function(view_, kAnswer.data(), static_cast<gssize>(kAnswer.size()),
-                                                   g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr);
+    call_page(view_, "window.__korvane && window.__korvane._answer(call, answer)",
+              text_arguments({{"call", &call}, {"answer", &envelope}}));
 }
 
-void Bridge::deliver(const std::string& script) {
-    if (!shows_app_page(view_)) return;
-    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
-}
+void Bridge::deliver(const std::string& batch) { call_page(view_, kEmitBatch, emit_arguments(batch)); }
 
 }  // namespace kx::shell

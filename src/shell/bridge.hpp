@@ -5,7 +5,7 @@
 // Kind "shell" reaches the window's services, anything else the command
 // table. A message without the key (one posted by another frame, or by page
 // code around the page script) is refused unread. The native side pushes
-// events by calling window.__korvane._emit in the page.
+// events by calling window.__korvane._emitBatch in the page.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -43,11 +43,9 @@ private:
     template <class Context>
     std::string dispatch(const Registry<Context>& registry, Context& context,
                          std::string (*unknown_text)(std::string_view), BridgeCall call);
-    void deliver(const std::string& script);
+    void deliver(const std::string& batch);
     // Queues the answer for the main thread, in order with the events before it.
     void answer_later(std::string call, std::string envelope) override;
-    // The answer's text reaches the page as an argument, never as script
-    // source: the engine keeps the sources it runs, and answers can be large.
     void hand_answer(const std::string& call, const std::string& envelope);
 
     CommandRegistry commands_;

@@ -25,7 +25,7 @@ void MainThreadQueue::post_piece(std::string piece) {
         open_batch_ = std::make_shared<Batch>();
         push([this, batch = open_batch_] { run_batch(batch); });
     }
-    if (!open_batch_->text.empty()) open_batch_->text += ';';
+    if (!open_batch_->text.empty()) open_batch_->text += ',';
     open_batch_->text += piece;
 }
 
@@ -95,7 +95,7 @@ void MainThreadQueue::hand_live() {
         if (closed_ || live_in_page_ || live_waiting_.empty() || !live_consumer_) return;
         while (!live_waiting_.empty() &&
                (batch.empty() || batch.size() + live_waiting_.front().text.size() < kMaxBatchBytes)) {
-            if (!batch.empty()) batch += ';';
+            if (!batch.empty()) batch += ',';
             batch += live_waiting_.front().text;
             live_in_page_bytes_ += live_waiting_.front().text.size();
             live_waiting_.pop_front();

@@ -30,7 +30,7 @@ public:
     void post(std::function<void()> job);
 
     // Pieces of text posted back to back, with no job between them, reach the
-    // piece consumer joined by ";" in one call, in their place among the jobs:
+    // piece consumer joined by "," in one call, in their place among the jobs:
     // a burst of events costs one main-loop job and one hand-over.
     void set_piece_consumer(std::function<void(const std::string&)> consumer);
     void post_piece(std::string piece);
@@ -39,7 +39,7 @@ public:
 
     // Live traffic, which a server may send faster than the page can take it,
     // goes beside the jobs and pieces, which never wait behind it: at most one
-    // batch of live pieces (joined by ";", up to kMaxBatchBytes unless one
+    // batch of live pieces (joined by ",", up to kMaxBatchBytes unless one
     // piece is longer) is in the page at a time. The consumer gets the batch
     // and a callback to run once the page has run it; the next batch follows
     // pace.gap after that, or after pace.give_up when the callback never comes.

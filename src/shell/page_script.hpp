@@ -30,6 +30,11 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
   const readJson = Response.prototype.json;
   const key = '@BRIDGE_KEY@';
   const listeners = new Map();
+  const emit = (event, payload) => {
+    for (const listener of [...(listeners.get(event) ?? [])]) {
+      try { listener(payload); } catch (error) { console.error(error); }
+    }
+  };
   // Calls whose answer comes later, by id. The ids of each loaded page start
   // with its own random part, so an answer meant for the page before a
   // reload finds nothing here.
@@ -89,10 +94,10 @@ inline constexpr std::string_view kPageScriptTemplate = R"JS(
       _answer(id, text) {
         waiting.get(id)?.(text);
       },
-      _emit(event, payload) {
-        for (const listener of [...(listeners.get(event) ?? [])]) {
-          try { listener(payload); } catch (error) { console.error(error); }
-        }
+      _emit: emit,
+      // Events in a row, as one JSON text of [event, payload] pairs.
+      _emitBatch(text) {
+        for (const [event, payload] of parse(text)) emit(event, payload);
       },
     }),
   });

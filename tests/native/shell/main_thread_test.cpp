@@ -57,7 +57,7 @@ TEST_F(MainThreadQueueTest, PiecesBackToBackArriveJoinedInTheirPlaceAmongJobs) {
     run_pending_jobs();
     queue_.post_piece("4");  // after a delivered batch, a new one
     run_pending_jobs();
-    EXPECT_EQ(ran_, (std::vector<std::string>{"a", "[1;2]", "b", "[3]", "[4]"}));
+    EXPECT_EQ(ran_, (std::vector<std::string>{"a", "[1,2]", "b", "[3]", "[4]"}));
 }
 
 TEST_F(MainThreadQueueTest, LivePiecesCountUntilThePageRanThemAndOthersAreNeverRefused) {
@@ -101,7 +101,7 @@ TEST_F(MainThreadQueueTest, AWaitingLivePieceIsReplacedByTheNextOfItsKind) {
     consume_first();
     run_pending_jobs();
     ASSERT_EQ(live_.size(), 1u);
-    EXPECT_EQ(live_[0].text, "a3;x1;s2;x2");
+    EXPECT_EQ(live_[0].text, "a3,x1,s2,x2");
 }
 
 TEST_F(MainThreadQueueTest, ALiveBatchStopsGrowingAtTheBatchBound) {
