@@ -119,7 +119,7 @@ const threeMiB = 'x'.repeat(3 << 20);
 // ---- the two programs ----
 
 async function startTimed(binary, extraEnv = {}) {
-  const program = await Program.start({ binary, env: extraEnv });
+  const program = await Program.start({ binary, env: extraEnv, followsTestClock: binary !== b0Bin });
   const started = await startedAt(program.home);
   // The driver's first call through the page's bridge, made as soon as the driver has the page.
   await program.invoke(binary === b0Bin ? 'echo' : 'get_version', {});
@@ -189,7 +189,7 @@ async function roundOfPrograms(round, servers, asset) {
 
   // The dashboard's clock ticks each second; B0 with the same tick (and the same kept
   // formatter) shows what the engine alone spends on it.
-  const b0Clock = await Program.start({ binary: b0Bin });
+  const b0Clock = await Program.start({ binary: b0Bin, followsTestClock: false });
   await b0Clock.execute(() => {
     const clock = document.body.appendChild(document.createElement('time'));
     const format = new Intl.DateTimeFormat('en-GB', { hour: '2-digit', minute: '2-digit', second: '2-digit', hourCycle: 'h23' });
@@ -217,7 +217,7 @@ async function roundOfPrograms(round, servers, asset) {
 
 /** G6 and G7: one console signed in through the loopback TLS front. */
 async function networkFigures(servers, front) {
-  const b0 = await Program.start({ binary: b0Bin });
+  const b0 = await Program.start({ binary: b0Bin, followsTestClock: false });
   const product = await Program.start({ binary: productBin });
   try {
     await signInByCommands(product, front);

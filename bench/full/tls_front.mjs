@@ -62,7 +62,9 @@ export class TlsFront {
   /** Pushes `count` small messages to every live client, as fast as the socket takes them. */
   flood(count) {
     for (const ws of this.liveSockets) {
-      for (let i = 0; i < count; i++) ws.send(JSON.stringify({ type: 'bench_tick', data: { n: i } }));
+      // Each of its own kind: the console keeps only the newest waiting message of a kind,
+      // and every one of these must reach the page to be counted.
+      for (let i = 0; i < count; i++) ws.send(JSON.stringify({ type: `bench_tick_${i}`, data: { n: i } }));
     }
     return this.liveSockets.size;
   }

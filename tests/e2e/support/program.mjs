@@ -78,10 +78,13 @@ export async function processesWithHome(home) {
 }
 
 export class Program {
-  /** `binary`: the program file to run (the build's by default). */
-  static async start({ env = {}, binary = programPath } = {}) {
+  /**
+   * `binary`: the program file to run (the build's by default); `followsTestClock`: false
+   * for a program without the test build's clock (the benchmarks' bare window).
+   */
+  static async start({ env = {}, binary = programPath, followsTestClock = true } = {}) {
     const { home, dirs, opened } = await makeHome();
-    const program = new Program(home, dirs, opened, env, binary);
+    const program = new Program(home, dirs, opened, env, binary, followsTestClock);
     try {
       await program.launch();
     } catch (error) {
@@ -91,8 +94,8 @@ export class Program {
     return program;
   }
 
-  constructor(home, dirs, openedFile, env, binary) {
-    Object.assign(this, { home, dirs, openedFile, env, binary, log: [] });
+  constructor(home, dirs, openedFile, env, binary, followsTestClock) {
+    Object.assign(this, { home, dirs, openedFile, env, binary, followsTestClock, log: [] });
   }
 
   // Starts WebKitWebDriver and, through it, the program in this home.
@@ -133,7 +136,7 @@ export class Program {
     await session.setTimeouts({ script: 60000 });
     await this.waitFor(() => typeof window.__korvane === 'object');
     const pageNow = await this.execute(() => Date.now());
-    if (Math.abs(pageNow - testNow()) > 60_000) {
+    if (this.followsTestClock && Math.abs(pageNow - testNow()) > 60_000) {
       throw new Error(
         `the page's clock reads ${new Date(pageNow).toISOString()}, not the test clock's ${new Date(testNow()).toISOString()}`,
       );
