@@ -88,7 +88,9 @@ export class Program {
     try {
       await program.launch();
     } catch (error) {
-      await rm(home, { recursive: true, force: true });
+      // A launch that fails after the driver started (a page that never gets its script,
+      // a clock that is not the test clock) leaves nothing running either.
+      await program.stop().catch(() => {});
       throw error;
     }
     return program;
