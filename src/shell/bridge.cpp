@@ -114,12 +114,13 @@ GVariantPtr text_arguments(std::initializer_list<std::pair<const char*, const st
     return GVariantPtr(g_variant_ref_sink(g_variant_builder_end(&arguments)));
 }
 
+// A batch of [event, payload] pieces joined by ",", as the one JSON text the page parses.
 GVariantPtr emit_arguments(const std::string& batch) {
     const std::string events = "[" + batch + "]";
     return text_arguments({{"events", &events}});
 }
 
-// Hands a batch of events, [event, payload] pieces joined by ",", to the page.
+// Hands a batch of events to the page's listeners.
 constexpr std::string_view kEmitBatch = "window.__korvane && window.__korvane._emitBatch(events)";
 
 // Task commands block on the network, so the pool is sized for waiting, not
@@ -141,7 +142,8 @@ Bridge::Bridge(CommandRegistry commands, ShellRegistry services, AppState& state
 void Bridge::attach(WebKitWebView* view, GtkWindow* window) {
     view_ = view;
     // Events emitted back to back reach the page in one evaluation.
-    main_thread_.set_piece_consumer([this](const std::string& batch) { deliver(batch); });
+    main_thread_.set_piece_consumer(
+        [this](const std::string& batch) { call_page(view_, kEmitBatch, emit_arguments(batch)); });
     main_thread_.set_live_consumer([this](const std::string& batch, std::function<void()> consumed) {
         call_page(view_, kEmitBatch, emit_arguments(batch), std::move(consumed));
     });
@@ -234,7 +236,5 @@ void Bridge::hand_answer(const std::string& call, const std::string& envelope) {
     call_page(view_, "window.__korvane && window.__korvane._answer(call, answer)",
               text_arguments({{"call", &call}, {"answer", &envelope}}));
 }
-
-void Bridge::deliver(const std::string& batch) { call_page(view_, kEmitBatch, emit_arguments(batch)); }
 
 }  // namespace kx::shell

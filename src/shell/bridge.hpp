@@ -43,7 +43,6 @@ private:
     template <class Context>
     std::string dispatch(const Registry<Context>& registry, Context& context,
                          std::string (*unknown_text)(std::string_view), BridgeCall call);
-    void deliver(const std::string& batch);
     // Queues the answer for the main thread, in order with the events before it.
     void answer_later(std::string call, std::string envelope) override;
     void hand_answer(const std::string& call, const std::string& envelope);
